@@ -1,0 +1,51 @@
+// The registry of chemicals and reactions, filled once from the two shipped tables.
+#pragma once
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "chem/Chem.h"
+#include "chem/Reaction.h"
+
+namespace mixora {
+
+class Database {
+ public:
+  static constexpr const char* kChemicalPath = "../../CSV/cdb.csv";
+  static constexpr const char* kReactionPath = "../../CSV/rdb.csv";
+
+  // Requests both tables at once from the platform's files; without files nothing installs.
+  static void init();
+
+  // Installs the chemical table from its text (once; later calls are ignored), then runs
+  // the installed hooks and any reaction table that was waiting.
+  static void installChemicals(const std::string& text);
+  // Installs the reaction table, or keeps it until the chemical table is in.
+  static void installReactions(const std::string& text);
+  static void install(const std::string& chemicalText, const std::string& reactionText);
+  static bool chemicalsInstalled();
+  static bool reactionsInstalled();
+
+  // Called once the chemical table is installed (the library, the gas layer's air);
+  // a hook registered after that runs at once.
+  static void onChemicalsInstalled(std::function<void()> hook);
+
+  // Empties every registry, drops waiting tables and hooks, and orphans pending loads.
+  static void reset();
+
+  // Chemicals of one library section ("Liquid", "Solid", "Gas") that are offered, in file order.
+  static std::vector<const Chem*> Get(const std::string& type);
+  // First chemical whose RName matches t ignoring case, or whose CName is exactly t.
+  static const Chem* GetChem(const std::string& t);
+  // The two keys joined by "_", the smaller character codes first.
+  static std::string GetMassKey(const std::string& a, const std::string& b);
+  static std::string GetMassKey(const Chem* a, const Chem* b);
+  static const Reaction* GetMassReaction(const std::string& key);
+
+  static const std::vector<std::string>& ChemList();
+  static const std::unordered_map<std::string, const Chem*>& ChemPool();
+  static const std::unordered_map<std::string, const Reaction*>& ReactionPool();
+};
+
+}  // namespace mixora
