@@ -1,0 +1,277 @@
+#include "cairo/CairoCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mixora::cairo {
+
+using platform::Fill;
+using platform::PathCmd;
+
+namespace {
+constexpr const char* kFont = "Noto Sans CJK SC";
+
+void rgb(uint32_t c, double& r, double& g, double& b) {
+  r = ((c >> 16) & 255) / 255.0;
+  g = ((c >> 8) & 255) / 255.0;
+  b = (c & 255) / 255.0;
+}
+
+PangoLayout* makeLayout(cairo_t* cr, const platform::TextBlock& t) {
+  PangoLayout* l = pango_cairo_create_layout(cr);
+  PangoFontDescription* fd = pango_font_description_from_string(kFont);
+  pango_font_description_set_absolute_size(fd, t.size * PANGO_SCALE);
+  if (t.bold) pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
+  pango_layout_set_font_description(l, fd);
+  pango_font_description_free(fd);
+  std::string text = t.text;
+  if (!t.multiline)
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';
+  pango_layout_set_text(l, text.c_str(), -1);
+  if (t.width > 0) {
+    pango_layout_set_width(l, static_cast<int>(t.width * PANGO_SCALE));
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    if (!t.wrap) pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_NONE);
+  }
+  pango_layout_set_alignment(l, t.align == platform::TextBlock::Center  ? PANGO_ALIGN_CENTER
+                                : t.align == platform::TextBlock::Right ? PANGO_ALIGN_RIGHT
+                                                                        : PANGO_ALIGN_LEFT);
+  if (t.leading != 0) pango_layout_set_spacing(l, static_cast<int>(t.leading * PANGO_SCALE));
+  if (t.letterSpacing != 0) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(t.letterSpacing * PANGO_SCALE)));
+    pango_layout_set_attributes(l, attrs);
+    pango_attr_list_unref(attrs);
+  }
+  return l;
+}
+}  // namespace
+
+CairoImage::CairoImage(int w, int h)
+    : w_(w), h_(h), s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {}
+CairoImage::~CairoImage() { cairo_surface_destroy(s_); }
+
+PangoMeasure::PangoMeasure()
+    : scratch_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), cr_(cairo_create(scratch_)) {}
+
+PangoMeasure::~PangoMeasure() {
+  for (auto& [k, e] : cache_) g_object_unref(e.layout);
+  cairo_destroy(cr_);
+  cairo_surface_destroy(scratch_);
+}
+
+PangoLayout* PangoMeasure::layout(const platform::TextBlock& t) {
+  auto it = cache_.find(t.cacheKey);
+  if (t.cacheKey && it != cache_.end() && it->second.text == t.text && it->second.size == t.size &&
+      it->second.width == t.width) {
+    it->second.lastUse = ++uses_;
+    return it->second.layout;
+  }
+  if (it != cache_.end()) {
+    g_object_unref(it->second.layout);
+    cache_.erase(it);
+  }
+  PangoLayout* l = makeLayout(cr_, t);
+  if (cache_.size() > 2000) {
+    // Drop the least recently used half.
+    std::vector<std::pair<uint64_t, uint64_t>> order;
+    for (auto& [k, e] : cache_) order.push_back({e.lastUse, k});
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size() / 2; ++i) {
+      g_object_unref(cache_[order[i].second].layout);
+      cache_.erase(order[i].second);
+    }
+  }
+  cache_[t.cacheKey] = {l, t.text, t.size, t.width, ++uses_};
+  return l;
+}
+
+platform::TextSize PangoMeasure::measure(const platform::TextBlock& t) {
+  PangoLayout* l = layout(t);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(l, &w, &h);
+  return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+CairoCanvas::CairoCanvas(unsigned char* pixels, int w, int h, int stride, PangoMeasure& text)
+    : w_(w), h_(h), surface_(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride)),
+      text_(text) {
+  stack_.push_back(cairo_create(surface_));
+}
+
+CairoCanvas::CairoCanvas(int w, int h, PangoMeasure& text)
+    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), text_(text) {
+  stack_.push_back(cairo_create(surface_));
+}
+
+CairoCanvas::~CairoCanvas() {
+  for (auto* m : masks_) cairo_pattern_destroy(m);
+  for (auto* c : stack_) cairo_destroy(c);
+  cairo_surface_destroy(surface_);
+}
+
+void CairoCanvas::clear(uint32_t color) {
+  double r, g, b;
+  rgb(color, r, g, b);
+  cairo_save(cr());
+  cairo_identity_matrix(cr());
+  cairo_set_operator(cr(), CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr(), r, g, b);
+  cairo_paint(cr());
+  cairo_restore(cr());
+}
+
+void CairoCanvas::setTransform(const platform::Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_set_matrix(cr(), &cm);
+}
+
+void CairoCanvas::path(const platform::Path& p) {
+  cairo_t* c = cr();
+  cairo_new_path(c);
+  double px = 0, py = 0;
+  for (auto& k : p) {
+    switch (k.kind) {
+      case PathCmd::Move: cairo_move_to(c, k.x1, k.y1); px = k.x1, py = k.y1; break;
+      case PathCmd::Line: cairo_line_to(c, k.x1, k.y1); px = k.x1, py = k.y1; break;
+      case PathCmd::Quad:
+        cairo_curve_to(c, px + 2.0 / 3 * (k.x1 - px), py + 2.0 / 3 * (k.y1 - py),
+                       k.x2 + 2.0 / 3 * (k.x1 - k.x2), k.y2 + 2.0 / 3 * (k.y1 - k.y2), k.x2, k.y2);
+        px = k.x2, py = k.y2;
+        break;
+      case PathCmd::Cubic:
+        cairo_curve_to(c, k.x1, k.y1, k.x2, k.y2, k.x3, k.y3);
+        px = k.x3, py = k.y3;
+        break;
+      case PathCmd::Close: cairo_close_path(c); break;
+    }
+  }
+}
+
+cairo_pattern_t* CairoCanvas::pattern(const Fill& f, double alpha) {
+  double r, g, b;
+  if (f.kind == Fill::Solid) {
+    rgb(f.color, r, g, b);
+    return cairo_pattern_create_rgba(r, g, b, f.alpha * alpha);
+  }
+  cairo_pattern_t* p = f.kind == Fill::Linear
+                           ? cairo_pattern_create_linear(f.x0, f.y0, f.x1, f.y1)
+                           : cairo_pattern_create_radial(f.x1, f.y1, 0, f.x0, f.y0, f.r);
+  for (auto& s : f.stops) {
+    rgb(s.color, r, g, b);
+    cairo_pattern_add_color_stop_rgba(p, s.ratio, r, g, b, s.alpha * alpha);
+  }
+  // Cairo's pattern matrix maps user space to pattern space.
+  cairo_matrix_t cm;
+  platform::Matrix inv = f.matrix.inverse();
+  cairo_matrix_init(&cm, inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty);
+  cairo_pattern_set_matrix(p, &cm);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  return p;
+}
+
+void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha) {
+  path(p);
+  cairo_set_fill_rule(cr(), f.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_pattern_t* pat = pattern(f, alpha);
+  cairo_set_source(cr(), pat);
+  cairo_fill(cr());
+  cairo_pattern_destroy(pat);
+}
+
+void CairoCanvas::strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) {
+  path(p);
+  double r, g, b;
+  rgb(s.color, r, g, b);
+  cairo_set_source_rgba(cr(), r, g, b, s.alpha * alpha);
+  cairo_set_line_width(cr(), s.width);
+  cairo_set_line_cap(cr(), s.roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr(), CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr());
+}
+
+void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
+  PangoLayout* l = text_.layout(t);
+  double r, g, b;
+  rgb(t.color, r, g, b);
+  cairo_set_source_rgba(cr(), r, g, b, alpha);
+  cairo_move_to(cr(), 0, 0);
+  pango_cairo_update_layout(cr(), l);
+  pango_cairo_show_layout(cr(), l);
+}
+
+void CairoCanvas::pushGroup() { cairo_push_group(cr()); }
+
+void CairoCanvas::popMask() { masks_.push_back(cairo_pop_group(cr())); }
+
+void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) {
+  cairo_t* c = cr();
+  if (tint.amount > 0) {
+    // v -> (1 - k)·v + k·colour over the layer's own coverage.
+    double r, g, b;
+    rgb(tint.color, r, g, b);
+    cairo_save(c);
+    cairo_identity_matrix(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_ATOP);
+    cairo_set_source_rgba(c, r, g, b, std::min(1.0, tint.amount));
+    cairo_paint(c);
+    cairo_restore(c);
+  }
+  cairo_pattern_t* content = cairo_pop_group(c);
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_set_operator(c, blend == platform::Blend::Screen ? CAIRO_OPERATOR_SCREEN : CAIRO_OPERATOR_OVER);
+  cairo_set_source(c, content);
+  if (masked && !masks_.empty()) {
+    cairo_pattern_t* m = masks_.back();
+    masks_.pop_back();
+    if (alpha < 1) {
+      cairo_push_group(c);
+      cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+      cairo_set_source(c, content);
+      cairo_mask(c, m);
+      cairo_pattern_t* masked_content = cairo_pop_group(c);
+      cairo_set_operator(c, blend == platform::Blend::Screen ? CAIRO_OPERATOR_SCREEN : CAIRO_OPERATOR_OVER);
+      cairo_set_source(c, masked_content);
+      cairo_paint_with_alpha(c, alpha);
+      cairo_pattern_destroy(masked_content);
+    } else {
+      cairo_mask(c, m);
+    }
+    cairo_pattern_destroy(m);
+  } else {
+    cairo_paint_with_alpha(c, alpha);
+  }
+  cairo_restore(c);
+  cairo_pattern_destroy(content);
+}
+
+std::shared_ptr<platform::Image> CairoCanvas::beginImage(int w, int h) {
+  auto img = std::make_shared<CairoImage>(w, h);
+  images_.push_back(img);
+  stack_.push_back(cairo_create(img->surface()));
+  return img;
+}
+
+void CairoCanvas::endImage() {
+  if (stack_.size() <= 1) return;
+  cairo_destroy(stack_.back());
+  stack_.pop_back();
+  images_.pop_back();
+}
+
+void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
+  auto& ci = static_cast<const CairoImage&>(img);
+  cairo_set_source_surface(cr(), ci.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_BILINEAR);
+  cairo_paint_with_alpha(cr(), alpha);
+}
+
+bool CairoCanvas::writePng(const std::string& file) const {
+  cairo_surface_flush(surface_);
+  return cairo_surface_write_to_png(surface_, file.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace mixora::cairo

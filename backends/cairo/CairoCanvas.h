@@ -1,0 +1,89 @@
+// Canvas and text measure on Cairo and Pango, shared by the desktop and headless
+// backends. Implements every Canvas operation: paths with solid, linear and radial
+// fills, strokes, text through cached Pango layouts, layers with opacity, screen
+// blend, tint and masks, and offscreen images drawn with bilinear filtering.
+#pragma once
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace mixora::cairo {
+
+class CairoImage : public platform::Image {
+ public:
+  CairoImage(int w, int h);
+  ~CairoImage() override;
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  cairo_surface_t* surface() const { return s_; }
+
+ private:
+  int w_, h_;
+  cairo_surface_t* s_;
+};
+
+class PangoMeasure : public platform::TextMeasure {
+ public:
+  PangoMeasure();
+  ~PangoMeasure() override;
+  platform::TextSize measure(const platform::TextBlock& t) override;
+  // A layout for the block, made once per cache key and reused.
+  PangoLayout* layout(const platform::TextBlock& t);
+
+ private:
+  cairo_surface_t* scratch_;
+  cairo_t* cr_;
+  struct Entry {
+    PangoLayout* layout;
+    std::string text;
+    double size, width;
+    uint64_t lastUse;
+  };
+  std::map<uint64_t, Entry> cache_;
+  uint64_t uses_ = 0;
+};
+
+class CairoCanvas : public platform::Canvas {
+ public:
+  // Draws into the given pixel buffer (ARGB32, premultiplied), which it does not own.
+  CairoCanvas(unsigned char* pixels, int w, int h, int stride, PangoMeasure& text);
+  // Draws into a buffer of its own.
+  CairoCanvas(int w, int h, PangoMeasure& text);
+  ~CairoCanvas() override;
+
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  void clear(uint32_t color) override;
+  void setTransform(const platform::Matrix& m) override;
+  void fillPath(const platform::Path& p, const platform::Fill& f, double alpha) override;
+  void strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) override;
+  void drawText(const platform::TextBlock& t, double alpha) override;
+  void pushGroup() override;
+  void popMask() override;
+  void popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) override;
+  std::shared_ptr<platform::Image> beginImage(int w, int h) override;
+  void endImage() override;
+  void drawImage(const platform::Image& img, double alpha) override;
+
+  cairo_surface_t* surface() const { return surface_; }
+  bool writePng(const std::string& file) const;
+
+ private:
+  cairo_t* cr() const { return stack_.back(); }
+  void path(const platform::Path& p);
+  cairo_pattern_t* pattern(const platform::Fill& f, double alpha);
+  int w_, h_;
+  cairo_surface_t* surface_;
+  std::vector<cairo_t*> stack_;  // image targets
+  std::vector<std::shared_ptr<CairoImage>> images_;
+  std::vector<cairo_pattern_t*> masks_;
+  PangoMeasure& text_;
+};
+
+}  // namespace mixora::cairo

@@ -1,0 +1,70 @@
+#include "engine/Clip.h"
+
+#include <algorithm>
+
+namespace mixora::engine {
+
+Clip::Clip(int totalFrames, Painter painter) : total_(std::max(1, totalFrames)), painter_(std::move(painter)) {
+  if (painter_) painter_(*this, frame_);
+}
+
+const std::string& Clip::currentLabel() const {
+  static const std::string none;
+  const std::string* best = &none;
+  int bestFrame = 0;
+  for (auto& [l, f] : labels_)
+    if (f <= frame_ && f > bestFrame) best = &l, bestFrame = f;
+  return *best;
+}
+
+void Clip::addLabel(const std::string& label, int frame) { labels_[label] = frame; }
+
+int Clip::frameOf(const std::string& label) const {
+  auto it = labels_.find(label);
+  return it == labels_.end() ? 0 : it->second;
+}
+
+void Clip::setScript(int frame, Script s) { scripts_[frame] = std::move(s); }
+
+void Clip::setPainter(Painter p) {
+  painter_ = std::move(p);
+  if (painter_) painter_(*this, frame_);
+}
+
+void Clip::show(int frame) {
+  frame = std::clamp(frame, 1, total_);
+  bool changed = frame != frame_;
+  frame_ = frame;
+  if (changed && painter_) painter_(*this, frame_);
+  auto it = scripts_.find(frame_);
+  if (it != scripts_.end()) {
+    Script s = it->second;  // the script may replace itself
+    s(*this);
+  }
+}
+
+void Clip::gotoAndPlay(int frame) {
+  playing_ = true;
+  show(frame);
+}
+
+void Clip::gotoAndPlay(const std::string& label) {
+  if (int f = frameOf(label)) gotoAndPlay(f);
+}
+
+void Clip::gotoAndStop(int frame) {
+  playing_ = false;
+  show(frame);
+}
+
+void Clip::gotoAndStop(const std::string& label) {
+  if (int f = frameOf(label)) gotoAndStop(f);
+}
+
+void Clip::nextFrame() { show(frame_ >= total_ ? 1 : frame_ + 1); }
+
+void Clip::enterFrame() {
+  if (playing_) nextFrame();
+}
+
+}  // namespace mixora::engine

@@ -1,0 +1,99 @@
+// Vector drawing commands attached to a node, with exact hit tests on the
+// flattened outline.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace mixora::engine {
+
+using platform::Fill;
+using platform::Matrix;
+using platform::Path;
+using platform::Point;
+using platform::Stroke;
+
+struct Rect {
+  double x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  double right() const { return x + w; }
+  double bottom() const { return y + h; }
+  bool contains(double px, double py) const {
+    return px >= x && px <= x + w && py >= y && py <= y + h;
+  }
+  bool overlaps(const Rect& o) const {
+    return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() &&
+           o.y < bottom();
+  }
+  Rect united(const Rect& o) const;
+  Rect transformed(const Matrix& m) const;  // bounding box of the mapped corners
+};
+
+Fill linearGradient(double x0, double y0, double x1, double y1,
+                    std::vector<platform::GradientStop> stops);
+Fill radialGradient(double cx, double cy, double r, std::vector<platform::GradientStop> stops);
+Fill solid(uint32_t color, double alpha = 1);
+
+class Graphics {
+ public:
+  struct Shape {
+    Path path;
+    bool filled = false;
+    Fill fill;
+    bool stroked = false;
+    Stroke stroke;
+  };
+
+  void clear();
+  void beginFill(uint32_t color, double alpha = 1);
+  void beginGradientFill(const Fill& f);
+  void lineStyle(double width, uint32_t color, double alpha = 1);
+  void noLine();
+  void endFill();
+
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void curveTo(double cx, double cy, double x, double y);  // quadratic
+  void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  void closePath();
+
+  void drawRect(double x, double y, double w, double h);
+  void drawRoundRect(double x, double y, double w, double h, double radius);
+  void drawCircle(double cx, double cy, double r);
+  void drawEllipse(double cx, double cy, double rx, double ry);
+  // Arc of the circle from angle a0 to a1 (radians, clockwise on screen), joined to the path.
+  void arc(double cx, double cy, double r, double a0, double a1);
+
+  const std::vector<Shape>& shapes() const { return shapes_; }
+  bool isEmpty() const;
+  Rect bounds() const;
+  // Exact test in local coordinates against the filled areas (strokes count with their width).
+  bool hitTest(double x, double y) const;
+  uint64_t version() const { return version_; }
+
+ private:
+  Shape& current();
+  void touch() { ++version_; flatDirty_ = true; }
+  void flatten() const;
+
+  std::vector<Shape> shapes_;
+  bool fillOn_ = false;
+  Fill fill_;
+  bool lineOn_ = false;
+  Stroke line_;
+  bool open_ = false;  // the current shape still takes commands
+  double penX_ = 0, penY_ = 0, startX_ = 0, startY_ = 0;
+  uint64_t version_ = 1;
+
+  struct Flat {
+    std::vector<std::vector<Point>> rings;
+    bool filled, stroked, evenOdd;
+    double strokeHalf;
+    Rect box;
+  };
+  mutable std::vector<Flat> flat_;
+  mutable bool flatDirty_ = true;
+};
+
+}  // namespace mixora::engine

@@ -1,0 +1,130 @@
+// The retained display tree: a node has a transform, opacity, blend, tint, an
+// optional mask, pointer flags, vector graphics and children in draw order.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Graphics.h"
+
+namespace mixora::engine {
+
+class Node;
+class Stage;
+using NodePtr = std::shared_ptr<Node>;
+
+enum class PointerType { Down, Up, Move, Click, Out };
+
+struct PointerEvent {
+  PointerType type;
+  double stageX = 0, stageY = 0;
+  Node* target = nullptr;
+  Node* currentTarget = nullptr;
+  bool capturePhase = false;
+  bool stopped = false;
+  void stopPropagation() { stopped = true; }
+};
+
+using Listener = std::function<void(PointerEvent&)>;
+
+class Node : public std::enable_shared_from_this<Node> {
+ public:
+  Node() = default;
+  explicit Node(std::string n) : name(std::move(n)) {}
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  double x = 0, y = 0;
+  double rotation = 0;  // degrees, clockwise on screen
+  double scaleX = 1, scaleY = 1;
+  double alpha = 1;
+  bool visible = true;
+  platform::Blend blend = platform::Blend::Normal;
+  platform::Tint tint;
+  NodePtr mask;
+  bool mouseEnabled = true;
+  bool mouseChildren = true;
+  // Draws the subtree once into an image and reuses it while nothing in it changes.
+  bool cacheAsImage = false;
+  std::string name;
+  Graphics graphics;
+
+  // Children, in draw order (last on top).
+  void addChild(const NodePtr& child);
+  void addChildAt(const NodePtr& child, size_t index);
+  void removeChild(const NodePtr& child);
+  void removeChildren();
+  void removeFromParent();
+  bool contains(const Node* n) const;  // n is this node or below it
+  size_t numChildren() const { return children_.size(); }
+  const NodePtr& childAt(size_t i) const { return children_[i]; }
+  const std::vector<NodePtr>& children() const { return children_; }
+  NodePtr childByName(const std::string& n) const;
+  long childIndex(const Node* child) const;
+  Node* parent() const { return parent_; }
+  Stage* stage() const;
+  bool onStage() const { return stage() != nullptr; }
+
+  // Sets width/height by scaling, from the unscaled bounds.
+  double width() const;
+  double height() const;
+  void setWidth(double w);
+  void setHeight(double h);
+
+  Matrix localMatrix() const;
+  Matrix globalMatrix() const;
+  Point localToGlobal(Point p) const;
+  Point globalToLocal(Point p) const;
+  // Bounds of the own graphics and every visible child, in this node's space.
+  virtual Rect contentBounds() const;
+  Rect boundsIn(const Node* space) const;
+  Rect stageBounds() const { return boundsIn(nullptr); }
+  // Bounding boxes in stage coordinates overlap.
+  bool overlaps(const Node& other) const;
+  // Exact shape test at a stage point over this node and its visible children.
+  bool hitTestPoint(double stageX, double stageY) const;
+  // Hit test of the own content only (graphics, text box), in local coordinates.
+  virtual bool hitSelf(double lx, double ly) const;
+
+  int on(PointerType type, Listener fn, bool capture = false);
+  void off(int id);
+  void clearListeners() { listeners_.clear(); }
+  bool hasListeners() const { return !listeners_.empty(); }
+  void fire(PointerEvent& e, bool capturePhase);
+
+  // Part of the signature that decides whether a cached image is still good.
+  virtual uint64_t contentVersion() const { return graphics.version(); }
+  // Called once per frame for nodes on stage (clips advance here).
+  virtual void enterFrame() {}
+
+ private:
+  friend class Renderer;
+  struct ListenerEntry {
+    int id;
+    PointerType type;
+    bool capture;
+    Listener fn;
+  };
+  std::vector<NodePtr> children_;
+  Node* parent_ = nullptr;
+  std::vector<ListenerEntry> listeners_;
+  int nextListener_ = 1;
+  // Renderer cache.
+  std::shared_ptr<platform::Image> cache_;
+  uint64_t cacheSignature_ = 0;
+  double cacheScale_ = 0;
+  Rect cacheRect_;
+
+ protected:
+  virtual Stage* asStage() { return nullptr; }
+  virtual const Stage* asStage() const { return nullptr; }
+};
+
+template <class T = Node, class... A>
+std::shared_ptr<T> make(A&&... a) {
+  return std::make_shared<T>(std::forward<A>(a)...);
+}
+
+}  // namespace mixora::engine

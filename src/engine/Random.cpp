@@ -1,0 +1,19 @@
+#include "engine/Random.h"
+
+#include <random>
+
+namespace mixora::engine {
+
+namespace {
+// mt19937_64's raw output is fixed by the standard, unlike the distributions.
+std::mt19937_64& gen() {
+  static std::mt19937_64 g(20261223);
+  return g;
+}
+}  // namespace
+
+void Random::seed(uint64_t s) { gen().seed(s); }
+
+double Random::next() { return static_cast<double>(gen()() >> 11) * (1.0 / 9007199254740992.0); }
+
+}  // namespace mixora::engine

@@ -1,0 +1,114 @@
+#include "engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Text.h"
+
+namespace mixora::engine {
+
+namespace {
+uint64_t mix(uint64_t h, double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  h ^= b + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+}  // namespace
+
+uint64_t Renderer::signature(const Node& n) {
+  uint64_t h = 1469598103934665603ULL;
+  h = mix(h, n.x), h = mix(h, n.y), h = mix(h, n.rotation), h = mix(h, n.scaleX);
+  h = mix(h, n.scaleY), h = mix(h, n.alpha), h = mix(h, n.visible ? 1 : 0);
+  h = mix(h, static_cast<double>(n.contentVersion()));
+  h = mix(h, n.tint.amount), h = mix(h, n.tint.color);
+  h = mix(h, static_cast<double>(reinterpret_cast<uintptr_t>(&n)));
+  for (auto& c : n.children()) h = mix(h, static_cast<double>(signature(*c)));
+  return h;
+}
+
+void Renderer::render(Stage& stage, uint32_t background) {
+  canvas_.setTransform({});
+  canvas_.clear(background);
+  draw(stage, {}, 1);
+}
+
+void Renderer::paintSelf(Node& n, const Matrix& m, double alpha) {
+  const auto& shapes = n.graphics.shapes();
+  auto* text = dynamic_cast<Text*>(&n);
+  if (shapes.empty() && !text) return;
+  canvas_.setTransform(m);
+  for (auto& s : shapes) {
+    if (s.path.size() < 2) continue;
+    if (s.filled) canvas_.fillPath(s.path, s.fill, alpha);
+    if (s.stroked) canvas_.strokePath(s.path, s.stroke, alpha);
+  }
+  if (text && !text->text().empty()) {
+    Rect b = text->box();
+    platform::TextBlock blk = text->block();
+    blk.width = b.w;
+    canvas_.setTransform(m * Matrix::translate(b.x, b.y));
+    canvas_.drawText(blk, alpha);
+  }
+}
+
+void Renderer::drawContent(Node& n, const Matrix& m, double alpha) {
+  paintSelf(n, m, alpha);
+  for (size_t i = 0; i < n.numChildren(); ++i) draw(*n.childAt(i), m, alpha);
+}
+
+void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
+  double s = std::clamp(m.scaleFactor(), 0.05, 8.0);
+  uint64_t sig = 0;
+  // The node's own placement is not part of its picture.
+  uint64_t h = static_cast<uint64_t>(n.contentVersion());
+  for (auto& c : n.children()) h = h * 1099511628211ULL ^ signature(*c);
+  sig = h;
+  if (!n.cache_ || sig != n.cacheSignature_ || std::fabs(s - n.cacheScale_) > 0.01 * n.cacheScale_) {
+    Rect r = n.contentBounds();
+    n.cache_.reset();
+    if (r.empty()) return;
+    r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
+    int w = std::min(4096, static_cast<int>(std::ceil(r.w * s)));
+    int hgt = std::min(4096, static_cast<int>(std::ceil(r.h * s)));
+    if (w <= 0 || hgt <= 0) return;
+    n.cache_ = canvas_.beginImage(w, hgt);
+    drawContent(n, Matrix::scale(s, s) * Matrix::translate(-r.x, -r.y), 1);
+    canvas_.endImage();
+    n.cacheSignature_ = sig;
+    n.cacheScale_ = s;
+    n.cacheRect_ = r;
+  }
+  if (!n.cache_) return;
+  canvas_.setTransform(m * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y) * Matrix::scale(1 / s, 1 / s));
+  canvas_.drawImage(*n.cache_, alpha);
+}
+
+void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
+  if (!n.visible) return;
+  double a = alpha * n.alpha;
+  if (a <= 0.002) return;
+  Matrix m = parent * n.localMatrix();
+  bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
+  if (!group) {
+    if (n.cacheAsImage) drawCached(n, m, a);
+    else drawContent(n, m, a);
+    return;
+  }
+  if (n.mask) {
+    canvas_.pushGroup();
+    Node& mk = *n.mask;
+    Matrix mm = mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix();
+    // A mask is drawn into the mask layer even while hidden from normal drawing.
+    paintSelf(mk, mm, 1);
+    for (size_t i = 0; i < mk.numChildren(); ++i) draw(*mk.childAt(i), mm, 1);
+    canvas_.popMask();
+  }
+  canvas_.pushGroup();
+  if (n.cacheAsImage) drawCached(n, m, 1);
+  else drawContent(n, m, 1);
+  canvas_.popGroup(a, n.blend, n.tint, static_cast<bool>(n.mask));
+}
+
+}  // namespace mixora::engine

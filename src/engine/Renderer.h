@@ -1,0 +1,26 @@
+// Walks the display tree and draws it through the platform canvas.
+#pragma once
+#include <cstdint>
+
+#include "engine/Stage.h"
+#include "platform/Canvas.h"
+
+namespace mixora::engine {
+
+class Renderer {
+ public:
+  explicit Renderer(platform::Canvas& c) : canvas_(c) {}
+  void render(Stage& stage, uint32_t background = 0x000000);
+  // Draws one subtree as if its parent's transform were `parent`.
+  void draw(Node& n, const Matrix& parent, double alpha);
+  // Changes of anything in the subtree change this value.
+  static uint64_t signature(const Node& n);
+
+ private:
+  void paintSelf(Node& n, const Matrix& m, double alpha);
+  void drawContent(Node& n, const Matrix& m, double alpha);
+  void drawCached(Node& n, const Matrix& m, double alpha);
+  platform::Canvas& canvas_;
+};
+
+}  // namespace mixora::engine

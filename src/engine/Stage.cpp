@@ -1,0 +1,107 @@
+#include "engine/Stage.h"
+
+#include <algorithm>
+
+namespace mixora::engine {
+
+Stage::Stage(int width, int height) : Node("stage"), stageWidth(width), stageHeight(height) {}
+
+Node* Stage::findTarget(Node& n, double x, double y) {
+  if (!n.visible) return nullptr;
+  if (n.mouseChildren) {
+    for (size_t i = n.numChildren(); i-- > 0;) {
+      Node& c = *n.childAt(i);
+      if (Node* t = findTarget(c, x, y)) return t;
+    }
+    if (n.mouseEnabled) {
+      Point l = n.globalToLocal({x, y});
+      if (n.hitSelf(l.x, l.y)) return &n;
+    }
+    return nullptr;
+  }
+  return n.mouseEnabled && n.hitTestPoint(x, y) ? &n : nullptr;
+}
+
+Node* Stage::hitTarget(double x, double y) {
+  for (size_t i = numChildren(); i-- > 0;)
+    if (Node* t = findTarget(*childAt(i), x, y)) return t;
+  return this;
+}
+
+void Stage::dispatch(PointerType type, Node* target, double x, double y) {
+  if (!target) target = this;
+  // Hold the path alive: listeners may remove nodes.
+  std::vector<NodePtr> path;
+  for (Node* n = target; n; n = n->parent()) path.push_back(n->shared_from_this());
+  PointerEvent e{type, x, y, target};
+  for (size_t i = path.size(); i-- > 1;) {
+    path[i]->fire(e, true);
+    if (e.stopped) return;
+  }
+  path[0]->fire(e, true);
+  if (e.stopped) return;
+  for (auto& n : path) {
+    n->fire(e, false);
+    if (e.stopped) return;
+  }
+}
+
+void Stage::pointerDown(double x, double y) {
+  down_ = true;
+  px_ = x, py_ = y;
+  Node* t = captured_ ? captured_.get() : hitTarget(x, y);
+  pressed_ = t->weak_from_this();
+  over_ = pressed_;
+  dispatch(PointerType::Down, t, x, y);
+}
+
+void Stage::pointerMove(double x, double y) {
+  px_ = x, py_ = y;
+  Node* t = captured_ ? captured_.get() : hitTarget(x, y);
+  auto old = over_.lock();
+  if (old && old.get() != t) dispatch(PointerType::Out, old.get(), x, y);
+  over_ = t->weak_from_this();
+  dispatch(PointerType::Move, t, x, y);
+}
+
+void Stage::pointerUp(double x, double y) {
+  down_ = false;
+  px_ = x, py_ = y;
+  Node* t = captured_ ? captured_.get() : hitTarget(x, y);
+  NodePtr keep = t->shared_from_this();
+  dispatch(PointerType::Up, t, x, y);
+  auto p = pressed_.lock();
+  pressed_.reset();
+  if (p && p.get() == t) dispatch(PointerType::Click, t, x, y);
+}
+
+int Stage::addFrameHook(std::function<void()> fn) {
+  hooks_.push_back({nextHook_, std::move(fn)});
+  return nextHook_++;
+}
+
+void Stage::removeFrameHook(int id) {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+               hooks_.end());
+}
+
+void Stage::runFrameHooks() {
+  auto copy = hooks_;
+  for (auto& h : copy) {
+    bool alive = std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& x) { return x.id == h.id; });
+    if (alive) h.fn();
+  }
+}
+
+namespace {
+void advance(Node& n) {
+  n.enterFrame();
+  // Copy: a frame script may change the tree.
+  auto kids = n.children();
+  for (auto& c : kids) advance(*c);
+}
+}  // namespace
+
+void Stage::advanceClips() { advance(*this); }
+
+}  // namespace mixora::engine

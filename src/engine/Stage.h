@@ -1,0 +1,56 @@
+// The root of the display tree: pointer dispatch (capture, target, bubble),
+// hit testing and the per-frame hook list.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace mixora::engine {
+
+class Stage : public Node {
+ public:
+  Stage(int width, int height);
+  int stageWidth, stageHeight;
+
+  // The topmost node that takes a press at this point, or the stage itself.
+  Node* hitTarget(double x, double y);
+
+  void pointerDown(double x, double y);
+  void pointerMove(double x, double y);
+  void pointerUp(double x, double y);
+  bool pointerIsDown() const { return down_; }
+  double pointerX() const { return px_; }
+  double pointerY() const { return py_; }
+
+  // While captured, moves and the release go to this node whatever lies under the pointer.
+  void capturePointer(const NodePtr& n) { captured_ = n; }
+  void releasePointer() { captured_.reset(); }
+
+  int addFrameHook(std::function<void()> fn);
+  void removeFrameHook(int id);
+  void runFrameHooks();
+  // Advances every clip on stage by one tick.
+  void advanceClips();
+
+  void dispatch(PointerType type, Node* target, double x, double y);
+
+ protected:
+  Stage* asStage() override { return this; }
+  const Stage* asStage() const override { return this; }
+
+ private:
+  Node* findTarget(Node& n, double x, double y);
+  bool down_ = false;
+  double px_ = 0, py_ = 0;
+  std::weak_ptr<Node> pressed_, over_;
+  NodePtr captured_;
+  struct Hook {
+    int id;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  int nextHook_ = 1;
+};
+
+}  // namespace mixora::engine
