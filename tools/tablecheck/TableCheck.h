@@ -1,0 +1,39 @@
+// Checks the chemical and reaction tables for the faults that would make the lab
+// misbehave silently: short rows, unknown keys, unbalanced reactions, wrong molar
+// masses, keys the engine never builds, forms a reactant cannot take, bad colours,
+// and rows out of library order.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace mixora::tablecheck {
+
+struct Problem {
+  std::string file;
+  int row = 0;    // line of the file where the row starts; 0 for the file as a whole
+  int field = 0;  // 1-based column; 0 for the whole row
+  std::string message;
+};
+
+// "file:row:field: message"
+std::string format(const Problem& p);
+
+struct Options {
+  std::string chemicalName = "cdb.csv";
+  std::string reactionName = "rdb.csv";
+  // Formula keys the lab refers to by name; each must be in the chemical table.
+  std::vector<std::string> required;
+};
+
+// The formula keys the app itself looks up (water, air, litmus, dyes, aqua regia, the
+// element classes...).
+std::vector<std::string> shippedRequirements();
+
+// Rows without a formula: indicators, mixtures and dyes. Their display formula is not
+// parsed, their molar mass not recomputed, and reactions naming them are not balanced.
+bool isFormulaException(const std::string& cname);
+
+std::vector<Problem> check(const std::string& chemicalText, const std::string& reactionText,
+                           const Options& options);
+
+}  // namespace mixora::tablecheck
