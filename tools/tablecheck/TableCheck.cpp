@@ -97,7 +97,9 @@ class Checker {
         colours(info);
       }
 
-      if (c.CName.empty()) {
+      if (n < Chem::kCName) {
+        // Too short to hold a formula key: the field count says it all.
+      } else if (c.CName.empty()) {
         chem(line, Chem::kCName, "empty CName");
       } else {
         if (c.CName.find_first_of("-_") != std::string::npos)
@@ -113,7 +115,8 @@ class Checker {
 
       // Library order: water and litmus first, then each section sorted by CName
       // ignoring case, so every letter heading appears once.
-      if (i < 2) {
+      if (n < Chem::kCName) {
+      } else if (i < 2) {
         if (c.CName != kLeadingRows[i])
           chem(line, Chem::kCName,
                std::string("row ") + std::to_string(i + 1) + " of the table must be " +

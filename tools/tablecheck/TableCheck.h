@@ -2,6 +2,14 @@
 // misbehave silently: short rows, unknown keys, unbalanced reactions, wrong molar
 // masses, keys the engine never builds, forms a reactant cannot take, bad colours,
 // and rows out of library order.
+//
+// Row order of the chemical table (the library lists each type in file order and puts a
+// letter heading wherever the first letter of a solid's CName changes):
+//   - data row 1 is water "H2O", data row 2 is "Litmus";
+//   - after them, the rows of each Type ("Liquid", "Solid", "Gas") follow one another in
+//     ascending CName order, ignoring letter case (ASCII). Rows of different types may be
+//     interleaved or grouped; only the order within a type counts. Rows with Avaliable 0
+//     are sorted too.
 #pragma once
 #include <string>
 #include <vector>
