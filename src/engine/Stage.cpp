@@ -31,8 +31,12 @@ Node* Stage::hitTarget(double x, double y) {
 void Stage::dispatch(PointerType type, Node* target, double x, double y) {
   if (!target) target = this;
   // Hold the path alive: listeners may remove nodes.
-  std::vector<NodePtr> path;
-  for (Node* n = target; n; n = n->parent()) path.push_back(n->shared_from_this());
+  std::vector<Node*> path;
+  std::vector<NodePtr> keep;
+  for (Node* n = target; n; n = n->parent()) {
+    path.push_back(n);
+    if (auto p = n->weak_from_this().lock()) keep.push_back(std::move(p));
+  }
   PointerEvent e{type, x, y, target};
   for (size_t i = path.size(); i-- > 1;) {
     path[i]->fire(e, true);
@@ -68,7 +72,7 @@ void Stage::pointerUp(double x, double y) {
   down_ = false;
   px_ = x, py_ = y;
   Node* t = captured_ ? captured_.get() : hitTarget(x, y);
-  NodePtr keep = t->shared_from_this();
+  NodePtr keep = t->weak_from_this().lock();
   dispatch(PointerType::Up, t, x, y);
   auto p = pressed_.lock();
   pressed_.reset();

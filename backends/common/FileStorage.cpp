@@ -1,0 +1,142 @@
+#include "common/FileStorage.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Timers.h"
+
+namespace mixora::backend {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* kHeader = "mixora-storage 1";
+
+// Values are escaped so a line break or '=' in a value cannot corrupt the file.
+std::string escape(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == '\\') o += "\\\\";
+    else if (c == '\n') o += "\\n";
+    else if (c == '=') o += "\\e";
+    else o += c;
+  }
+  return o;
+}
+
+bool unescape(const std::string& s, std::string& o) {
+  o.clear();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\') {
+      o += s[i];
+      continue;
+    }
+    if (++i >= s.size()) return false;
+    if (s[i] == '\\') o += '\\';
+    else if (s[i] == 'n') o += '\n';
+    else if (s[i] == 'e') o += '=';
+    else return false;
+  }
+  return true;
+}
+}  // namespace
+
+FileStorage::FileStorage(std::string folder, std::string file)
+    : folder_(std::move(folder)), file_(std::move(file)) {}
+
+std::string FileStorage::defaultFolder() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/mixora";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/mixora";
+  return ".mixora";
+}
+
+std::string FileStorage::pathOf(const std::string& store) const {
+  if (!file_.empty()) return file_;
+  // Store names are our own constants, but keep them to a plain file name anyway.
+  std::string safe;
+  for (char c : store) safe += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return folder_ + "/" + safe + ".txt";
+}
+
+std::map<std::string, std::string>& FileStorage::load(const std::string& store) {
+  auto& m = stores_[store];
+  if (loaded_[store]) return m;
+  loaded_[store] = true;
+  std::ifstream in(pathOf(store), std::ios::binary);
+  if (!in) return m;
+  std::string line;
+  std::map<std::string, std::string> parsed;
+  if (!std::getline(in, line) || line != kHeader) return m;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    auto eq = line.find('=');
+    std::string k, v;
+    if (eq == std::string::npos || !unescape(line.substr(0, eq), k) || !unescape(line.substr(eq + 1), v))
+      return m;  // corrupt: the whole store counts as absent
+    parsed[k] = v;
+  }
+  m = std::move(parsed);
+  return m;
+}
+
+bool FileStorage::read(const std::string& store, const std::string& key, std::string& value) {
+  auto& m = load(store);
+  auto it = m.find(key);
+  if (it == m.end()) return false;
+  value = it->second;
+  return true;
+}
+
+void FileStorage::write(const std::string& store, const std::string& key, const std::string& value) {
+  load(store)[key] = value;
+}
+
+void FileStorage::flush(const std::string& store) {
+  std::string path = pathOf(store);
+  std::error_code ec;
+  auto parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out << kHeader << '\n';
+    for (auto& [k, v] : load(store)) out << escape(k) << '=' << escape(v) << '\n';
+    if (!out) return;
+  }
+  fs::rename(tmp, path, ec);
+}
+
+std::string DiskFiles::resolve(const std::string& path) const {
+  return (fs::path(dir_) / path).lexically_normal().string();
+}
+
+void DiskFiles::load(const std::string& path, std::function<void(bool, std::string)> done) {
+  std::string full = resolve(path);
+  // Arrives later, on the app's thread, like a real load.
+  engine::Timers::after(0, [full, done] {
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return done(false, "");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    done(true, ss.str());
+  });
+}
+
+std::string contentDir() {
+  if (const char* c = std::getenv("MIXORA_CONTENT"); c && *c) return c;
+#ifdef MIXORA_SOURCE_DIR
+  return std::string(MIXORA_SOURCE_DIR) + "/content/app";
+#else
+  return "content/app";
+#endif
+}
+
+void StderrLog::line(const std::string& text) { std::cerr << text << '\n'; }
+
+}  // namespace mixora::backend

@@ -1,0 +1,363 @@
+// mixora: the lab in an SDL2 window. The mouse is the finger; keys stand in for
+// the accelerometer; a setting gives a fixed location.
+// Implements: Cairo canvas uploaded to an SDL texture, Pango text, SDL_mixer audio
+// on 32 channels, keyboard accelerometer, fixed location, file storage, disk files.
+// Lacks: haptics (nothing to vibrate), HTTP and WebSocket.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main.h"
+#include "cairo/CairoCanvas.h"
+#include "common/FileStorage.h"
+#include "engine/Renderer.h"
+#include "engine/Timers.h"
+#include "engine/Tween.h"
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+
+using namespace mixora;
+
+namespace {
+
+class MixerAudio : public platform::AudioOut {
+ public:
+  bool open() {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) return false;
+    Mix_AllocateChannels(kChannels);
+    return true;
+  }
+  ~MixerAudio() override {
+    Mix_HaltChannel(-1);
+    for (auto& [n, s] : sounds_) Mix_FreeChunk(s.chunk);
+    Mix_CloseAudio();
+  }
+  void add(const std::string& name, const platform::Pcm& pcm) override {
+    Sound s;
+    s.data = pcm.samples;
+    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.data.data()),
+                                static_cast<Uint32>(s.data.size() * sizeof(int16_t)));
+    s.ms = pcm.lengthMs();
+    if (s.chunk) sounds_[name] = std::move(s);
+    // Mix_QuickLoad_RAW keeps a pointer into data: re-point after the move.
+    if (sounds_.count(name)) sounds_[name].chunk->abuf = reinterpret_cast<Uint8*>(sounds_[name].data.data());
+  }
+  int play(const std::string& name, double volume) override {
+    auto it = sounds_.find(name);
+    if (it == sounds_.end()) return -1;
+    int ch = Mix_PlayChannel(-1, it->second.chunk, 0);
+    if (ch < 0) return -1;
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+    start_[ch] = SDL_GetTicks();
+    return ch;
+  }
+  void setVolume(int ch, double volume) override {
+    if (ch >= 0 && ch < kChannels)
+      Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+  }
+  double position(int ch) const override {
+    if (ch < 0 || ch >= kChannels || !Mix_Playing(ch)) return -1;
+    return SDL_GetTicks() - start_[ch];
+  }
+  double length(const std::string& name) const override {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? 0 : it->second.ms;
+  }
+  void stop(int ch) override {
+    if (ch >= 0 && ch < kChannels) Mix_HaltChannel(ch);
+  }
+
+ private:
+  struct Sound {
+    std::vector<int16_t> data;
+    Mix_Chunk* chunk = nullptr;
+    double ms = 0;
+  };
+  std::map<std::string, Sound> sounds_;
+  Uint32 start_[kChannels] = {};
+};
+
+// The device's pose from the keys: turn in the screen plane and lay back.
+class KeyAccel : public platform::Accelerometer {
+ public:
+  bool available() const override { return true; }
+  void start(int intervalMs, std::function<void(double, double, double)> cb) override {
+    interval_ = intervalMs;
+    cb_ = std::move(cb);
+    schedule();
+  }
+  double turnDeg = 0, layDeg = 0;
+  bool left = false, right = false, up = false, down = false, shake = false, flipped = false;
+  int shakeN = 0;
+
+  double angleDeg() const {
+    double a = std::fmod(turnDeg + (flipped ? 180 : 0) + 540, 360) - 180;
+    return a;
+  }
+
+ private:
+  void schedule() {
+    engine::Timers::after(interval_, [this] {
+      double step = 90.0 * interval_ / 1000;  // about 90° per second while held
+      if (left) turnDeg -= step;
+      if (right) turnDeg += step;
+      if (up) layDeg = std::min(90.0, layDeg + step);
+      if (down) layDeg = std::max(-90.0, layDeg - step);
+      double t = angleDeg() * M_PI / 180, l = layDeg * M_PI / 180;
+      double x = std::sin(t) * std::cos(l), y = std::cos(t) * std::cos(l), z = std::sin(l);
+      if (shake) x += (shakeN++ % 2 ? -1.2 : 1.2);
+      cb_(x, y, z);
+      schedule();
+    });
+  }
+  int interval_ = 50;
+  std::function<void(double, double, double)> cb_;
+};
+
+class FixedLocation : public platform::Location {
+ public:
+  FixedLocation(bool has, double la, double lo) : has_(has), la_(la), lo_(lo) {}
+  bool available() const override { return has_; }
+  void start(std::function<void(double, double)> onUpdate, std::function<void(bool)> onPermission) override {
+    if (!has_) return;
+    if (onPermission) onPermission(true);
+    double la = la_, lo = lo_;
+    engine::Timers::after(0, [onUpdate, la, lo] { onUpdate(la, lo); });
+  }
+
+ private:
+  bool has_;
+  double la_, lo_;
+};
+
+class Clock : public platform::Clock {
+ public:
+  double now() const override { return engine::Timers::now(); }
+};
+
+class Rate : public platform::FrameRate {
+ public:
+  void set(int fps) override { fps_ = fps > 0 ? fps : 45; }
+  int get() const override { return fps_; }
+
+ private:
+  int fps_ = 45;
+};
+
+// The device language as a tag the language pick knows ("zh-cn", "ja-jp", ...).
+std::string languageTag(std::string v) {
+  if (v == "en") return "en_us";
+  if (v == "zh") return "zh-cn";
+  if (v == "tw") return "zh-tw";
+  if (v == "jp") return "ja-jp";
+  if (v == "ko") return "ko-kr";
+  auto dot = v.find_first_of(".@");
+  if (dot != std::string::npos) v = v.substr(0, dot);
+  if (v.rfind("en", 0) == 0) return "en_us";
+  std::replace(v.begin(), v.end(), '_', '-');
+  return v;
+}
+
+std::string envLanguage() {
+  for (const char* k : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(k);
+    if (v && *v && std::strcmp(v, "C") != 0 && std::strcmp(v, "POSIX") != 0) {
+      std::string s = v;
+      return s.substr(0, s.find(':'));
+    }
+  }
+  return "";
+}
+
+void usage() {
+  std::cout << "usage: mixora [--size WxH] [--lang CODE] [--storage FILE] [--location LAT,LON]\n"
+               "keys: Left/Right turn the device, Up/Down lay it back/forward, T turns it over,\n"
+               "      Space shakes while held, Escape quits\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int W = 750, H = 1334;
+  std::string lang, storageFile;
+  bool hasLoc = false;
+  double la = 0, lo = 0;
+  if (const char* s = std::getenv("MIXORA_SIZE")) std::sscanf(s, "%dx%d", &W, &H);
+  if (const char* s = std::getenv("MIXORA_LANG")) lang = s;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--size") {
+      std::string v = next();
+      if (std::sscanf(v.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return usage(), 2;
+    } else if (a == "--lang") {
+      lang = next();
+    } else if (a == "--storage") {
+      storageFile = next();
+    } else if (a == "--location") {
+      std::string v = next();
+      if (std::sscanf(v.c_str(), "%lf,%lf", &la, &lo) != 2) return usage(), 2;
+      hasLoc = true;
+    } else {
+      usage();
+      return a == "--help" ? 0 : 2;
+    }
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
+    std::cerr << "mixora: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  // Scale the window down to fit the monitor; the app still sees W x H device pixels.
+  SDL_Rect usable{0, 0, 1280, 900};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  double scale = std::min({1.0, usable.w * 0.95 / W, usable.h * 0.92 / H});
+  int winW = std::max(1, static_cast<int>(W * scale)), winH = std::max(1, static_cast<int>(H * scale));
+  SDL_Window* win = SDL_CreateWindow("Mixora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                     SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
+
+  auto audio = std::make_unique<MixerAudio>();
+  bool audioOk = audio->open();
+  if (!audioOk) std::cerr << "mixora: no sound (" << Mix_GetError() << ")\n";
+
+  // Cairo draws into a buffer of our own, 64-byte aligned, uploaded each frame.
+  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, W);
+  std::vector<unsigned char> pixels(static_cast<size_t>(stride) * H + 64);
+  unsigned char* aligned = pixels.data() + (64 - reinterpret_cast<uintptr_t>(pixels.data()) % 64) % 64;
+  cairo::PangoMeasure measure;
+  cairo::CairoCanvas canvas(aligned, W, H, stride, measure);
+  engine::Renderer renderer(canvas);
+
+  KeyAccel accel;
+  FixedLocation location(hasLoc, la, lo);
+  Clock clock;
+  Rate rate;
+  backend::FileStorage storage(backend::FileStorage::defaultFolder(), storageFile);
+  backend::DiskFiles files(backend::contentDir());
+  backend::StderrLog log;
+
+  platform::Platform pf;
+  pf.screen = {W, H};
+  std::string tag = languageTag(lang.empty() ? envLanguage() : lang);
+  if (!tag.empty()) pf.languages = {tag};
+  pf.text = &measure;
+  pf.audio = audioOk ? audio.get() : nullptr;
+  pf.accel = &accel;
+  pf.location = &location;
+  pf.storage = &storage;
+  pf.files = &files;
+  pf.clock = &clock;
+  pf.frameRate = &rate;
+  pf.log = &log;
+  pf.openURL = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  platform::install(pf);
+
+  auto stage = std::make_shared<engine::Stage>(W, H);
+  auto lab = main::start(*stage);
+
+  Uint64 t0 = SDL_GetPerformanceCounter();
+  double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto nowMs = [&] { return (SDL_GetPerformanceCounter() - t0) * 1000.0 / freq; };
+  double nextFrame = 0;
+  bool running = true;
+  double shownAngle = 1e9;
+  auto toApp = [&](int x, int y) { return std::pair<double, double>{x / scale, y / scale}; };
+  while (running) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) {
+            auto [x, y] = toApp(e.button.x, e.button.y);
+            stage->pointerDown(x, y);
+          }
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT) {
+            auto [x, y] = toApp(e.button.x, e.button.y);
+            stage->pointerUp(x, y);
+          }
+          break;
+        case SDL_MOUSEMOTION: {
+          auto [x, y] = toApp(e.motion.x, e.motion.y);
+          stage->pointerMove(x, y);
+          break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          bool d = e.type == SDL_KEYDOWN;
+          switch (e.key.keysym.sym) {
+            case SDLK_LEFT: accel.left = d; break;
+            case SDLK_RIGHT: accel.right = d; break;
+            case SDLK_UP: accel.up = d; break;
+            case SDLK_DOWN: accel.down = d; break;
+            case SDLK_SPACE: accel.shake = d; break;
+            case SDLK_t:
+              if (d && !e.key.repeat) accel.flipped = !accel.flipped;
+              break;
+            case SDLK_ESCAPE: running = false; break;
+            default: break;
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+    double now = nowMs();
+    engine::Timers::advanceTo(now);
+    engine::Tween::stepAll(now);
+    if (now >= nextFrame) {
+      double period = 1000.0 / rate.get();
+      nextFrame += period;
+      if (now - nextFrame > 5 * period) nextFrame = now + period;  // don't run to catch up after a stall
+      stage->advanceClips();
+      stage->runFrameHooks();
+      renderer.render(*stage, 0x000000);
+      cairo_surface_flush(canvas.surface());
+      SDL_UpdateTexture(tex, nullptr, aligned, stride);
+      SDL_RenderClear(ren);
+      SDL_RenderCopy(ren, tex, nullptr, nullptr);
+      SDL_RenderPresent(ren);
+      if (std::fabs(accel.angleDeg() - shownAngle) > 0.5) {
+        shownAngle = accel.angleDeg();
+        char title[96];
+        std::snprintf(title, sizeof title, "Mixora \xE2\x80\x94 tilt %.0f\xC2\xB0, laid back %.0f\xC2\xB0",
+                      accel.angleDeg(), accel.layDeg);
+        SDL_SetWindowTitle(win, title);
+      }
+    } else {
+      SDL_Delay(1);
+    }
+  }
+  lab.reset();
+  stage.reset();
+  platform::reset();
+  audio.reset();
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(ren);
+  SDL_DestroyWindow(win);
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,321 @@
+#include "headless/HeadlessApp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/Delayer.h"
+#include "app/Input.h"
+#include "app/Json.h"
+#include "app/StateJson.h"
+#include "app/main.h"
+#include "chem/Database.h"
+#include "device/Ameter.h"
+#include "engine/Profiler.h"
+#include "engine/Random.h"
+#include "engine/Timers.h"
+#include "engine/Tween.h"
+#include "sound/SoundBot.h"
+
+namespace mixora::headless {
+
+using engine::Timers;
+
+// ---- stand-ins -------------------------------------------------------------
+
+void RecordingAudio::add(const std::string& name, const platform::Pcm& pcm) {
+  lengths_[name] = pcm.lengthMs();
+}
+
+bool RecordingAudio::busy(int ch) const {
+  const Channel& c = channels_[ch];
+  if (!c.busy) return false;
+  auto it = lengths_.find(c.name);
+  return it != lengths_.end() && Timers::now() - c.start < it->second;
+}
+
+int RecordingAudio::play(const std::string& name, double volume) {
+  if (!lengths_.count(name)) return -1;
+  for (int i = 0; i < kChannels; ++i) {
+    if (busy(i)) continue;
+    channels_[i] = {name, Timers::now(), volume, true};
+    played_.push_back({name, volume, Timers::now()});
+    return i;
+  }
+  return -1;
+}
+
+void RecordingAudio::setVolume(int channel, double volume) {
+  if (channel >= 0 && channel < kChannels) channels_[channel].volume = volume;
+}
+
+double RecordingAudio::position(int channel) const {
+  if (channel < 0 || channel >= kChannels || !busy(channel)) return -1;
+  return Timers::now() - channels_[channel].start;
+}
+
+double RecordingAudio::length(const std::string& name) const {
+  auto it = lengths_.find(name);
+  return it == lengths_.end() ? 0 : it->second;
+}
+
+void RecordingAudio::stop(int channel) {
+  if (channel >= 0 && channel < kChannels) channels_[channel].busy = false;
+}
+
+std::vector<RecordingAudio::Played> RecordingAudio::take() {
+  auto v = std::move(played_);
+  played_.clear();
+  return v;
+}
+
+void Accel::start(int intervalMs, std::function<void(double, double, double)> onSample) {
+  interval_ = intervalMs;
+  cb_ = std::move(onSample);
+  Timers::after(interval_, [this] { tick(); });
+}
+
+void Accel::tick() {
+  if (!queued.empty()) {
+    auto s = queued.front();
+    queued.erase(queued.begin());
+    cb_(s[0], s[1], s[2]);
+  } else {
+    cb_(x, y, z);
+  }
+  Timers::after(interval_, [this] { tick(); });
+}
+
+double FixedClock::now() const { return Timers::now(); }
+
+// ---- the app ---------------------------------------------------------------
+
+HeadlessApp::HeadlessApp(const Options& o)
+    : opt_(o),
+      storage_(backend::FileStorage::defaultFolder(), o.storage),
+      files_(backend::contentDir()) {
+  Timers::reset();
+  engine::Tween::reset();
+  engine::Profiler::reset();
+  Delayer::reset();
+  SoundBot::reset();
+  Database::reset();
+  engine::Random::seed(o.seed);
+
+  pf_.screen = {o.width, o.height};
+  pf_.languages = {o.lang};
+  pf_.text = &measure_;
+  pf_.audio = &audio_;
+  pf_.accel = &accel_;
+  pf_.haptics = &haptics_;
+  pf_.storage = &storage_;
+  pf_.files = &files_;
+  pf_.clock = &clock_;
+  pf_.frameRate = &rate_;
+  pf_.log = &log_;
+  platform::install(pf_);
+
+  canvas_ = std::make_unique<cairo::CairoCanvas>(o.width, o.height, measure_);
+  renderer_ = std::make_unique<engine::Renderer>(*canvas_);
+  stage_ = std::make_shared<engine::Stage>(o.width, o.height);
+  main_ = main::start(*stage_);
+}
+
+HeadlessApp::~HeadlessApp() {
+  main_.reset();
+  stage_.reset();
+  Timers::reset();
+  engine::Tween::reset();
+  Delayer::reset();
+  SoundBot::reset();
+  Database::reset();
+  Ameter::reset();
+  Input::reset();
+  platform::reset();
+}
+
+double HeadlessApp::now() const { return Timers::now(); }
+
+void HeadlessApp::render() {
+  engine::Profiler::Phase p("render");
+  renderer_->render(*stage_, 0x000000);
+}
+
+void HeadlessApp::oneFrame() {
+  nextFrameAt_ += 1000.0 / rate_.get();
+  // Between frames: timers, samples and loads that fell due, then tween steps.
+  Timers::advanceTo(nextFrameAt_);
+  engine::Tween::stepAll(nextFrameAt_);
+  {
+    engine::Profiler::Phase p("clips");
+    stage_->advanceClips();
+  }
+  {
+    engine::Profiler::Phase p("update");
+    stage_->runFrameHooks();
+  }
+  if (opt_.render) render();
+  engine::Profiler::endFrame();
+  ++frame_;
+}
+
+void HeadlessApp::frames(int n) {
+  for (int i = 0; i < n; ++i) oneFrame();
+}
+
+void HeadlessApp::waitMs(double ms) {
+  double until = now() + ms;
+  while (nextFrameAt_ < until - 1e-9) oneFrame();
+}
+
+void HeadlessApp::press(double x, double y) { stage_->pointerDown(x, y); }
+void HeadlessApp::move(double x, double y) { stage_->pointerMove(x, y); }
+void HeadlessApp::release(double x, double y) { stage_->pointerUp(x, y); }
+
+std::string HeadlessApp::state() const { return stateJson(frame_); }
+
+bool HeadlessApp::shot(const std::string& file) {
+  render();
+  return canvas_->writePng(file);
+}
+
+namespace {
+double num(std::istringstream& in, const std::string& line) {
+  std::string tok;
+  if (!(in >> tok)) throw std::runtime_error("missing number in: " + line);
+  char* end = nullptr;
+  double v = std::strtod(tok.c_str(), &end);
+  if (end == tok.c_str() || *end != '\0' || !std::isfinite(v))
+    throw std::runtime_error("not a number '" + tok + "' in: " + line);
+  return v;
+}
+
+int count(std::istringstream& in, const std::string& line) {
+  double v = num(in, line);
+  if (v < 0 || v != std::floor(v) || v > 1e7) throw std::runtime_error("not a count in: " + line);
+  return static_cast<int>(v);
+}
+
+void noMore(std::istringstream& in, const std::string& line) {
+  std::string extra;
+  if (in >> extra) throw std::runtime_error("unexpected '" + extra + "' in: " + line);
+}
+}  // namespace
+
+void HeadlessApp::command(const std::string& raw, std::ostream& out) {
+  std::string line = raw;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd) || cmd[0] == '#') return;
+
+  if (cmd == "frames") {
+    int n = count(in, line);
+    noMore(in, line);
+    frames(n);
+  } else if (cmd == "wait") {
+    double ms = num(in, line);
+    noMore(in, line);
+    if (ms < 0) throw std::runtime_error("negative wait in: " + line);
+    waitMs(ms);
+  } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
+    double x = num(in, line), y = num(in, line);
+    noMore(in, line);
+    if (cmd == "press") press(x, y);
+    else if (cmd == "move") move(x, y);
+    else if (cmd == "release") release(x, y);
+    else press(x, y), release(x, y);
+  } else if (cmd == "drag") {
+    double x1 = num(in, line), y1 = num(in, line), x2 = num(in, line), y2 = num(in, line);
+    int n = count(in, line);
+    noMore(in, line);
+    press(x1, y1);
+    for (int i = 1; i <= n; ++i) {
+      move(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
+      frames(1);
+    }
+    release(x2, y2);
+  } else if (cmd == "accel") {
+    double ax = num(in, line), ay = num(in, line), az = num(in, line);
+    noMore(in, line);
+    accel_.x = ax, accel_.y = ay, accel_.z = az;
+  } else if (cmd == "tilt") {
+    double deg = num(in, line);
+    noMore(in, line);
+    double r = deg * M_PI / 180;
+    accel_.x = std::sin(r), accel_.y = std::cos(r), accel_.z = 0;
+  } else if (cmd == "shake") {
+    int n = count(in, line);
+    noMore(in, line);
+    // Each sample swings well past the shake threshold, alternating sides.
+    for (int i = 0; i < n; ++i) {
+      double s = i % 2 ? -1.2 : 1.2;
+      accel_.queued.push_back({accel_.x + s, accel_.y, accel_.z});
+    }
+    waitMs(50.0 * n);
+  } else if (cmd == "state") {
+    noMore(in, line);
+    out << state() << '\n';
+  } else if (cmd == "sounds") {
+    noMore(in, line);
+    Json j;
+    j.beginArray();
+    for (auto& p : audio_.take()) {
+      j.beginObject().field("name", p.name).field("volume", p.volume).field("at", p.at).endObject();
+    }
+    j.endArray();
+    out << j.str() << '\n';
+  } else if (cmd == "shot") {
+    std::string file;
+    if (!(in >> file)) throw std::runtime_error("missing file in: " + line);
+    noMore(in, line);
+    if (!shot(file)) throw std::runtime_error("cannot write " + file);
+  } else if (cmd == "profile") {
+    noMore(in, line);
+    Json j;
+    j.beginObject();
+    for (auto& [name, ms] : engine::Profiler::takeMedians()) j.field(name, ms);
+    j.endObject();
+    out << j.str() << '\n';
+  } else if (cmd == "location") {
+    throw std::runtime_error("not available yet: location");
+  } else if (cmd == "pour") {
+    throw std::runtime_error("not available yet: liquid");
+  } else if (cmd == "lump") {
+    throw std::runtime_error("not available yet: lumps");
+  } else if (cmd == "gas") {
+    throw std::runtime_error("not available yet: gas");
+  } else if (cmd == "open") {
+    throw std::runtime_error("not available yet: tools");
+  } else {
+    throw std::runtime_error("unknown command '" + cmd + "'");
+  }
+}
+
+void HeadlessApp::run(std::istream& script, std::ostream& out) {
+  std::string line;
+  long n = 0;
+  while (std::getline(script, line)) {
+    ++n;
+    try {
+      command(line, out);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error("line " + std::to_string(n) + ": " + e.what());
+    }
+    out.flush();
+  }
+}
+
+std::string usage() {
+  return "usage: mixora-headless [--size WxH] [--lang CODE] [--seed N] [--storage FILE]\n"
+         "                       [--relay-entry URL] [--script FILE]\n"
+         "Reads commands one a line from the script or standard input:\n"
+         "  frames N | wait MS | press X Y | move X Y | release X Y | tap X Y\n"
+         "  drag X1 Y1 X2 Y2 N | accel AX AY AZ | tilt DEG | shake N | location LAT LON\n"
+         "  pour CNAME ML [TEMP] | lump CNAME GRAMS X Y | gas CNAME | open TOOL\n"
+         "  state | sounds | shot FILE | profile\n";
+}
+
+}  // namespace mixora::headless

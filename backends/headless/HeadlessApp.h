@@ -1,0 +1,145 @@
+// The lab on a virtual clock, driven by script commands. Implements every
+// platform service with stand-ins: a recording audio out, a settable accelerometer
+// and location, recorded haptics, file storage, disk files, a Cairo canvas for
+// shots. Lacks a network: HTTP and WebSocket are absent.
+#pragma once
+#include <array>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cairo/CairoCanvas.h"
+#include "common/FileStorage.h"
+#include "engine/Renderer.h"
+#include "engine/Stage.h"
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+
+namespace mixora {
+class main;
+}
+
+namespace mixora::headless {
+
+struct Options {
+  int width = 750, height = 1334;
+  std::string lang = "en";
+  unsigned long long seed = 1;
+  std::string storage;  // empty: the user's data folder
+  std::string relayEntry;
+  bool render = true;  // draw every frame (shots and profiles need it)
+};
+
+class RecordingAudio : public platform::AudioOut {
+ public:
+  struct Played {
+    std::string name;
+    double volume;
+    double at;
+  };
+  void add(const std::string& name, const platform::Pcm& pcm) override;
+  int play(const std::string& name, double volume) override;
+  void setVolume(int channel, double volume) override;
+  double position(int channel) const override;
+  double length(const std::string& name) const override;
+  void stop(int channel) override;
+  std::vector<Played> take();
+  size_t soundCount() const { return lengths_.size(); }
+
+ private:
+  struct Channel {
+    std::string name;
+    double start = 0, volume = 0;
+    bool busy = false;
+  };
+  bool busy(int ch) const;
+  std::map<std::string, double> lengths_;
+  Channel channels_[kChannels];
+  std::vector<Played> played_;
+};
+
+class Accel : public platform::Accelerometer {
+ public:
+  bool available() const override { return true; }
+  void start(int intervalMs, std::function<void(double, double, double)> onSample) override;
+  double x = 0, y = 1, z = 0;
+  // Deliveries at each 50 ms; a queued shake replaces the reading for one sample each.
+  std::vector<std::array<double, 3>> queued;
+
+ private:
+  void tick();
+  int interval_ = 50;
+  std::function<void(double, double, double)> cb_;
+};
+
+class FixedClock : public platform::Clock {
+ public:
+  double now() const override;
+};
+
+class Rate : public platform::FrameRate {
+ public:
+  void set(int fps) override { fps_ = fps > 0 ? fps : 45; }
+  int get() const override { return fps_; }
+
+ private:
+  int fps_ = 45;
+};
+
+class Haptics : public platform::Haptics {
+ public:
+  void vibrate(int kind) override { kinds.push_back(kind); }
+  std::vector<int> kinds;
+};
+
+class HeadlessApp {
+ public:
+  explicit HeadlessApp(const Options& o);
+  ~HeadlessApp();
+
+  void frames(int n);
+  void waitMs(double ms);
+  void press(double x, double y);
+  void move(double x, double y);
+  void release(double x, double y);
+  // Runs one command line; answers (JSON) go to out. Throws std::runtime_error on a bad line.
+  void command(const std::string& line, std::ostream& out);
+  void run(std::istream& script, std::ostream& out);
+
+  std::string state() const;
+  bool shot(const std::string& file);
+  long frame() const { return frame_; }
+  double now() const;
+  engine::Stage& stage() { return *stage_; }
+  RecordingAudio& audio() { return audio_; }
+  Accel& accel() { return accel_; }
+  platform::Platform& platform() { return pf_; }
+  void render();
+
+ private:
+  void oneFrame();
+  Options opt_;
+  RecordingAudio audio_;
+  Accel accel_;
+  FixedClock clock_;
+  Rate rate_;
+  Haptics haptics_;
+  backend::FileStorage storage_;
+  backend::DiskFiles files_;
+  backend::StderrLog log_;
+  cairo::PangoMeasure measure_;
+  std::unique_ptr<cairo::CairoCanvas> canvas_;
+  std::shared_ptr<engine::Stage> stage_;
+  std::shared_ptr<main> main_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  platform::Platform pf_;
+  long frame_ = 0;
+  double nextFrameAt_ = 0;
+};
+
+std::string usage();
+
+}  // namespace mixora::headless

@@ -1,0 +1,42 @@
+#include "app/StateJson.h"
+
+#include "app/Json.h"
+#include "app/Window.h"
+#include "app/main.h"
+#include "device/Ameter.h"
+
+namespace mixora {
+
+std::string stateJson(long frame) {
+  Json j;
+  j.beginObject();
+  j.field("frame", static_cast<double>(frame));
+  j.field("Running", main::Running);
+  j.field("isWelcome", main::isWelcome);
+  j.field("W", Window::W).field("H", Window::H);
+  j.key("Ameter").beginObject();
+  j.field("xfact", Ameter::xfact).field("yfact", Ameter::yfact).field("zfact", Ameter::zfact);
+  j.field("angle", Ameter::angle).field("shaking", Ameter::shaking).field("shaking2", Ameter::shaking2);
+  j.endObject();
+  j.key("MassLib").beginArray();
+  for (auto& [key, lump] : main::MassLib) j.value(key);
+  j.endArray();
+  j.key("icons").beginObject();
+  if (main::LibraryMenuIcon) {
+    j.key("LibraryMenuIcon").beginObject();
+    j.field("frame", main::LibraryMenuIcon->currentFrame()).field("x", main::LibraryMenuIcon->x);
+    j.field("y", main::LibraryMenuIcon->y).field("alpha", main::LibraryMenuIcon->alpha);
+    j.endObject();
+  }
+  if (main::HelpIconIn) j.field("HelpIconIn", main::HelpIconIn->visible);
+  if (main::InfoIconIn) j.field("InfoIconIn", main::InfoIconIn->visible);
+  if (main::VivUroIcon) j.field("VivUroIcon", main::VivUroIcon->currentFrame());
+  if (main::movWelcome) {
+    j.field("welcomeShown", main::movWelcome->onStage()).field("welcomeAlpha", main::movWelcome->alpha);
+  }
+  j.endObject();
+  j.endObject();
+  return j.str();
+}
+
+}  // namespace mixora

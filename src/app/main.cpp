@@ -1,0 +1,360 @@
+#include "app/main.h"
+
+#include <cmath>
+
+#include "app/ButtonMaker.h"
+#include "app/Delayer.h"
+#include "app/Input.h"
+#include "app/Loc.h"
+#include "app/Saver.h"
+#include "app/Window.h"
+#include "art/Art.h"
+#include "chem/Database.h"
+#include "device/Ameter.h"
+#include "device/Viber.h"
+#include "engine/Profiler.h"
+#include "engine/Tween.h"
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+#include "sound/SoundBank.h"
+#include "sound/SoundBot.h"
+
+namespace mixora {
+
+using engine::Clip;
+using engine::Ease;
+using engine::Node;
+using engine::NodePtr;
+using engine::PointerEvent;
+using engine::PointerType;
+using engine::Tween;
+
+const std::array<const char*, main::LayerCount> main::LayerNames = {
+    "MainNameDisplay", "EffectPlace",   "MainLiquid",      "MassPlace",       "gasEffect",
+    "EffectPlaceUp",   "MainGas",       "MainRoundCorner", "MainMeter",       "MainSeparator",
+    "MainCap",         "MainFilter",    "MainBlender",     "MainBurner",      "MainCooler",
+    "MainInfoBox",     "ReagentSelector", "MainHeater",    "MainArrow",       "VivUroIcon",
+    "ReagentLibrary",  "ReagentPlace",  "HelpIconIn",      "InfoIconIn",      "LibraryMenuIcon",
+    "TempMassPlace",   "MainSetting",   "MainVideo"};
+
+main* main::instance = nullptr;
+bool main::Running = true;
+int main::isWelcome = 2;
+std::array<NodePtr, main::LayerCount> main::layers;
+NodePtr main::EffectPlace, main::MassPlace, main::EffectPlaceUp, main::ReagentPlace,
+    main::TempMassPlace, main::MainRoundCorner;
+std::shared_ptr<Clip> main::movWelcome, main::logo, main::LibraryMenuIcon, main::HelpIconIn,
+    main::InfoIconIn, main::VivUroIcon;
+std::map<std::string, std::shared_ptr<Mass>> main::MassLib;
+int main::MassId = 1;
+std::vector<std::string> main::startupSteps, main::frameSteps;
+main::HeatGesture main::heatGesture;
+bool main::watching_ = false, main::lit_ = false;
+double main::pressX_ = 0, main::pressY_ = 0;
+
+namespace {
+// Square icon of side s, centred on (x, y).
+void placeSquare(Node& n, double s, double x, double y) {
+  n.setWidth(s);
+  n.setHeight(s);
+  n.x = x;
+  n.y = y;
+}
+
+void fade(const NodePtr& n, double to, double seconds) {
+  Tween::to(n, &n->alpha, n->alpha, to, seconds, Ease::Linear);
+}
+}  // namespace
+
+std::string main::nextMassKey() { return "M" + std::to_string(++MassId); }
+
+void main::removeMass(const Mass* m) {
+  for (auto& [key, lump] : MassLib)
+    if (lump.get() == m) lump.reset();
+}
+
+main::main(engine::Stage& stage) : Node("main"), stage_(stage) {}
+
+std::shared_ptr<main> main::start(engine::Stage& stage) {
+  auto m = std::make_shared<main>(stage);
+  m->startUp();
+  return m;
+}
+
+void main::startUp() {
+  engine::Stage& stage = stage_;
+  instance = this;
+  startupSteps.clear();
+  Running = true;
+  isWelcome = 2;
+  MassLib.clear();
+  MassId = 1;
+  auto& pf = platform::current();
+
+  // 1. Touch input, ambient sound, unscaled top-left display: the backend's part;
+  // the sounds are made here so every backend plays the same ones.
+  if (pf.audio) SoundBank::installAll(*pf.audio);
+  if (pf.frameRate) pf.frameRate->set(45);
+  step("input-sound-display");
+
+  // 2. Language, screen metrics, tilt.
+  Loc::init();
+  step("Loc");
+  Window::init(&stage);
+  step("Window");
+  Ameter::init();
+  step("Ameter");
+
+  // 3. Corner overlay, haptics.
+  MainRoundCorner = engine::make<Node>("MainRoundCorner");
+  double cs = Window::getWidth(8);
+  auto left = art::makeRoundCorner(cs, false);
+  left->y = Window::getHeight();
+  auto right = art::makeRoundCorner(cs, true);
+  right->x = Window::getWidth();
+  right->y = Window::getHeight();
+  MainRoundCorner->addChild(left);
+  MainRoundCorner->addChild(right);
+  MainRoundCorner->mouseEnabled = MainRoundCorner->mouseChildren = false;
+  step("MainRoundCorner");
+  Viber::init();
+  step("Viber");
+
+  // 5. The logo, beneath every layer, once per start.
+  logo = art::makeLogo();
+  logo->setWidth(Window::getWidth(30));
+  logo->scaleY = logo->scaleX;
+  logo->x = Window::getWidth(50);
+  logo->y = Window::getHeight(50);
+  logo->alpha = 1;
+  logo->mouseEnabled = logo->mouseChildren = false;
+  logo->setScript(107, [](Clip& c) {
+    c.stop();
+    c.visible = false;
+  });
+  stage.addChild(logo);
+  logo->gotoAndPlay(1);
+  step("logo");
+
+  // 6. The welcome clip ignores the pointer.
+  movWelcome = art::makeWelcome();
+  movWelcome->mouseEnabled = movWelcome->mouseChildren = false;
+  step("welcome-clip");
+
+  // 7. The frame loop.
+  frameHook_ = stage.addFrameHook([this] { update(); });
+  step("frame-loop");
+
+  // 8. The display layers, then the pointer state.
+  EffectPlace = engine::make<Node>("EffectPlace");
+  MassPlace = engine::make<Node>("MassPlace");
+  EffectPlaceUp = engine::make<Node>("EffectPlaceUp");
+  ReagentPlace = engine::make<Node>("ReagentPlace");
+  TempMassPlace = engine::make<Node>("TempMassPlace");
+  LibraryMenuIcon = art::makeLibraryIcon();
+  HelpIconIn = art::makeHelpIcon();
+  InfoIconIn = art::makeInfoIcon();
+  VivUroIcon = art::makeVivuroIcon();
+  for (int i = 0; i < LayerCount; ++i) {
+    // Each layer is a slot; the object of that layer goes into it when it exists.
+    layers[i] = engine::make<Node>(LayerNames[i]);
+    addChild(layers[i]);
+  }
+  layers[L_EffectPlace]->addChild(EffectPlace);
+  layers[L_MassPlace]->addChild(MassPlace);
+  layers[L_EffectPlaceUp]->addChild(EffectPlaceUp);
+  layers[L_MainRoundCorner]->addChild(MainRoundCorner);
+  layers[L_VivUroIcon]->addChild(VivUroIcon);
+  layers[L_ReagentPlace]->addChild(ReagentPlace);
+  layers[L_HelpIconIn]->addChild(HelpIconIn);
+  layers[L_InfoIconIn]->addChild(InfoIconIn);
+  layers[L_LibraryMenuIcon]->addChild(LibraryMenuIcon);
+  layers[L_TempMassPlace]->addChild(TempMassPlace);
+  stage.addChild(shared_from_this());
+  step("layers");
+  Input::init(&stage);
+  step("Input");
+
+  // 10. Icons.
+  placeIcons();
+  step("icons");
+
+  // 12. The heating gesture.
+  watchHeatGesture();
+  step("heat-gesture");
+
+  // 13. Welcome on first start.
+  if (!Saver::LoadBegin()) startWelcome();
+  else isWelcome = 2;
+  step("welcome");
+
+  // 14. The tables.
+  Database::init();
+  step("Database");
+
+  // 15. The icon update of the first frame shows the right ones.
+  HelpIconIn->visible = false;
+  InfoIconIn->visible = false;
+  step("icons-hidden");
+}
+
+main::~main() {
+  stage_.removeFrameHook(frameHook_);
+  stage_.clearListeners();
+  if (logo) logo->removeFromParent();
+  if (movWelcome) movWelcome->removeFromParent();
+  removeFromParent();
+  for (auto& l : layers) l.reset();
+  EffectPlace = MassPlace = EffectPlaceUp = ReagentPlace = TempMassPlace = MainRoundCorner = nullptr;
+  movWelcome = logo = LibraryMenuIcon = HelpIconIn = InfoIconIn = VivUroIcon = nullptr;
+  MassLib.clear();
+  MassId = 1;
+  Running = true;
+  isWelcome = 2;
+  watching_ = lit_ = false;
+  heatGesture = {};
+  instance = nullptr;
+}
+
+}  // namespace mixora
+
+namespace mixora {
+
+void main::placeIcons() {
+  placeSquare(*LibraryMenuIcon, Window::getHeight(12), Window::getWidth(88), Window::getHeight(9));
+  placeSquare(*HelpIconIn, Window::getHeight(10), Window::getWidth(12), Window::getHeight(9));
+  HelpIconIn->gotoAndStop(1);
+  HelpIconIn->alpha = 0.8;
+  if (auto badge = HelpIconIn->childByName("iconNew")) badge->visible = true;
+  placeSquare(*InfoIconIn, Window::getHeight(10), Window::getWidth(88), Window::getHeight(94));
+  InfoIconIn->gotoAndStop(1);
+  InfoIconIn->alpha = 0.8;
+  placeSquare(*VivUroIcon, Window::getHeight(10), Window::getWidth(50), Window::getHeight(9));
+  VivUroIcon->mouseEnabled = VivUroIcon->mouseChildren = false;
+  VivUroIcon->gotoAndStop(1);
+
+  ButtonMaker::MakeButton(LibraryMenuIcon);
+  ButtonMaker::MakeButton(HelpIconIn);
+  ButtonMaker::MakeButton(InfoIconIn);
+  LibraryMenuIcon->mouseChildren = HelpIconIn->mouseChildren = InfoIconIn->mouseChildren = false;
+  LibraryMenuIcon->on(PointerType::Click, [this](PointerEvent&) { tapLibraryIcon(); });
+}
+
+void main::startWelcome() {
+  stage_.addChild(movWelcome);
+  isWelcome = 0;
+  movWelcome->alpha = 0;
+  movWelcome->setWidth(Window::getWidth(75));
+  movWelcome->scaleY = movWelcome->scaleX;
+  movWelcome->x = Window::getWidth(50);
+  movWelcome->y = Window::getHeight(44);
+  movWelcome->gotoAndPlay(1);
+  // The liquid, the lumps and the info box are emptied by their owners once they exist.
+  removeAllMass();
+
+  LibraryMenuIcon->x = Window::getWidth(50);
+  LibraryMenuIcon->y = Window::getHeight(120);
+  LibraryMenuIcon->alpha = 1;
+  LibraryMenuIcon->gotoAndStop(1);
+  Delayer::delayedFunctionCall("start", 1000, [](const TimerEvent&) {
+    auto icon = LibraryMenuIcon;
+    if (!icon) return;
+    Tween::to(icon, &icon->y, icon->y, Window::getHeight(60), 0.7, Ease::QuadOut);
+    Delayer::delayedFunctionCall("start1", 1200, [](const TimerEvent&) {
+      if (!movWelcome) return;
+      Tween::to(movWelcome, &movWelcome->alpha, 0, 1, 0.1, Ease::Linear);
+      SoundBot::play("Au_Begin", 1);
+    });
+  });
+}
+
+void main::removeAllMass() {
+  // Lumps fade out through their own removal; none exist before the lumps are built.
+}
+
+void main::tapLibraryIcon() {
+  if (isWelcome == 0) {
+    SoundBot::play("Au_Reagent_close_auto", 1);
+    auto icon = LibraryMenuIcon;
+    Tween::to(icon, &icon->x, icon->x, Window::getWidth(88), 0.6, Ease::QuadInOut);
+    Tween::to(icon, &icon->y, icon->y, Window::getHeight(9), 0.6, Ease::QuadInOut);
+    Saver::SaveBegin();
+    movWelcome->removeFromParent();
+    isWelcome = 2;
+    // The library opens here once it is built.
+    return;
+  }
+  // Toggles the library once it is built.
+}
+
+void main::followPouring(bool pouring) {
+  auto lib = LibraryMenuIcon, viv = VivUroIcon;
+  if (!lib || !viv) return;
+  if (pouring && lib->alpha == 1) {
+    fade(lib, 0, 0.15);
+    fade(viv, 0, 0.15);
+  } else if (!pouring && lib->alpha == 0) {
+    fade(lib, 1, 0.15);
+    fade(viv, 1, 0.15);
+  }
+}
+
+void main::updateIcons() {
+  if (isWelcome == 0) {
+    HelpIconIn->visible = false;
+    InfoIconIn->visible = false;
+    return;
+  }
+  // The library, when built, tells whether it is open; until then it is closed.
+  const bool libraryOpen = false;
+  LibraryMenuIcon->gotoAndStop(libraryOpen ? 2 : 1);
+  HelpIconIn->visible = !libraryOpen;
+  InfoIconIn->visible = libraryOpen;
+}
+
+void main::watchHeatGesture() {
+  stage_.on(PointerType::Down, [](PointerEvent& e) {
+    watching_ = true;
+    lit_ = false;
+    pressX_ = e.stageX;
+    pressY_ = e.stageY;
+    Delayer::delayedFunctionCall("heat", 200, [](const TimerEvent&) { watching_ = false; });
+  });
+  stage_.on(PointerType::Move, [](PointerEvent& e) {
+    if (!watching_ || lit_) return;
+    double dx = e.stageX - pressX_, dy = e.stageY - pressY_;
+    if (std::sqrt(dx * dx + dy * dy) <= Window::getHeight(10)) return;
+    if (heatGesture.overLiquid && heatGesture.overLiquid(e.stageX, e.stageY)) return;
+    Delayer::delayedStop("heat");
+    if (lit_ || !heatGesture.start) return;  // once lit, further moves change nothing
+    if (heatGesture.canStart && !heatGesture.canStart()) return;
+    lit_ = true;
+    heatGesture.start();
+  });
+  stage_.on(PointerType::Up, [](PointerEvent&) {
+    if (!watching_) return;
+    Delayer::delayedStop("heat");
+    if (lit_ && heatGesture.end) heatGesture.end();
+    watching_ = lit_ = false;
+  });
+}
+
+void main::update() {
+  frameSteps.clear();
+  if (Running) {
+    // Physics, gas, meter: added with the parts that build them.
+    {
+      engine::Profiler::Phase p("input");
+      Input::update();
+      frameSteps.emplace_back("Input");
+    }
+    // Dissolving, liquid reactions, burner and cooler: added with their parts.
+  }
+  {
+    engine::Profiler::Phase p("icons");
+    updateIcons();
+    frameSteps.emplace_back("icons");
+  }
+}
+
+}  // namespace mixora

@@ -1,0 +1,88 @@
+// The root object of the lab: builds every long-lived object at start, stacks the
+// display layers, runs the frame loop, keeps the lump registry and drives the
+// icons and the welcome screen.
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Clip.h"
+#include "engine/Stage.h"
+
+namespace mixora {
+
+class Mass;
+
+class main : public engine::Node {
+ public:
+  enum Layer {
+    L_MainNameDisplay, L_EffectPlace, L_MainLiquid, L_MassPlace, L_gasEffect, L_EffectPlaceUp,
+    L_MainGas, L_MainRoundCorner, L_MainMeter, L_MainSeparator, L_MainCap, L_MainFilter,
+    L_MainBlender, L_MainBurner, L_MainCooler, L_MainInfoBox, L_ReagentSelector, L_MainHeater,
+    L_MainArrow, L_VivUroIcon, L_ReagentLibrary, L_ReagentPlace, L_HelpIconIn, L_InfoIconIn,
+    L_LibraryMenuIcon, L_TempMassPlace, L_MainSetting, L_MainVideo, LayerCount
+  };
+  static const std::array<const char*, LayerCount> LayerNames;
+
+  // Builds the lab on the stage (the start-up sequence); the stage must outlive it.
+  static std::shared_ptr<main> start(engine::Stage& stage);
+  explicit main(engine::Stage& stage);
+  ~main() override;
+  static main* instance;
+
+  // One tick of the frame loop.
+  void update();
+
+  // --- statics other parts reach through main ---
+  static bool Running;
+  static int isWelcome;  // 0 while the welcome screen is up, 2 afterwards
+  static std::array<engine::NodePtr, LayerCount> layers;
+  static engine::NodePtr EffectPlace, MassPlace, EffectPlaceUp, ReagentPlace, TempMassPlace;
+  static engine::NodePtr MainRoundCorner;
+  static std::shared_ptr<engine::Clip> movWelcome, logo;
+  static std::shared_ptr<engine::Clip> LibraryMenuIcon, HelpIconIn, InfoIconIn, VivUroIcon;
+
+  // Lump registry: keys are "M" and the increased MassId; removed lumps leave their key.
+  static std::map<std::string, std::shared_ptr<Mass>> MassLib;
+  static int MassId;
+  static std::string nextMassKey();
+  static void removeMass(const Mass* m);
+
+  // Named steps of the start-up in the order they ran, and the loop's steps of the last frame.
+  static std::vector<std::string> startupSteps;
+  static std::vector<std::string> frameSteps;
+
+  // Heating gesture: set by the heater when it exists; asked to start and to end.
+  struct HeatGesture {
+    std::function<bool()> canStart;  // false while something else holds the finger
+    std::function<void()> start;
+    std::function<void()> end;
+    std::function<bool(double, double)> overLiquid;
+  };
+  static HeatGesture heatGesture;
+  static bool heatWatching() { return watching_; }
+  static bool heatLit() { return lit_; }
+
+  // The icons follow whether the liquid pours out.
+  static void followPouring(bool pouring);
+
+  void tapLibraryIcon();
+  void startWelcome();
+  static void removeAllMass();
+
+ private:
+  void startUp();
+  void step(const char* name) { startupSteps.emplace_back(name); }
+  void placeIcons();
+  void updateIcons();
+  void watchHeatGesture();
+  static bool watching_, lit_;
+  static double pressX_, pressY_;
+  engine::Stage& stage_;
+  int frameHook_ = 0;
+};
+
+}  // namespace mixora

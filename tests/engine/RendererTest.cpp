@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "cairo/CairoCanvas.h"
+#include "engine/Renderer.h"
+#include "engine/Stage.h"
+
+using namespace mixora;
+using namespace mixora::engine;
+
+namespace {
+uint32_t pixel(cairo::CairoCanvas& c, int x, int y) {
+  cairo_surface_flush(c.surface());
+  auto* data = cairo_image_surface_get_data(c.surface());
+  int stride = cairo_image_surface_get_stride(c.surface());
+  return reinterpret_cast<uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+}
+int channel(uint32_t c, int shift) { return (c >> shift) & 255; }
+
+NodePtr square(uint32_t color, double size) {
+  auto n = make<Node>();
+  n->graphics.beginFill(color);
+  n->graphics.drawRect(0, 0, size, size);
+  return n;
+}
+
+struct Fixture {
+  cairo::PangoMeasure measure;
+  cairo::CairoCanvas canvas{64, 64, measure};
+  Renderer renderer{canvas};
+  Stage stage{64, 64};
+};
+}  // namespace
+
+TEST(Renderer, TintMovesEachChannelTowardsTheColour) {
+  Fixture f;
+  auto n = square(0x000000 | 0xFF0000, 64);
+  n->tint = {0x0000FF, 0.25};
+  f.stage.addChild(n);
+  f.renderer.render(f.stage);
+  uint32_t p = pixel(f.canvas, 10, 10);
+  EXPECT_NEAR(channel(p, 16), 191, 2);  // 0.75·255
+  EXPECT_NEAR(channel(p, 0), 64, 2);    // 0.25·255
+}
+
+TEST(Renderer, ScreenBlendAlphaAndMask) {
+  Fixture f;
+  f.stage.addChild(square(0x808080, 64));
+  auto top = square(0x808080, 64);
+  top->blend = platform::Blend::Screen;
+  f.stage.addChild(top);
+  f.renderer.render(f.stage);
+  // 1 − (1 − 0.5)² = 0.75
+  EXPECT_NEAR(channel(pixel(f.canvas, 5, 5), 8), 192, 2);
+
+  Fixture g;
+  auto half = square(0xFFFFFF, 64);
+  half->alpha = 0.5;
+  auto holder = make<Node>();
+  holder->alpha = 0.5;  // alpha multiplies down the tree
+  holder->addChild(half);
+  auto m = square(0xFFFFFF, 32);  // the mask covers the left-top quarter
+  m->visible = false;
+  holder->mask = m;
+  g.stage.addChild(m);
+  g.stage.addChild(holder);
+  g.renderer.render(g.stage);
+  EXPECT_NEAR(channel(pixel(g.canvas, 10, 10), 8), 64, 3);
+  EXPECT_EQ(pixel(g.canvas, 50, 50), 0u);
+}
+
+TEST(Renderer, CachedSubtreeIsRedrawnOnlyWhenItChanges) {
+  Fixture f;
+  auto holder = make<Node>();
+  holder->cacheAsImage = true;
+  auto child = square(0xFF0000, 32);
+  holder->addChild(child);
+  f.stage.addChild(holder);
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 10, 10), 16), 255, 2);
+  holder->x = 20;  // moving the cached node reuses its picture
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 40, 10), 16), 255, 2);
+  EXPECT_EQ(pixel(f.canvas, 10, 10), 0u);
+  child->graphics.clear();  // a change inside invalidates it
+  child->graphics.beginFill(0x00FF00);
+  child->graphics.drawRect(0, 0, 32, 32);
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 40, 10), 8), 255, 2);
+}
