@@ -1,5 +1,7 @@
 #include "cairo/CairoCanvas.h"
 
+#include "app/Loc.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,14 @@ using platform::Fill;
 using platform::PathCmd;
 
 namespace {
-constexpr const char* kFont = "Noto Sans CJK SC";
+// One family for every language; the regional cut gives each script its own glyph forms.
+const char* fontFamily() {
+  const std::string& lg = Loc::LG;
+  if (lg == "jp") return "Noto Sans CJK JP";
+  if (lg == "ko") return "Noto Sans CJK KR";
+  if (lg == "tw") return "Noto Sans CJK TC";
+  return "Noto Sans CJK SC";
+}
 
 void rgb(uint32_t c, double& r, double& g, double& b) {
   r = ((c >> 16) & 255) / 255.0;
@@ -19,7 +28,7 @@ void rgb(uint32_t c, double& r, double& g, double& b) {
 
 PangoLayout* makeLayout(cairo_t* cr, const platform::TextBlock& t) {
   PangoLayout* l = pango_cairo_create_layout(cr);
-  PangoFontDescription* fd = pango_font_description_from_string(kFont);
+  PangoFontDescription* fd = pango_font_description_from_string(fontFamily());
   pango_font_description_set_absolute_size(fd, t.size * PANGO_SCALE);
   if (t.bold) pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
   pango_layout_set_font_description(l, fd);
@@ -29,10 +38,10 @@ PangoLayout* makeLayout(cairo_t* cr, const platform::TextBlock& t) {
     for (char& ch : text)
       if (ch == '\n') ch = ' ';
   pango_layout_set_text(l, text.c_str(), -1);
-  if (t.width > 0) {
+  // Only wrapping text gets a layout width; other text is aligned in its box when drawn.
+  if (t.wrap && t.width > 0) {
     pango_layout_set_width(l, static_cast<int>(t.width * PANGO_SCALE));
     pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-    if (!t.wrap) pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_NONE);
   }
   pango_layout_set_alignment(l, t.align == platform::TextBlock::Center  ? PANGO_ALIGN_CENTER
                                 : t.align == platform::TextBlock::Right ? PANGO_ALIGN_RIGHT
@@ -89,9 +98,10 @@ PangoLayout* PangoMeasure::layout(const platform::TextBlock& t) {
 
 platform::TextSize PangoMeasure::measure(const platform::TextBlock& t) {
   PangoLayout* l = layout(t);
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(l, &w, &h);
-  return {static_cast<double>(w), static_cast<double>(h)};
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(l, &ink, &logical);
+  return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE),
+          std::ceil(static_cast<double>(logical.height) / PANGO_SCALE)};
 }
 
 CairoCanvas::CairoCanvas(unsigned char* pixels, int w, int h, int stride, PangoMeasure& text)
@@ -197,7 +207,14 @@ void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
   double r, g, b;
   rgb(t.color, r, g, b);
   cairo_set_source_rgba(cr(), r, g, b, alpha);
-  cairo_move_to(cr(), 0, 0);
+  double dx = 0;
+  if (!(t.wrap && t.width > 0) && t.width > 0 && t.align != platform::TextBlock::Left) {
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(l, &ink, &logical);
+    double w = static_cast<double>(logical.width) / PANGO_SCALE;
+    dx = t.align == platform::TextBlock::Center ? (t.width - w) / 2 : t.width - w;
+  }
+  cairo_move_to(cr(), dx, 0);
   pango_cairo_update_layout(cr(), l);
   pango_cairo_show_layout(cr(), l);
 }
