@@ -1,0 +1,28 @@
+// The app's sound assets, made by code at start-up so that no recorded audio ships
+// and every backend plays the same sounds.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+
+namespace mixora {
+
+class SoundBank {
+ public:
+  static const std::vector<std::string>& names();
+  // True for the sounds meant to be kept going with SoundBot::stream.
+  static bool isLoop(const std::string& name);
+  // The sound as mono PCM at kRate; empty for an unknown name. The same name
+  // always gives the same samples.
+  static platform::Pcm make(const std::string& name);
+  static void installAll(platform::AudioOut& out);
+
+  static constexpr int kRate = 44100;
+  // Streamed sounds fade in and out over this long at their ends. SoundBot starts
+  // the next instance 100 ms before the end, a frame or so later than that at
+  // 45 frames per second, so the overlap acts as an equal-power crossfade.
+  static constexpr double kLoopFadeMs = 90;
+};
+
+}  // namespace mixora

@@ -1,0 +1,70 @@
+#include "sound/SoundBot.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+
+namespace mixora {
+namespace {
+
+std::map<std::string, int>& streams() {
+  static std::map<std::string, int> s;
+  return s;
+}
+
+double clampVolume(double v) {
+  if (!(v > 0)) return 0;  // also catches NaN
+  return std::min(v, 1.0);
+}
+
+}  // namespace
+
+void SoundBot::play(const std::string& sound, double volume) {
+  platform::AudioOut* out = platform::current().audio;
+  if (out) out->play(sound, clampVolume(volume));
+}
+
+void SoundBot::stream(const std::string& sound, double volume) {
+  platform::AudioOut* out = platform::current().audio;
+  if (!out) return;
+  volume = clampVolume(volume);
+  auto& s = streams();
+  auto it = s.find(sound);
+  bool finished = false;
+  bool start = it == s.end();
+  if (!start) {
+    double pos = out->position(it->second);
+    finished = pos < 0;
+    start = finished || pos >= out->length(sound) - kRestartMs;
+  }
+  if (start) {
+    int ch = out->play(sound, volume);
+    if (ch >= 0) {
+      it = s.insert_or_assign(sound, ch).first;
+    } else if (finished) {
+      // Nothing free and the old channel is done: it may soon carry another sound.
+      s.erase(it);
+      it = s.end();
+    }
+  }
+  if (it != s.end()) out->setVolume(it->second, volume);
+}
+
+void SoundBot::streamStop(const std::string& sound) {
+  auto& s = streams();
+  auto it = s.find(sound);
+  if (it == s.end()) return;
+  if (platform::AudioOut* out = platform::current().audio) out->stop(it->second);
+  s.erase(it);
+}
+
+void SoundBot::reset() { streams().clear(); }
+
+int SoundBot::streamChannel(const std::string& sound) {
+  auto it = streams().find(sound);
+  return it == streams().end() ? -1 : it->second;
+}
+
+}  // namespace mixora

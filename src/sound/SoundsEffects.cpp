@@ -1,0 +1,292 @@
+// Fire, explosions, solids striking things, and the tools.
+#include <algorithm>
+
+#include "sound/RecipeKit.h"
+#include "sound/Recipes.h"
+
+namespace mixora::recipes {
+
+using synth::addBubble;
+using synth::addMode;
+using synth::addTick;
+
+Buffer burnSmall() {
+  Noise n(201);
+  double len = 2.0;
+  Buffer b = synth::silence(len);
+  // A small flame: a soft flickering roar, a breathy top and dry crackles.
+  Wobble flicker(n, 7), flutter(n, 23);
+  addNoise(b, n, 0, len, Band::Low, 0.6, [](double) { return 520.0; },
+           [&](double) { return 0.5 * (0.65 + 0.25 * flicker.next() + 0.1 * flutter.next()); });
+  addNoise(b, n, 0, len, Band::Pass, 0.8, [](double) { return 2200.0; },
+           [](double) { return 0.05; });
+  double t = -0.01;
+  while (t < len) {
+    double amp = n.uniform();
+    amp = 0.05 + 0.6 * amp * amp * amp;
+    addTick(b, n, t, n.range(1400, 5200), 1.2, n.range(0.0004, 0.0018), amp);
+    if (amp > 0.35) addMode(b, t, n.range(250, 420), 0.008, amp * 0.4);
+    t += -std::log(1 - n.uniform()) / 28;
+  }
+  return b;
+}
+
+Buffer light() {
+  Noise n(211);
+  double len = 1.1;
+  Buffer b = synth::silence(len);
+  // Match strike: a gritty scratch, the flare of the head, then a soft flame.
+  Wobble grit(n, 250);
+  addNoise(b, n, 0, 0.14, Band::Pass, 1.3, [](double t) { return 3000 + 6000 * t; },
+           [&](double t) {
+             double g = grit.next();
+             return 0.6 * swell(t, 0.01, 0.1, 0.02) * (g > 0 ? g : 0.1);
+           });
+  addNoise(b, n, 0.07, len, Band::Low, 0.8, [](double t) { return 700 + 6000 * std::exp(-t / 0.08); },
+           [](double t) { return 0.9 * synth::ad(t, 0.015, 0.14); });
+  addNoise(b, n, 0.15, len, Band::Low, 0.6, [](double) { return 450.0; },
+           [](double t) { return 0.25 * swell(t, 0.1, 0.35, 0.2); });
+  for (int k = 0; k < 9; ++k) {
+    addTick(b, n, n.range(0.1, 0.8), n.range(1500, 4500), 1.2, 0.0008, n.range(0.05, 0.25));
+  }
+  return b;
+}
+
+Buffer explosion(int size) {
+  static const double kLen[] = {1.0, 1.6, 2.6};
+  static const double kBurst[] = {0.07, 0.13, 0.22};
+  static const double kThump[] = {0.12, 0.2, 0.32};
+  static const double kTail[] = {0.22, 0.45, 0.8};
+  Noise n(221 + size);
+  double len = kLen[size];
+  Buffer b = synth::silence(len);
+  double burst = kBurst[size], tail = kTail[size];
+  // The blast: a bright noise front darkening fast...
+  addNoise(b, n, 0, len, Band::Low, 0.7,
+           [burst](double t) { return 250 + 7000 * std::exp(-t / burst); },
+           [burst](double t) { return 1.0 * synth::ad(t, 0.0015, burst); });
+  // ...a low thump felt more than heard, with a sweep down...
+  Buffer thump = synth::silence(len);
+  synth::Osc o;
+  double th = kThump[size];
+  double hz = 0;
+  for (size_t i = 0; i < thump.size(); ++i) {
+    double t = double(i) / kRate;
+    // Sweeps are retuned every 16 samples; the steps are far too small to hear.
+    if ((i & 15) == 0) hz = 38 + (95 - 10 * size) * std::exp(-t / (th * 0.5));
+    thump[i] = static_cast<float>(o.soft(hz, 3, 0.35) * synth::ad(t, 0.003, th));
+  }
+  synth::mix(b, thump, 0, 0.9);
+  // ...then a rolling rumble and, for the bigger ones, falling debris.
+  Wobble roll(n, 6);
+  addNoise(b, n, 0.01, len, Band::Low, 0.8, [](double) { return 170.0; },
+           [&](double t) { return 0.9 * swell(t, 0.04, 0.06, tail) * (0.7 + 0.3 * roll.next()); });
+  if (size > 0) {
+    double t = 0.08;
+    while (t < len * 0.7) {
+      double fade = std::exp(-t / (tail * 0.9));
+      addTick(b, n, t, n.range(900, 4000), 1.1, n.range(0.0006, 0.002), n.range(0.05, 0.3) * fade);
+      t += -std::log(1 - n.uniform()) / (20.0 * size);
+    }
+  }
+  synth::room(b, 0.25 + 0.05 * size, 0.9);
+  return b;
+}
+
+Buffer explosionGas() {
+  Noise n(231);
+  double len = 1.8;
+  Buffer b = synth::silence(len);
+  // A gas cloud lighting up: a soft-fronted "whoomp" that opens and closes,
+  // with an airy rush behind it.
+  addNoise(b, n, 0, len, Band::Low, 1.0,
+           [](double t) { return 180 + 2800 * std::sin(kPi * std::min(1.0, t / 0.35)) * std::exp(-t / 0.25); },
+           [](double t) { return synth::ad(t, 0.03, 0.22); });
+  Buffer thump = synth::silence(len);
+  synth::Osc o;
+  double hz = 0;
+  for (size_t i = 0; i < thump.size(); ++i) {
+    double t = double(i) / kRate;
+    if ((i & 15) == 0) hz = 42 + 45 * std::exp(-t / 0.12);
+    thump[i] = static_cast<float>(o.soft(hz, 3, 0.35) * synth::ad(t, 0.02, 0.25));
+  }
+  synth::mix(b, thump, 0, 0.8);
+  Wobble w(n, 9);
+  addNoise(b, n, 0.05, len, Band::High, 0.7, [](double) { return 1800.0; },
+           [&](double t) { return 0.25 * swell(t, 0.08, 0.15, 0.35) * (0.7 + 0.3 * w.next()); });
+  synth::room(b, 0.3, 0.9);
+  return b;
+}
+
+namespace {
+
+// A small hard piece striking: inharmonic partials of a struck bar.
+void clink(Buffer& b, Noise& n, double at, double hz, double amp) {
+  static const double kRatio[] = {1.0, 2.76, 5.40, 8.93};
+  static const double kDecay[] = {0.11, 0.06, 0.035, 0.02};
+  static const double kAmp[] = {1.0, 0.55, 0.3, 0.18};
+  addTick(b, n, at, 6000, 0.8, 0.0006, amp * 0.4);
+  for (int k = 0; k < 4; ++k) addMode(b, at, hz * kRatio[k], kDecay[k], amp * kAmp[k]);
+}
+
+// A dull knock: low, quickly damped partials and a puff of noise.
+void knock(Buffer& b, Noise& n, double at, double hz, double amp) {
+  addTick(b, n, at, 1800, 0.7, 0.002, amp * 0.6);
+  addMode(b, at, hz, 0.03, amp);
+  addMode(b, at, hz * 2.3, 0.016, amp * 0.45);
+  addMode(b, at, hz * 3.9, 0.009, amp * 0.25);
+  addMode(b, at, 2650, 0.018, amp * 0.08);  // the glass answering faintly
+}
+
+}  // namespace
+
+Buffer hitMetal() {
+  Noise n(241);
+  Buffer b = synth::silence(0.6);
+  clink(b, n, 0.001, 1720, 1.0);
+  synth::room(b, 0.1, 0.5);
+  return b;
+}
+
+Buffer hitNonmetal() {
+  Noise n(242);
+  Buffer b = synth::silence(0.3);
+  knock(b, n, 0.001, 430, 1.0);
+  synth::room(b, 0.08, 0.5);
+  return b;
+}
+
+Buffer fallMetal() {
+  Noise n(243);
+  Buffer b = synth::silence(0.85);
+  clink(b, n, 0.001, 1540, 1.0);
+  clink(b, n, 0.19, 1555, 0.45);
+  clink(b, n, 0.32, 1548, 0.2);
+  synth::room(b, 0.12, 0.6);
+  return b;
+}
+
+Buffer fallNonmetal() {
+  Noise n(244);
+  Buffer b = synth::silence(0.55);
+  knock(b, n, 0.001, 210, 1.0);
+  knock(b, n, 0.16, 240, 0.35);
+  synth::room(b, 0.1, 0.6);
+  return b;
+}
+
+namespace {
+
+// Glass against glass or plastic: a click and a short bright ring.
+void glassClick(Buffer& b, Noise& n, double at, double hz, double amp) {
+  addTick(b, n, at, 4200, 1.0, 0.0007, amp * 0.5);
+  addMode(b, at, hz, 0.045, amp * 0.5, 0.0004);
+  addMode(b, at, hz * 1.63, 0.028, amp * 0.3, 0.0004);
+  addMode(b, at, hz * 2.41, 0.016, amp * 0.2, 0.0004);
+  addMode(b, at, 850, 0.01, amp * 0.3, 0.0006);
+}
+
+}  // namespace
+
+Buffer cap() {
+  Noise n(251);
+  Buffer b = synth::silence(0.3);
+  glassClick(b, n, 0.002, 2900, 1.0);
+  synth::room(b, 0.1, 0.4);
+  return b;
+}
+
+Buffer uncap() {
+  Noise n(252);
+  Buffer b = synth::silence(0.35);
+  // A soft pop: a short hollow tone that falls as the seal lets go.
+  Buffer pop = synth::silence(0.12);
+  synth::Osc o;
+  double hz = 0;
+  for (size_t i = 0; i < pop.size(); ++i) {
+    double t = double(i) / kRate;
+    if ((i & 7) == 0) hz = 420 + 520 * std::exp(-t / 0.012);
+    pop[i] = static_cast<float>(o.sine(hz) * synth::ad(t, 0.0015, 0.018));
+  }
+  synth::mix(b, pop, 0.002, 0.9);
+  addTick(b, n, 0.002, 2500, 0.8, 0.0012, 0.4);
+  glassClick(b, n, 0.03, 3300, 0.25);
+  synth::room(b, 0.1, 0.4);
+  return b;
+}
+
+Buffer capOn() {
+  Noise n(253);
+  Buffer b = synth::silence(0.4);
+  // Sliding into place and latching: a light click, then a firmer one.
+  glassClick(b, n, 0.002, 2400, 0.45);
+  glassClick(b, n, 0.045, 3100, 1.0);
+  synth::room(b, 0.12, 0.45);
+  return b;
+}
+
+Buffer capOff() {
+  Noise n(254);
+  Buffer b = synth::silence(0.38);
+  glassClick(b, n, 0.002, 2700, 0.8);
+  glassClick(b, n, 0.05, 2100, 0.4);
+  addNoise(b, n, 0.05, 0.3, Band::Pass, 1.2, [](double t) { return 2500 - 4000 * t; },
+           [](double t) { return 0.12 * swell(t, 0.03, 0.05, 0.04); });
+  synth::room(b, 0.1, 0.45);
+  return b;
+}
+
+Buffer antiG() {
+  Noise n(261);
+  double len = 1.6;
+  Buffer b = synth::silence(len);
+  // A field powering up: two detuned voices climbing two octaves, a wobble that
+  // grows with them, and a filter that opens as they rise.
+  synth::Osc a, c(0.3), top(0.6);
+  synth::Svf f;
+  double hz = 0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kRate;
+    if ((i & 15) == 0) {
+      double u = std::min(1.0, t / 1.25);
+      double vib = 1 + 0.012 * u * std::sin(2 * kPi * 6.5 * t);
+      hz = 170 * std::exp2(2 * u * u * (3 - 2 * u)) * vib;
+      if ((i & 31) == 0) f.set(hz * 3.5, 0.9);
+    }
+    double v = 0.5 * a.soft(hz, 8, 0.7) + 0.5 * c.soft(hz * 1.006, 8, 0.7) + 0.25 * top.sine(hz * 2);
+    b[i] = static_cast<float>(f.lp(static_cast<float>(v)) * swell(t, 0.18, 1.2, 0.12));
+  }
+  synth::room(b, 0.25, 0.8);
+  return b;
+}
+
+Buffer blender() {
+  Noise n(271);
+  double len = 2.0;
+  Buffer b = synth::silence(len);
+  // The motor hums as narrow bands of noise on its harmonics rather than pure
+  // tones, so copies overlapping at the loop's ends never cancel.
+  static const double kHarm[] = {1, 2, 3, 4, 6, 8};
+  static const double kAmp[] = {1.0, 0.8, 0.55, 0.45, 0.3, 0.2};
+  for (int k = 0; k < 6; ++k) {
+    double h = kHarm[k];
+    addNoise(b, n, 0, len, Band::Pass, 40, [h](double) { return 148.0 * h; },
+             [k](double) { return kAmp[k] * 1.2; });
+  }
+  Wobble churn(n, 11);
+  addNoise(b, n, 0, len, Band::Pass, 1.5, [](double) { return 2600.0; },
+           [&](double) { return 0.12 * (0.8 + 0.2 * churn.next()); });
+  addNoise(b, n, 0, len, Band::Low, 0.7, [](double) { return 400.0; },
+           [&](double t) { return 0.35 * (0.75 + 0.25 * std::sin(2 * kPi * 9 * t + churn.next())); });
+  return b;
+}
+
+Buffer swipe() {
+  Noise n(281);
+  Buffer b = synth::silence(0.15);
+  addNoise(b, n, 0, 0.15, Band::Pass, 1.3, [](double t) { return 1400 * std::exp2(t / 0.05); },
+           [](double t) { return std::pow(std::sin(kPi * std::min(1.0, t / 0.13)), 2); });
+  return b;
+}
+
+}  // namespace mixora::recipes

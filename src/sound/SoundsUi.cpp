@@ -1,0 +1,167 @@
+// Interface sounds: soft chimes, ticks and whooshes with gentle onsets.
+#include <algorithm>
+
+#include "sound/RecipeKit.h"
+#include "sound/Recipes.h"
+
+namespace mixora::recipes {
+
+using synth::addBell;
+using synth::addBubble;
+using synth::addMode;
+using synth::addTick;
+
+namespace {
+
+// A soft sine note with a short glide into pitch, for the pairing signals.
+void glideNote(Buffer& b, double at, double from, double to, double decay, double amp) {
+  synth::Osc o;
+  int s0 = synth::frames(at);
+  int len = synth::frames(decay * 7);
+  double hz = from;
+  for (int i = 0; i < len && s0 + i < static_cast<int>(b.size()); ++i) {
+    double t = double(i) / kRate;
+    if ((i & 15) == 0) hz = to + (from - to) * std::exp(-t / 0.025);
+    double v = o.sine2(hz, 0.18);
+    b[s0 + i] += static_cast<float>(amp * v * synth::ad(t, 0.006, decay));
+  }
+}
+
+void whoosh(Buffer& b, Noise& n, double len, double fromHz, double toHz) {
+  addNoise(b, n, 0, len, Band::Pass, 1.6,
+           [=](double t) { return fromHz * std::pow(toHz / fromHz, std::min(1.0, t / len)); },
+           [=](double t) {
+             double u = std::min(1.0, t / len);
+             return std::pow(std::sin(kPi * u), 2) * (1 - 0.3 * u);
+           });
+}
+
+}  // namespace
+
+Buffer pickupLiquid() {
+  Noise n(301);
+  Buffer b = synth::silence(0.3);
+  addBubble(b, 0.003, 520, 9, 0.035, 1.0);
+  addBubble(b, 0.05, 820, 7, 0.025, 0.45);
+  synth::room(b, 0.12, 0.45);
+  return b;
+}
+
+Buffer pickupGas() {
+  Noise n(302);
+  Buffer b = synth::silence(0.35);
+  addNoise(b, n, 0, 0.35, Band::Pass, 1.4, [](double t) { return 900 + 6000 * t; },
+           [](double t) { return synth::ad(t, 0.04, 0.07); });
+  addMode(b, 0.01, 1180, 0.06, 0.05, 0.02);
+  return b;
+}
+
+Buffer pickupNonmetal() {
+  Noise n(303);
+  Buffer b = synth::silence(0.2);
+  addTick(b, n, 0.002, 3000, 0.9, 0.001, 0.5);
+  addMode(b, 0.002, 620, 0.02, 0.7, 0.0008);
+  addMode(b, 0.002, 1460, 0.012, 0.35, 0.0008);
+  addMode(b, 0.002, 2330, 0.007, 0.2, 0.0008);
+  return b;
+}
+
+Buffer begin() {
+  Noise n(311);
+  Buffer b = synth::silence(2.6);
+  // A welcoming rising chord over a warm pad.
+  static const double kNote[] = {523.25, 659.26, 783.99, 1046.5};
+  for (int k = 0; k < 4; ++k) addBell(b, 0.02 + 0.13 * k, kNote[k], 0.7 + 0.1 * k, 0.5, 0.006);
+  synth::Osc lo, fifth(0.25);
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kRate;
+    double v = lo.soft(261.63, 4, 0.35) + 0.6 * fifth.soft(392.0, 3, 0.3);
+    b[i] += static_cast<float>(0.18 * v * swell(t, 0.35, 0.9, 0.45));
+  }
+  synth::room(b, 0.35, 1.0);
+  return b;
+}
+
+Buffer reagentOpen() {
+  Noise n(321);
+  Buffer b = synth::silence(0.45);
+  whoosh(b, n, 0.4, 450, 3200);
+  addBell(b, 0.3, 1318.5, 0.09, 0.12, 0.01);
+  synth::room(b, 0.12, 0.5);
+  return b;
+}
+
+Buffer reagentClose() {
+  Noise n(322);
+  Buffer b = synth::silence(0.42);
+  whoosh(b, n, 0.32, 3000, 420);
+  addMode(b, 0.3, 520, 0.02, 0.35, 0.002);
+  synth::room(b, 0.12, 0.5);
+  return b;
+}
+
+Buffer reagentCloseAuto() {
+  Noise n(323);
+  Buffer b = synth::silence(0.16);
+  addTick(b, n, 0.002, 2600, 1.0, 0.0008, 0.3);
+  addMode(b, 0.002, 1180, 0.016, 0.8, 0.001);
+  addMode(b, 0.002, 2480, 0.008, 0.3, 0.001);
+  return b;
+}
+
+Buffer swapname() {
+  Noise n(324);
+  Buffer b = synth::silence(0.08);
+  addMode(b, 0.001, 3150, 0.007, 0.8, 0.0006);
+  addMode(b, 0.001, 5230, 0.004, 0.3, 0.0006);
+  return b;
+}
+
+Buffer info() {
+  Noise n(331);
+  Buffer b = synth::silence(0.85);
+  addBell(b, 0.01, 880.0, 0.22, 0.6);
+  addBell(b, 0.12, 1318.5, 0.28, 0.5);
+  synth::room(b, 0.22, 0.7);
+  return b;
+}
+
+Buffer discovery() {
+  Noise n(341);
+  Buffer b = synth::silence(1.6);
+  // A quick rising sparkle ending on the octave, with a glitter of high notes.
+  static const double kNote[] = {783.99, 987.77, 1174.66, 1567.98};
+  for (int k = 0; k < 4; ++k) addBell(b, 0.01 + 0.07 * k, kNote[k], 0.28 + 0.12 * k, 0.5);
+  for (int k = 0; k < 14; ++k) {
+    addMode(b, n.range(0.2, 0.8), n.range(2500, 5200), n.range(0.03, 0.08), n.range(0.03, 0.08), 0.003);
+  }
+  synth::room(b, 0.32, 0.8);
+  return b;
+}
+
+Buffer helpFinish() {
+  Noise n(351);
+  Buffer b = synth::silence(1.0);
+  addBell(b, 0.01, 783.99, 0.3, 0.55);
+  addBell(b, 0.14, 1046.5, 0.38, 0.55);
+  synth::room(b, 0.28, 0.75);
+  return b;
+}
+
+Buffer vivuroPaired() {
+  Buffer b = synth::silence(0.9);
+  glideNote(b, 0.01, 560, 659.26, 0.1, 0.6);
+  glideNote(b, 0.14, 860, 987.77, 0.16, 0.6);
+  synth::room(b, 0.25, 0.7);
+  return b;
+}
+
+Buffer vivuroUnpaired() {
+  Buffer b = synth::silence(0.9);
+  glideNote(b, 0.01, 1080, 987.77, 0.1, 0.55);
+  glideNote(b, 0.14, 720, 659.26, 0.16, 0.55);
+  synth::room(b, 0.25, 0.7);
+  return b;
+}
+
+}  // namespace mixora::recipes
