@@ -1,0 +1,187 @@
+// The shell through the headless app: start-up, the frame loop, the welcome screen,
+// the lump keys and the heating gesture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Delayer.h"
+#include "app/Input.h"
+#include "app/Window.h"
+#include "app/main.h"
+#include "headless/HeadlessApp.h"
+
+using namespace mixora;
+using headless::HeadlessApp;
+
+namespace {
+struct Shell : ::testing::Test {
+  std::string storage = (std::filesystem::temp_directory_path() /
+                         ("mixora-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt"))
+                            .string();
+  std::unique_ptr<HeadlessApp> app;
+  void SetUp() override { std::filesystem::remove(storage); }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove(storage);
+  }
+  void start() {
+    app.reset();
+    headless::Options o;
+    o.storage = storage;
+    o.render = false;
+    app = std::make_unique<HeadlessApp>(o);
+  }
+  std::vector<std::string> soundNames() {
+    std::vector<std::string> v;
+    for (auto& p : app->audio().take()) v.push_back(p.name);
+    return v;
+  }
+  void tapLibraryIcon() {
+    auto& i = *main::LibraryMenuIcon;
+    app->press(i.x, i.y);
+    app->release(i.x, i.y);
+  }
+};
+}  // namespace
+
+TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
+  start();
+  EXPECT_EQ(main::startupSteps,
+            (std::vector<std::string>{"input-sound-display", "Loc", "Window", "Ameter", "MainRoundCorner",
+                                      "Viber", "logo", "welcome-clip", "frame-loop", "layers", "Input",
+                                      "icons", "heat-gesture", "welcome", "Database", "icons-hidden"}));
+  ASSERT_EQ(main::instance->numChildren(), static_cast<size_t>(main::LayerCount));
+  for (int i = 0; i < main::LayerCount; ++i) EXPECT_EQ(main::instance->childAt(i)->name, main::LayerNames[i]);
+  EXPECT_EQ(main::LayerNames[0], std::string("MainNameDisplay"));
+  EXPECT_EQ(main::LayerNames[27], std::string("MainVideo"));
+  // The logo sits beneath the layers, the welcome clip over them.
+  auto& st = app->stage();
+  EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
+  EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
+  EXPECT_EQ(app->audio().soundCount(), 50u);  // every named sound is made at start
+}
+
+TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
+  start();
+  app->frames(1);
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"Input", "icons"}));
+  // A press and release between two frames: the next frame sees only the release.
+  app->press(10, 600);
+  app->release(10, 600);
+  EXPECT_FALSE(Input::mousePressed);
+  EXPECT_TRUE(Input::mouseReleased);
+  EXPECT_FALSE(Input::mouseDown);
+  // While paused, the flags are kept for the first step after the pause.
+  main::Running = false;
+  app->press(10, 600);
+  app->frames(3);
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"icons"}));
+  EXPECT_TRUE(Input::mousePressed);
+  main::Running = true;
+  app->frames(1);
+  EXPECT_FALSE(Input::mousePressed);
+}
+
+TEST_F(Shell, LogoPlaysOnceAndHides) {
+  start();
+  EXPECT_EQ(main::logo->totalFrames(), 107);
+  EXPECT_NEAR(main::logo->width(), Window::getWidth(30), 0.5);
+  app->frames(105);
+  EXPECT_TRUE(main::logo->visible);
+  app->frames(1);
+  EXPECT_EQ(main::logo->currentFrame(), 107);
+  EXPECT_FALSE(main::logo->visible);
+  app->frames(50);
+  EXPECT_EQ(main::logo->currentFrame(), 107);
+}
+
+TEST_F(Shell, WelcomeTimingsAndLeavingIt) {
+  start();
+  ASSERT_EQ(main::isWelcome, 0);
+  auto& icon = *main::LibraryMenuIcon;
+  EXPECT_DOUBLE_EQ(icon.y, Window::getHeight(120));
+  EXPECT_FALSE(main::HelpIconIn->visible);
+  app->waitMs(990);
+  EXPECT_DOUBLE_EQ(icon.y, Window::getHeight(120));
+  app->waitMs(1000 + 700 - app->now() + 20);  // the rise is over at 1.7 s
+  EXPECT_NEAR(icon.y, Window::getHeight(60), 1e-9);
+  EXPECT_EQ(main::movWelcome->alpha, 0);
+  EXPECT_TRUE(soundNames().empty());
+  app->waitMs(2200 - app->now() + 30);
+  EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
+  app->waitMs(150);
+  EXPECT_EQ(main::movWelcome->alpha, 1);
+  EXPECT_FALSE(main::HelpIconIn->visible);
+
+  tapLibraryIcon();
+  EXPECT_EQ(main::isWelcome, 2);
+  EXPECT_FALSE(main::movWelcome->onStage());
+  EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Reagent_close_auto"});
+  app->waitMs(650);
+  EXPECT_NEAR(icon.x, Window::getWidth(88), 1e-9);
+  EXPECT_NEAR(icon.y, Window::getHeight(9), 1e-9);
+  EXPECT_TRUE(main::HelpIconIn->visible);
+  EXPECT_FALSE(main::InfoIconIn->visible);
+
+  start();  // the flag was saved: straight to the vessel
+  EXPECT_EQ(main::isWelcome, 2);
+  EXPECT_FALSE(main::movWelcome->onStage());
+  app->frames(1);
+  EXPECT_TRUE(main::HelpIconIn->visible);
+}
+
+TEST_F(Shell, TapDuringTheFirstSecondsEndsWelcomeYetTheChimeStillPlays) {
+  start();
+  app->waitMs(1200);  // the icon is rising
+  tapLibraryIcon();
+  EXPECT_EQ(main::isWelcome, 2);
+  soundNames();
+  app->waitMs(2200 - app->now() + 30);
+  EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
+}
+
+TEST_F(Shell, LumpKeysStartAtM2AndAreNeverReused) {
+  start();
+  EXPECT_EQ(main::nextMassKey(), "M2");
+  EXPECT_EQ(main::nextMassKey(), "M3");
+  start();  // a new run starts over
+  EXPECT_EQ(main::nextMassKey(), "M2");
+}
+
+TEST_F(Shell, HeatingGestureNeedsAQuickSwipeAwayFromTheLiquidAndEndsOnRelease) {
+  start();
+  int starts = 0, ends = 0;
+  bool overLiquid = false;
+  main::heatGesture.start = [&] { ++starts; };
+  main::heatGesture.end = [&] { ++ends; };
+  main::heatGesture.overLiquid = [&](double, double) { return overLiquid; };
+  const double far = Window::getHeight(10) + 5;
+
+  app->press(300, 600);  // too slow: the 200 ms watch has ended
+  app->waitMs(250);
+  app->move(300, 600 + far);
+  app->release(300, 600 + far);
+  EXPECT_EQ(starts, 0);
+
+  overLiquid = true;  // quick, but ending over the liquid
+  app->press(300, 600);
+  app->move(300, 600 + far);
+  EXPECT_EQ(starts, 0);
+  app->release(300, 600 + far);
+
+  overLiquid = false;
+  app->press(300, 600);
+  app->move(300, 600 + Window::getHeight(10) - 1);  // not yet far enough
+  EXPECT_EQ(starts, 0);
+  app->move(300, 600 + far);
+  app->move(300, 600 + 2 * far);  // once lit, moves change nothing
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(Delayer::isDelaying("heat"));
+  app->waitMs(500);
+  app->release(300, 600 + 2 * far);
+  EXPECT_EQ(ends, 1);
+}
