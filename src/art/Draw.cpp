@@ -72,11 +72,17 @@ void addQuad(Poly& p, double cx, double cy, double x, double y, int n) {
   }
 }
 
-void tracePoly(Graphics& g, const Poly& p, double fraction) {
-  if (p.size() < 2 || fraction <= 0) return;
+namespace {
+double polyLength(const Poly& p) {
   double total = 0;
   for (size_t i = 1; i < p.size(); ++i) total += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-  double left = total * clamp01(fraction);
+  return total;
+}
+}  // namespace
+
+void tracePoly(Graphics& g, const Poly& p, double fraction) {
+  if (p.size() < 2 || fraction <= 0) return;
+  double left = polyLength(p) * clamp01(fraction);
   g.moveTo(p[0].x, p[0].y);
   for (size_t i = 1; i < p.size(); ++i) {
     double d = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
@@ -88,6 +94,20 @@ void tracePoly(Graphics& g, const Poly& p, double fraction) {
     g.lineTo(p[i].x, p[i].y);
     left -= d;
   }
+}
+
+Point pointAlong(const Poly& p, double fraction) {
+  if (p.empty()) return {};
+  double left = polyLength(p) * clamp01(fraction);
+  for (size_t i = 1; i < p.size(); ++i) {
+    double d = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    if (d >= left) {
+      double t = d > 0 ? left / d : 0;
+      return {lerp(p[i - 1].x, p[i].x, t), lerp(p[i - 1].y, p[i].y, t)};
+    }
+    left -= d;
+  }
+  return p.back();
 }
 
 std::shared_ptr<engine::Text> label(const std::string& text, double size, double y, double width,

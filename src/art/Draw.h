@@ -49,6 +49,8 @@ void addLine(Poly& p, double x, double y, int n);
 void addQuad(Poly& p, double cx, double cy, double x, double y, int n);
 // Draws the first fraction (by length) of the polyline on the current shape.
 void tracePoly(Graphics& g, const Poly& p, double fraction);
+// The point that fraction of the way along the polyline, by length.
+Point pointAlong(const Poly& p, double fraction);
 
 // A one-line text centred on x = 0 with its middle at y, in a box `width` wide.
 std::shared_ptr<engine::Text> label(const std::string& text, double size, double y, double width,

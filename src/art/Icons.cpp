@@ -11,6 +11,9 @@ namespace {
 constexpr double kHalf = 100;   // half the nominal square
 constexpr double kLine = 7;     // stroke width of the glyphs
 constexpr double kInk = 0.92;   // glyph opacity inside the icon
+// The library icon is shown fully opaque (its fades test for exactly 1), the
+// others at 0.8, so its glyph carries the softer white itself.
+constexpr double kLibraryInk = 0.8;
 
 std::shared_ptr<engine::Clip> squareClip(int frames, engine::Clip::Painter draw) {
   auto c = engine::make<engine::Clip>(frames);
@@ -22,52 +25,57 @@ std::shared_ptr<engine::Clip> squareClip(int frames, engine::Clip::Painter draw)
   return c;
 }
 
-// A rack of three test tubes, each holding a little coloured liquid.
+// A rack of three test tubes, each holding a little coloured liquid. Drawn a little
+// smaller than the other glyphs, since this icon is shown larger.
 void drawRack(Graphics& g) {
-  const double xs[] = {-44, 0, 44};
+  const double k = 0.86;
+  const double xs[] = {-44 * k, 0, 44 * k};
   const uint32_t colors[] = {kCyan, kAmber, kViolet};
-  const double levels[] = {-4, 12, 2};
-  const double hw = 14, top = -72, bottom = 44, barTop = -34, barBottom = -18;
+  const double levels[] = {-6 * k, 12 * k, 2 * k};
+  const double hw = 13 * k, top = -70 * k, bottom = 46 * k, barTop = -34 * k, barBottom = -18 * k;
+  const double gap = 5, end = 78 * k, post = 68 * k, foot = 80 * k, floor = 66 * k;
   for (int i = 0; i < 3; ++i) {
     double x = xs[i];
     // Liquid first, so the glass line sits over its edge.
     double r = hw - 5;
     brush(g, engine::linearGradient(0, levels[i], 0, bottom,
-                                    {{0, colors[i], 0.85}, {1, colors[i], 0.55}}));
+                                    {{0, colors[i], 0.9}, {1, colors[i], 0.6}}));
     g.moveTo(x - r, levels[i]);
     g.lineTo(x + r, levels[i]);
     g.lineTo(x + r, bottom - hw);
     g.arc(x, bottom - hw, r, 0, M_PI);
     g.closePath();
-    pen(g, kLine, kWhite, kInk);
-    // Above the bar: the mouth with its lip.
-    g.moveTo(x - hw - 4, top);
-    g.lineTo(x - hw, top + 4);
-    g.lineTo(x - hw, barTop - 6);
-    g.moveTo(x + hw + 4, top);
-    g.lineTo(x + hw, top + 4);
-    g.lineTo(x + hw, barTop - 6);
-    // Below the bar: the body and its round bottom.
-    g.moveTo(x - hw, barBottom + 6);
+    pen(g, kLine, kWhite, kLibraryInk);
+    g.moveTo(x - hw, top);
     g.lineTo(x - hw, bottom - hw);
     g.arc(x, bottom - hw, hw, M_PI, 0);
-    g.lineTo(x + hw, barBottom + 6);
+    g.lineTo(x + hw, top);
   }
-  // The rack: a bar the tubes pass through, two posts and a foot.
-  pen(g, kLine, kWhite, kInk);
-  g.drawRoundRect(-80, barTop, 160, barBottom - barTop, 6);
-  g.moveTo(-72, barBottom);
-  g.lineTo(-72, 66);
-  g.moveTo(72, barBottom);
-  g.lineTo(72, 66);
-  g.moveTo(-84, 66);
-  g.lineTo(84, 66);
+  // The rack: a bar passing behind the tubes, two posts and a foot.
+  pen(g, kLine, kWhite, kLibraryInk);
+  double from = -end;
+  for (int i = 0; i <= 3; ++i) {
+    double to = i < 3 ? xs[i] - hw - gap : end;
+    for (double y : {barTop, barBottom}) {
+      g.moveTo(from, y);
+      g.lineTo(to, y);
+    }
+    from = i < 3 ? xs[i] + hw + gap : end;
+  }
+  for (double s : {-1.0, 1.0}) {
+    g.moveTo(s * end, barTop);
+    g.lineTo(s * end, barBottom);
+    g.moveTo(s * post, barBottom);
+    g.lineTo(s * post, floor);
+  }
+  g.moveTo(-foot, floor);
+  g.lineTo(foot, floor);
 }
 
 void drawClose(Graphics& g) {
   pen(g, 3.5, kWhite, 0.35);
   g.drawCircle(0, 0, 70);
-  pen(g, kLine + 1, kWhite, kInk);
+  pen(g, kLine + 1, kWhite, kLibraryInk);
   g.moveTo(-32, -32);
   g.lineTo(32, 32);
   g.moveTo(32, -32);
@@ -133,8 +141,8 @@ void drawTag(Graphics& g) {
 void drawFloatingBlock(Graphics& g) {
   const double surface = 8, bx = 30;
   // Liquid under the surface, fading downwards.
-  brush(g, engine::linearGradient(0, surface, 0, 70, {{0, kCyan, 0.35}, {1, kCyan, 0}}));
-  g.drawRect(-72, surface, 144, 62);
+  brush(g, ellipseGradient(0, surface, 80, 64, {{0, kCyan, 0.42}, {0.6, kCyan, 0.2}, {1, kCyan, 0}}));
+  g.drawRect(-80, surface, 160, 64);
   // The block rides half under.
   brush(g, kCyan, 0.25);
   g.drawRoundRect(-bx, -38, 2 * bx, 2 * bx + 6, 8);
@@ -173,7 +181,7 @@ void drawBalance(Graphics& g) {
     g.lineTo(x - 24, 12);
     g.moveTo(x, -40);
     g.lineTo(x + 24, 12);
-    brush(g, s < 0 ? kAmber : kCyan, 0.3);
+    brush(g, kWhite, 0.16);
     g.moveTo(x - 30, 12);
     g.curveTo(x, 44, x + 30, 12);
     g.closePath();

@@ -89,11 +89,11 @@ void paint(LogoParts& p, int f) {
   tracePoly(g, p.right, trace);
   tracePoly(g, p.left, trace);
   // A spark rides the tip of the line while it traces.
-  if (trace > 0 && trace < 1) {
-    size_t i = static_cast<size_t>(trace * (p.right.size() - 1));
+  double spark = ramp(f, 0, 6) * (1 - ramp(trace, 0.8, 1));
+  if (spark > 0) {
     for (const Poly* side : {&p.right, &p.left}) {
-      Point q = (*side)[i];
-      glow(g, q.x, q.y, 22, 22, kWhite, 0.9 * std::sin(trace * M_PI));
+      Point q = pointAlong(*side, trace);
+      glow(g, q.x, q.y, 22, 22, kWhite, 0.9 * spark);
     }
   }
   // Lip ring closes once the sides arrive.

@@ -11,78 +11,74 @@ namespace {
 
 constexpr int kFrames = 20, kPaired = 11;
 
+constexpr double kPhoneW = 46, kPhoneH = 82, kPhoneY = 6;
+
 void drawPhone(Graphics& g, double x, double y, double deg, double ink, double live) {
-  const double w = 50, h = 88;
-  Poly body = placed(roundRectPoly(w, h, 11), x, y, deg);
+  Poly body = placed(roundRectPoly(kPhoneW, kPhoneH, 10), x, y, deg);
   if (live > 0) {
-    brush(g, engine::linearGradient(0, y - h / 2, 0, y + h / 2,
-                                    {{0, kCyan, 0.30 * live}, {1, kViolet, 0.18 * live}}));
+    brush(g, engine::linearGradient(0, y - kPhoneH / 2, 0, y + kPhoneH / 2,
+                                    {{0, kCyan, 0.34 * live}, {1, kViolet, 0.16 * live}}));
     drawPoly(g, body, true);
   }
   pen(g, 6.5, kWhite, ink);
   drawPoly(g, body, true);
   // Speaker slit near the top.
   pen(g, 4.5, kWhite, ink * 0.8);
-  drawPoly(g, placed(Poly{{-8, -h / 2 + 11}, {8, -h / 2 + 11}}, x, y, deg), false);
+  drawPoly(g, placed(Poly{{-7, -kPhoneH / 2 + 11}, {7, -kPhoneH / 2 + 11}}, x, y, deg), false);
 }
 
-// t: 0 unpaired .. 1 paired. ripple: 0..1 phase of an outgoing wave, < 0 for none.
-void drawPair(Graphics& g, double t, double ripple, double bridge) {
+void drawDrop(Graphics& g, double cx, double cy, double r) {
+  g.moveTo(cx, cy - 2 * r);
+  g.cubicTo(cx + 0.35 * r, cy - 1.45 * r, cx + r, cy - 0.85 * r, cx + r, cy);
+  g.arc(cx, cy, r, 0, M_PI);
+  g.cubicTo(cx - r, cy - 0.85 * r, cx - 0.35 * r, cy - 1.45 * r, cx, cy - 2 * r);
+  g.closePath();
+}
+
+// t: 0 unpaired .. 1 paired (the phones' place, lean and light); drop: the shared
+// drop between them; ripple: phase of a ring going out from it, < 0 for none.
+void drawPair(Graphics& g, double t, double drop, double ripple) {
   double e = smooth(t);
-  double sep = lerp(50, 36, e);
-  double lean = lerp(-12, 9, e);  // left phone's turn; the right one mirrors it
-  double ink = lerp(0.5, 0.92, e);
-  double py = 14;
+  double sep = lerp(56, 44, e);
+  double lean = lerp(-8, 5, e);  // left phone's turn; the right one mirrors it
+  double ink = lerp(0.5, 0.9, e);
+  const double dy = kPhoneY + 16, dr = 11.5;
 
-  if (e > 0) glow(g, 0, -10, 95, 80, kCyan, 0.32 * e);
+  if (e > 0) glow(g, 0, dy - 8, 100, 80, kCyan, 0.30 * e);
+  drawPhone(g, -sep, kPhoneY, lean, ink, e);
+  drawPhone(g, sep, kPhoneY, -lean, ink, e);
 
-  if (ripple >= 0) {
-    for (double s : {-1.0, 1.0}) {
-      double r = lerp(18, 58, ripple);
-      pen(g, 4, kCyan, 0.7 * (1 - ripple));
-      double cx = s * sep, cy = py - 30;
-      double mid = s < 0 ? -M_PI / 4 : -3 * M_PI / 4;  // wave travels towards the partner
-      mid = s < 0 ? -M_PI / 2 + 0.7 : -M_PI / 2 - 0.7;
-      g.arc(cx, cy, r, mid - 0.6, mid + 0.6);
+  // Waiting: three grey dots in the gap, drawn in towards the middle as they pair.
+  double wait = 1 - drop;
+  if (wait > 0) {
+    for (int i = -1; i <= 1; ++i) {
+      brush(g, kWhite, (i == 0 ? 0.55 : 0.4) * wait);
+      g.drawCircle(i * lerp(13, 4, drop), dy, lerp(4.5, 3, drop));
     }
   }
-
-  drawPhone(g, -sep, py, lean, ink, e);
-  drawPhone(g, sep, py, -lean, ink, e);
-
-  // Between them: three grey dots apart, a bridge of glowing drops together.
-  const int n = 5;
-  for (int i = 0; i < n; ++i) {
-    double u = (i + 1.0) / (n + 1);
-    double a = M_PI + u * M_PI;  // over the top, left to right
-    double rx = lerp(34, 40, e), ry = lerp(10, 44, e);
-    double x = rx * std::cos(a), y = (py - 44) + ry * std::sin(a) * 1.0;
-    double on = clamp01(bridge * (n + 1) - i);
-    double grey = (1 - e) * ((i % 2 == 0) ? 0.35 : 0.0);
-    if (grey > 0) {
-      brush(g, kWhite, grey);
-      g.drawCircle(x, py, 4);
-    }
-    if (on > 0) {
-      double r = (i == n / 2 ? 7.5 : 5.5) * lerp(0.6, 1, on);
-      glow(g, x, y, r * 3.2, r * 3.2, kCyan, 0.55 * on);
-      brush(g, i == n / 2 ? kWhite : 0xBFF3FF, on);
-      g.drawCircle(x, y, r);
-    }
+  if (ripple >= 0) {
+    pen(g, 4, kCyan, 0.8 * (1 - ripple));
+    g.drawCircle(0, dy - 8, lerp(16, 40, ripple));
+  }
+  if (drop > 0) {
+    double r = dr * lerp(0.4, 1, drop);
+    glow(g, 0, dy - r * 0.6, r * 3.2, r * 3.2, kCyan, 0.8 * drop);
+    brush(g, engine::linearGradient(0, dy - 2 * r, 0, dy + r,
+                                    {{0, 0xDFF9FF, drop}, {1, kCyan, drop}}));
+    drawDrop(g, 0, dy, r);
   }
 }
 
 void paintFrame(Graphics& g, int f) {
-  if (f == 1) return drawPair(g, 0, -1, 0);
+  if (f == 1) return drawPair(g, 0, 0, -1);
   if (f <= kPaired) {
     double t = (f - 1) / double(kPaired - 1);
-    double ripple = f < kPaired ? std::fmod((f - 2) / 4.5, 1.0) : -1;
-    double bridge = ramp(t, 0.45, 1);
-    return drawPair(g, t, ripple, bridge);
+    double ripple = f >= 7 && f < kPaired ? (f - 7) / 4.0 : -1;
+    return drawPair(g, t, ramp(t, 0.3, 0.8), ripple);
   }
-  // Unpairing: the bridge breaks first, then the phones drift apart.
+  // Unpairing: the drop dries up, then the phones part.
   double u = (f - kPaired) / double(kFrames + 1 - kPaired);
-  drawPair(g, 1 - ramp(u, 0.15, 1), -1, 1 - ramp(u, 0, 0.5));
+  drawPair(g, 1 - ramp(u, 0.2, 1), 1 - ramp(u, 0, 0.55), -1);
 }
 
 void drawMuteBadge(Graphics& g) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFrames = 90;  // one loop of bubbles and breathing glow
 constexpr double kLip = -236, kNeckBottom = -168, kNeck = 24, kBottom = -44, kBase = 104;
-constexpr double kLevel = -110;
+constexpr double kLevel = -122;
 
 struct Lines {
   const char* greeting;
@@ -27,7 +27,7 @@ Lines linesFor(const std::string& lg) {
       {"zh", {"欢迎来到 Mixora", "轻点试剂库，开始实验"}},
       {"tw", {"歡迎來到 Mixora", "輕點試劑庫，開始實驗"}},
       {"jp", {"Mixora へようこそ", "ライブラリをタップして始めましょう"}},
-      {"ko", {"Mixora에 오신 것을 환영합니다", "라이브러리를 탭해 시작하세요"}},
+      {"ko", {"Mixora에 어서 오세요", "라이브러리를 탭해 시작하세요"}},
   };
   auto it = table.find(lg);
   return it == table.end() ? table.at("en") : it->second;
@@ -136,7 +136,7 @@ std::shared_ptr<engine::Clip> makeWelcome() {
   auto moving = engine::make();
   auto glass = engine::make();
   drawFlask(glass->graphics);
-  auto greeting = label(lines.greeting, 40, 4, 600, kWhite, false, 1.5);
+  auto greeting = label(lines.greeting, 38, 4, 600, kWhite, false, 1.5);
   auto hint = label(lines.hint, 26, 54, 600, kWhite);
   hint->alpha = 0.72;
   auto chevron = engine::make();

@@ -53,7 +53,7 @@ void caption(engine::Stage& st, const std::string& text, double x, double y, dou
   st.addChild(t);
 }
 
-// A grid of cells; `place` puts cell i's picture at the given centre.
+// A grid of cells, cell i holding the picture make(i) with caption name(i).
 void grid(const std::string& file, int count, int cols, double cellW, double cellH,
           double capSize, const std::function<NodePtr(int)>& make,
           const std::function<std::string(int)>& name) {
@@ -63,8 +63,10 @@ void grid(const std::string& file, int count, int cols, double cellW, double cel
     double cx = (i % cols + 0.5) * cellW;
     double cy = (i / cols) * (cellH + capSize * 2) + cellH / 2;
     NodePtr n = make(i);
-    n->x = cx;
-    n->y = cy;
+    // Centre the picture's bounds in its cell, wherever its reference point lies.
+    engine::Rect b = n->stageBounds();
+    n->x = cx - (b.x + b.w / 2);
+    n->y = cy - (b.y + b.h / 2);
     st.addChild(n);
     caption(st, name(i), cx, cy + cellH / 2 + capSize * 0.2, capSize);
   }
@@ -165,7 +167,7 @@ void sheets(const std::string& dir, int W, int H) {
       writeStage(st, dir + "/welcome_" + lg + ".png");
     }
     Loc::LG = "en";
-    grid(dir + "/welcome_frames.png", 6, 3, W * 0.8, W * 0.6, cap,
+    grid(dir + "/welcome_frames.png", 6, 3, W * 0.8, W * 0.55, cap,
          [&](int i) {
            auto c = art::makeWelcome();
            c->gotoAndStop(1 + i * (c->totalFrames() / 6));
