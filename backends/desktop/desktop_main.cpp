@@ -351,6 +351,7 @@ int main(int argc, char** argv) {
       SDL_Delay(1);
     }
   }
+  lab->shutdown();
   lab.reset();
   stage.reset();
   platform::reset();

@@ -124,6 +124,7 @@ HeadlessApp::HeadlessApp(const Options& o)
 }
 
 HeadlessApp::~HeadlessApp() {
+  main_->shutdown();
   main_.reset();
   stage_.reset();
   Timers::reset();

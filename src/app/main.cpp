@@ -198,7 +198,9 @@ void main::startUp() {
   step("icons-hidden");
 }
 
-main::~main() {
+void main::shutdown() {
+  if (down_) return;
+  down_ = true;
   stage_.removeFrameHook(frameHook_);
   stage_.clearListeners();
   if (logo) logo->removeFromParent();
@@ -213,7 +215,12 @@ main::~main() {
   isWelcome = 2;
   watching_ = lit_ = false;
   heatGesture = {};
-  instance = nullptr;
+  if (instance == this) instance = nullptr;
+}
+
+// The stage may already be gone here: only shutdown() touches it.
+main::~main() {
+  if (instance == this) instance = nullptr;
 }
 
 }  // namespace mixora

@@ -31,6 +31,8 @@ class main : public engine::Node {
   static std::shared_ptr<main> start(engine::Stage& stage);
   explicit main(engine::Stage& stage);
   ~main() override;
+  // Takes the lab off the stage and clears the statics; call before the stage goes.
+  void shutdown();
   static main* instance;
 
   // One tick of the frame loop.
@@ -83,6 +85,7 @@ class main : public engine::Node {
   static double pressX_, pressY_;
   engine::Stage& stage_;
   int frameHook_ = 0;
+  bool down_ = false;
 };
 
 }  // namespace mixora
