@@ -77,6 +77,8 @@ const std::vector<Asset>& assets() {
   return a;
 }
 
+static_assert(SoundBank::kRate == synth::kRate, "the bank and the synth share one rate");
+
 const Asset* find(const std::string& name) {
   for (const Asset& a : assets()) {
     if (name == a.name) return &a;
@@ -100,8 +102,8 @@ platform::Pcm finish(Buffer b, double level, bool loop) {
   if (loop) {
     loopEnds(b);
   } else {
-    // The recipes decay by themselves; this only guarantees silent ends.
-    synth::fadeEnds(b, 0.002, 0.012);
+    // The recipes decay by themselves; this only eases out the last of a tail.
+    synth::fadeEnds(b, 0.002, std::min(0.06, 0.1 * b.size() / SoundBank::kRate));
   }
   double p = synth::peak(b);
   double gain = p > 0 ? level / p : 0;

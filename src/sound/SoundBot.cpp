@@ -14,6 +14,20 @@ std::map<std::string, int>& streams() {
   return s;
 }
 
+// A channel handed out again has finished whatever it played before: a stream
+// recorded on it is over and must not have its volume set any more.
+void claimed(int channel, const std::string& by) {
+  if (channel < 0) return;
+  auto& s = streams();
+  for (auto it = s.begin(); it != s.end();) {
+    if (it->second == channel && it->first != by) {
+      it = s.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 double clampVolume(double v) {
   if (!(v > 0)) return 0;  // also catches NaN
   return std::min(v, 1.0);
@@ -23,7 +37,7 @@ double clampVolume(double v) {
 
 void SoundBot::play(const std::string& sound, double volume) {
   platform::AudioOut* out = platform::current().audio;
-  if (out) out->play(sound, clampVolume(volume));
+  if (out) claimed(out->play(sound, clampVolume(volume)), std::string());
 }
 
 void SoundBot::stream(const std::string& sound, double volume) {
@@ -41,6 +55,7 @@ void SoundBot::stream(const std::string& sound, double volume) {
   }
   if (start) {
     int ch = out->play(sound, volume);
+    claimed(ch, sound);
     if (ch >= 0) {
       it = s.insert_or_assign(sound, ch).first;
     } else if (finished) {

@@ -238,7 +238,7 @@ Buffer capOff() {
 
 Buffer antiG() {
   Noise n(261);
-  double len = 1.6;
+  double len = 2.1;
   Buffer b = synth::silence(len);
   // A field powering up: two detuned voices climbing two octaves, a wobble that
   // grows with them, and a filter that opens as they rise.

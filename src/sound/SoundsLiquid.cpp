@@ -15,13 +15,13 @@ using synth::BubbleCloud;
 
 Buffer drip(int variant) {
   static const double kHz[] = {1150, 1420, 930, 1700};
-  static const double kDecay[] = {0.045, 0.038, 0.055, 0.032};
+  static const double kDecay[] = {0.028, 0.024, 0.032, 0.02};
   Noise n(101 + variant);
   Buffer b = synth::silence(0.38);
   double f = kHz[variant & 3];
   // The drop meets the surface with a faint tap, then the trapped bubble rings.
   addTick(b, n, 0.002, 3200, 0.9, 0.0015, 0.25);
-  addBubble(b, 0.004, f, 11 + 2 * variant, kDecay[variant & 3], 1.0);
+  addBubble(b, 0.004, f, 16 + 2 * variant, kDecay[variant & 3], 1.0);
   addBubble(b, 0.035 + 0.006 * variant, f * 1.85, 6, 0.012, 0.18);
   addNoise(b, n, 0.002, 0.1, Band::Pass, 1.2, [](double) { return 2500.0; },
            [](double t) { return 0.06 * synth::ad(t, 0.002, 0.015); });
@@ -33,13 +33,13 @@ Buffer touchDrip() {
   Noise n(111);
   Buffer b = synth::silence(0.3);
   addTick(b, n, 0.002, 2200, 0.8, 0.002, 0.15);
-  addBubble(b, 0.004, 780, 8, 0.035, 0.8);
+  addBubble(b, 0.004, 780, 12, 0.026, 0.8);
   synth::room(b, 0.1, 0.4);
   return b;
 }
 
 Buffer waterlap(int variant) {
-  static const double kLen[] = {0.6, 0.7, 0.55};
+  static const double kLen[] = {0.65, 0.75, 0.65};
   Noise n(121 + variant);
   double len = kLen[variant % 3];
   Buffer b = synth::silence(len);
@@ -129,6 +129,9 @@ Buffer stream(uint32_t seed, double len, double bandHz, double bodyHz, double bo
   addNoise(b, n, 0, len, Band::Low, 0.7, [bodyHz](double) { return bodyHz; },
            [&](double) { return body * (0.7 + 0.3 * slosh.next()); });
   addBubbles(b, n, -0.05, len, c);
+  // Water heard from a little way off has little air above a few kHz.
+  synth::OnePole top(6000);
+  for (float& x : b) x = top.lp(x);
   return b;
 }
 
@@ -198,8 +201,8 @@ Buffer boil() {
   Wobble roll(n, 5);
   addNoise(b, n, 0, len, Band::Low, 0.8, [](double) { return 220.0; },
            [&](double) { return 0.4 * (0.65 + 0.35 * roll.next()); });
-  addNoise(b, n, 0, len, Band::High, 0.7, [](double) { return 4000.0; },
-           [](double) { return 0.02; });
+  addNoise(b, n, 0, len, Band::Pass, 0.7, [](double) { return 4000.0; },
+           [](double) { return 0.008; });
   BubbleCloud big;
   big.rate = 45;
   big.loHz = 160;
@@ -228,7 +231,7 @@ Buffer boil() {
 
 Buffer steamImpact() {
   Noise n(181);
-  double len = 1.2;
+  double len = 1.4;
   Buffer b = synth::silence(len);
   // A hot body hitting water: a sharp hiss that thins to a sizzle.
   Wobble w(n, 30);
@@ -249,7 +252,7 @@ Buffer steamImpact() {
 
 Buffer freeze() {
   Noise n(191);
-  double len = 1.6;
+  double len = 1.9;
   Buffer b = synth::silence(len);
   // Ice spreading: crackles that thicken then die away, glassy tinkles and a
   // thin cold shimmer.

@@ -49,8 +49,8 @@ Buffer pickupLiquid() {
 
 Buffer pickupGas() {
   Noise n(302);
-  Buffer b = synth::silence(0.35);
-  addNoise(b, n, 0, 0.35, Band::Pass, 1.4, [](double t) { return 900 + 6000 * t; },
+  Buffer b = synth::silence(0.45);
+  addNoise(b, n, 0, 0.45, Band::Pass, 1.4, [](double t) { return 900 + 6000 * t; },
            [](double t) { return synth::ad(t, 0.04, 0.07); });
   addMode(b, 0.01, 1180, 0.06, 0.05, 0.02);
   return b;
@@ -68,10 +68,10 @@ Buffer pickupNonmetal() {
 
 Buffer begin() {
   Noise n(311);
-  Buffer b = synth::silence(2.6);
+  Buffer b = synth::silence(3.2);
   // A welcoming rising chord over a warm pad.
   static const double kNote[] = {523.25, 659.26, 783.99, 1046.5};
-  for (int k = 0; k < 4; ++k) addBell(b, 0.02 + 0.13 * k, kNote[k], 0.7 + 0.1 * k, 0.5, 0.006);
+  for (int k = 0; k < 4; ++k) addBell(b, 0.02 + 0.13 * k, kNote[k], 0.5 + 0.05 * k, 0.5, 0.006);
   synth::Osc lo, fifth(0.25);
   for (size_t i = 0; i < b.size(); ++i) {
     double t = double(i) / kRate;
@@ -84,19 +84,19 @@ Buffer begin() {
 
 Buffer reagentOpen() {
   Noise n(321);
-  Buffer b = synth::silence(0.45);
+  Buffer b = synth::silence(0.7);
   whoosh(b, n, 0.4, 450, 3200);
   addBell(b, 0.3, 1318.5, 0.09, 0.12, 0.01);
-  synth::room(b, 0.12, 0.5);
+  synth::room(b, 0.12, 0.4);
   return b;
 }
 
 Buffer reagentClose() {
   Noise n(322);
-  Buffer b = synth::silence(0.42);
+  Buffer b = synth::silence(0.65);
   whoosh(b, n, 0.32, 3000, 420);
   addMode(b, 0.3, 520, 0.02, 0.35, 0.002);
-  synth::room(b, 0.12, 0.5);
+  synth::room(b, 0.12, 0.4);
   return b;
 }
 
@@ -119,19 +119,19 @@ Buffer swapname() {
 
 Buffer info() {
   Noise n(331);
-  Buffer b = synth::silence(0.85);
-  addBell(b, 0.01, 880.0, 0.22, 0.6);
-  addBell(b, 0.12, 1318.5, 0.28, 0.5);
+  Buffer b = synth::silence(1.2);
+  addBell(b, 0.01, 880.0, 0.18, 0.6);
+  addBell(b, 0.12, 1318.5, 0.22, 0.5);
   synth::room(b, 0.22, 0.7);
   return b;
 }
 
 Buffer discovery() {
   Noise n(341);
-  Buffer b = synth::silence(1.6);
+  Buffer b = synth::silence(2.2);
   // A quick rising sparkle ending on the octave, with a glitter of high notes.
   static const double kNote[] = {783.99, 987.77, 1174.66, 1567.98};
-  for (int k = 0; k < 4; ++k) addBell(b, 0.01 + 0.07 * k, kNote[k], 0.28 + 0.12 * k, 0.5);
+  for (int k = 0; k < 4; ++k) addBell(b, 0.01 + 0.07 * k, kNote[k], 0.22 + 0.08 * k, 0.5);
   for (int k = 0; k < 14; ++k) {
     addMode(b, n.range(0.2, 0.8), n.range(2500, 5200), n.range(0.03, 0.08), n.range(0.03, 0.08), 0.003);
   }
@@ -141,15 +141,15 @@ Buffer discovery() {
 
 Buffer helpFinish() {
   Noise n(351);
-  Buffer b = synth::silence(1.0);
-  addBell(b, 0.01, 783.99, 0.3, 0.55);
-  addBell(b, 0.14, 1046.5, 0.38, 0.55);
+  Buffer b = synth::silence(1.5);
+  addBell(b, 0.01, 783.99, 0.22, 0.55);
+  addBell(b, 0.14, 1046.5, 0.28, 0.55);
   synth::room(b, 0.28, 0.75);
   return b;
 }
 
 Buffer vivuroPaired() {
-  Buffer b = synth::silence(0.9);
+  Buffer b = synth::silence(1.0);
   glideNote(b, 0.01, 560, 659.26, 0.1, 0.6);
   glideNote(b, 0.14, 860, 987.77, 0.16, 0.6);
   synth::room(b, 0.25, 0.7);
@@ -157,7 +157,7 @@ Buffer vivuroPaired() {
 }
 
 Buffer vivuroUnpaired() {
-  Buffer b = synth::silence(0.9);
+  Buffer b = synth::silence(1.0);
   glideNote(b, 0.01, 1080, 987.77, 0.1, 0.55);
   glideNote(b, 0.14, 720, 659.26, 0.16, 0.55);
   synth::room(b, 0.25, 0.7);

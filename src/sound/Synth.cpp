@@ -55,10 +55,12 @@ void addBubble(Buffer& b, double at, double hz, double rise, double decay, doubl
   double sr = std::cos(dw), si = std::sin(dw);
   double g = amp, r = std::exp(-1.0 / (decay * kRate));
   int attack = std::max(1, frames(0.0015));
+  int taper = len / 4;  // ease the last of the tail out instead of cutting it
   for (int i = 0; i < len && start + i < n; ++i) {
     if (rr < -0.95) break;  // climbed near the top of the band
     if (start + i >= 0) {
       double env = i < attack ? double(i) / attack : 1.0;
+      if (len - i < taper) env *= double(len - i) / taper;
       b[start + i] += static_cast<float>(g * env * zi);
     }
     double nzr = zr * rr - zi * ri;
@@ -94,6 +96,7 @@ void addMode(Buffer& b, double at, double hz, double decay, double amp, double a
   double c = 2 * r * std::cos(w);
   double y1 = amp * std::sin(-w) / r, y2 = amp * std::sin(-2 * w) / (r * r);
   int ramp = std::max(1, frames(attack));
+  int taper = len / 5;
   for (int i = 0; i < len && start + i < static_cast<int>(b.size()); ++i) {
     double y = c * y1 - r * r * y2;
     y2 = y1;
@@ -104,6 +107,7 @@ void addMode(Buffer& b, double at, double hz, double decay, double amp, double a
       double u = double(i) / ramp;
       env = u * u * (3 - 2 * u);
     }
+    if (len - i < taper) env *= double(len - i) / taper;
     b[start + i] += static_cast<float>(y * env);
   }
 }
