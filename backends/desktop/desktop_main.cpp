@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
   auto nowMs = [&] { return (SDL_GetPerformanceCounter() - t0) * 1000.0 / freq; };
   double nextFrame = 0;
   bool running = true;
-  double shownAngle = 1e9;
+  double shownPose = 1e18;
   auto toApp = [&](int x, int y) { return std::pair<double, double>{x / scale, y / scale}; };
   while (running) {
     SDL_Event e;
@@ -340,11 +340,12 @@ int main(int argc, char** argv) {
       SDL_RenderClear(ren);
       SDL_RenderCopy(ren, tex, nullptr, nullptr);
       SDL_RenderPresent(ren);
-      if (std::fabs(accel.angleDeg() - shownAngle) > 0.5) {
-        shownAngle = accel.angleDeg();
+      double pose = accel.angleDeg() * 1000 + accel.layDeg;
+      if (pose != shownPose) {
+        shownPose = pose;
         char title[96];
-        std::snprintf(title, sizeof title, "Mixora \xE2\x80\x94 tilt %.0f\xC2\xB0, laid back %.0f\xC2\xB0",
-                      accel.angleDeg(), accel.layDeg);
+        std::snprintf(title, sizeof title, "Mixora - tilt %.0f deg, laid back %.0f deg", accel.angleDeg(),
+                      accel.layDeg);
         SDL_SetWindowTitle(win, title);
       }
     } else {
