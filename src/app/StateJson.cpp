@@ -3,6 +3,7 @@
 #include "app/Json.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "chem/Database.h"
 #include "device/Ameter.h"
 
 namespace mixora {
@@ -17,6 +18,10 @@ std::string stateJson(long frame) {
   j.key("Ameter").beginObject();
   j.field("xfact", Ameter::xfact).field("yfact", Ameter::yfact).field("zfact", Ameter::zfact);
   j.field("angle", Ameter::angle).field("shaking", Ameter::shaking).field("shaking2", Ameter::shaking2);
+  j.endObject();
+  j.key("Database").beginObject();
+  j.field("chemicals", static_cast<double>(Database::ChemList().size()));
+  j.field("reactions", static_cast<double>(Database::ReactionPool().size()));
   j.endObject();
   j.key("MassLib").beginArray();
   for (auto& [key, lump] : main::MassLib) j.value(key);

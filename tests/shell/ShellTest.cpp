@@ -12,6 +12,7 @@
 #include "app/Input.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "chem/Database.h"
 #include "headless/HeadlessApp.h"
 
 using namespace mixora;
@@ -184,4 +185,13 @@ TEST_F(Shell, HeatingGestureNeedsAQuickSwipeAwayFromTheLiquidAndEndsOnRelease) {
   app->waitMs(500);
   app->release(300, 600 + 2 * far);
   EXPECT_EQ(ends, 1);
+}
+
+TEST_F(Shell, TheShippedTablesArriveAfterStartUp) {
+  start();
+  EXPECT_TRUE(Database::ChemList().empty());  // asked for at the end of start-up, arrive later
+  app->frames(1);
+  EXPECT_TRUE(Database::chemicalsInstalled());
+  EXPECT_NE(Database::GetChem("H2O"), nullptr);
+  EXPECT_TRUE(Database::reactionsInstalled());
 }
