@@ -1,5 +1,5 @@
-// The Vivuro icon: two phones. Apart and grey while unpaired; they lean together
-// and a glowing bridge of drops joins them once paired.
+// The Vivuro icon: two phones. Apart and grey while unpaired; paired, they stand
+// close and lit, a glowing drop between them.
 #include <cmath>
 
 #include "art/Art.h"
