@@ -195,3 +195,25 @@ TEST_F(Shell, TheShippedTablesArriveAfterStartUp) {
   EXPECT_NE(Database::GetChem("H2O"), nullptr);
   EXPECT_TRUE(Database::reactionsInstalled());
 }
+
+TEST_F(Shell, IconsFadeWhileTheLiquidPoursAndAFadeIsNeverRestarted) {
+  start();
+  tapLibraryIcon();
+  app->waitMs(700);
+  auto& lib = *main::LibraryMenuIcon;
+  auto& viv = *main::VivUroIcon;
+  main::followPouring(true);
+  app->waitMs(75);
+  double mid = lib.alpha;
+  EXPECT_GT(mid, 0.2);
+  EXPECT_LT(mid, 0.8);
+  main::followPouring(false);  // neither test holds mid-fade: nothing new starts
+  main::followPouring(true);
+  app->waitMs(100);
+  EXPECT_EQ(lib.alpha, 0);
+  EXPECT_EQ(viv.alpha, 0);
+  main::followPouring(false);
+  app->waitMs(200);
+  EXPECT_EQ(lib.alpha, 1);
+  EXPECT_EQ(viv.alpha, 1);
+}
