@@ -10,7 +10,8 @@
 namespace mixora::art {
 
 // 107 frames, centred, nominal 400 x 380: the mark draws itself, fills and glows,
-// the word fades in, and everything fades out by the last frame.
+// the word fades in, and everything has faded out by frame 72, before the rising
+// library icon of the welcome screen reaches the word.
 std::shared_ptr<engine::Clip> makeLogo();
 
 // Looping welcome picture, nominal 600 wide; the reference point sits between the

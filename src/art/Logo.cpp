@@ -61,10 +61,10 @@ void drawBubbles(Graphics& g, int frame) {
     int start;
     double x, r, drift;
   };
-  static const B list[] = {{44, -14, 6.5, 1}, {53, 10, 4.5, -1}, {61, -3, 5.5, 1}, {70, 12, 3.5, -1},
-                           {78, -8, 4, 1}};
+  static const B list[] = {{30, -14, 6.5, 1}, {35, 10, 4.5, -1}, {40, -3, 5.5, 1}, {45, 12, 3.5, -1},
+                           {50, -8, 4, 1}};
   for (const B& b : list) {
-    double t = (frame - b.start) / 34.0;
+    double t = (frame - b.start) / 22.0;
     if (t <= 0 || t >= 1) continue;
     double y = lerp(kBulbY + 30, kNeckTop - 16, t * t * 0.6 + t * 0.4);
     double x = b.x * (1 - t * 0.6) + b.drift * 4 * std::sin(t * 9);
@@ -77,11 +77,11 @@ void drawBubbles(Graphics& g, int frame) {
 }
 
 void paint(LogoParts& p, int f) {
-  double out = 1 - ramp(f, 90, 107);
+  double out = 1 - ramp(f, 58, 72);
   p.all->alpha = out;
 
   // The outline traces both halves at once, bottom to lip.
-  double trace = ramp(f, 3, 38);
+  double trace = ramp(f, 3, 30);
   Graphics& g = p.glass->graphics;
   g.clear();
   double ga = 0.95;
@@ -97,7 +97,7 @@ void paint(LogoParts& p, int f) {
     }
   }
   // Lip ring closes once the sides arrive.
-  double lip = ramp(f, 34, 42);
+  double lip = ramp(f, 26, 34);
   if (lip > 0) {
     pen(g, 5.5, kWhite, ga * lip);
     g.moveTo(-(kNeck + 9), kNeckTop - 2);
@@ -107,22 +107,22 @@ void paint(LogoParts& p, int f) {
   // Glass highlight, like a reflection on the bulb.
   Graphics& s = p.shine->graphics;
   s.clear();
-  double sh = ramp(f, 36, 52);
+  double sh = ramp(f, 28, 42);
   if (sh > 0) {
     pen(s, 4, kWhite, 0.55 * sh);
     s.arc(0, kBulbY, kBulbR - 15, M_PI * 1.08, M_PI * 1.32);
   }
 
-  double fillT = ramp(f, 30, 62);
-  drawLiquid(p.liquid->graphics, fillT, f * 0.16, ramp(f, 28, 36));
+  double fillT = ramp(f, 22, 46);
+  drawLiquid(p.liquid->graphics, fillT, f * 0.16, ramp(f, 20, 28));
   drawBubbles(p.bubbles->graphics, f);
 
   // Halo breathes once the liquid glows.
-  double pulse = 0.5 + 0.5 * std::sin((f - 60) * 0.12);
-  p.halo->alpha = ramp(f, 30, 62) * (0.75 + 0.25 * pulse);
-  p.halo->scaleX = p.halo->scaleY = 0.9 + 0.1 * ramp(f, 30, 70);
+  double pulse = 0.5 + 0.5 * std::sin((f - 46) * 0.12);
+  p.halo->alpha = ramp(f, 22, 46) * (0.75 + 0.25 * pulse);
+  p.halo->scaleX = p.halo->scaleY = 0.9 + 0.1 * ramp(f, 22, 50);
 
-  double w = ramp(f, 50, 76);
+  double w = ramp(f, 36, 52);
   p.word->alpha = w;
   p.word->y = kWordY - p.word->textHeight() / 2 + 14 * (1 - w);
 }
