@@ -20,6 +20,7 @@ Buffer burnSmall() {
            [&](double) { return 0.5 * (0.65 + 0.25 * flicker.next() + 0.1 * flutter.next()); });
   addNoise(b, n, 0, len, Band::Pass, 0.8, [](double) { return 2200.0; },
            [](double) { return 0.05; });
+  synth::darken(b, 3000);  // the roar only; the crackles below stay crisp
   double t = -0.01;
   while (t < len) {
     double amp = n.uniform();
@@ -112,8 +113,11 @@ Buffer explosionGas() {
   }
   synth::mix(b, thump, 0, 0.8);
   Wobble w(n, 9);
-  addNoise(b, n, 0.05, len, Band::High, 0.7, [](double) { return 1800.0; },
-           [&](double t) { return 0.25 * swell(t, 0.08, 0.15, 0.35) * (0.7 + 0.3 * w.next()); });
+  Buffer rush = synth::silence(len);
+  addNoise(rush, n, 0.05, len, Band::Pass, 0.6, [](double) { return 1300.0; },
+           [&](double t) { return 0.12 * swell(t, 0.08, 0.12, 0.25) * (0.7 + 0.3 * w.next()); });
+  synth::darken(rush, 3500);
+  synth::mix(b, rush, 0, 1);
   synth::room(b, 0.3, 0.9);
   return b;
 }
@@ -284,8 +288,9 @@ Buffer blender() {
 Buffer swipe() {
   Noise n(281);
   Buffer b = synth::silence(0.15);
-  addNoise(b, n, 0, 0.15, Band::Pass, 1.3, [](double t) { return 1400 * std::exp2(t / 0.05); },
+  addNoise(b, n, 0, 0.15, Band::Pass, 1.3, [](double t) { return 900 * std::exp2(t / 0.07); },
            [](double t) { return std::pow(std::sin(kPi * std::min(1.0, t / 0.13)), 2); });
+  synth::darken(b, 5000);
   return b;
 }
 

@@ -54,15 +54,16 @@ Buffer waterlap(int variant) {
              [base](double t) { return base * (1.0 + 1.4 * std::exp(-t / 0.06)) + 200 * t; },
              [g, &w](double t) { return g * swell(t, 0.05, 0.07, 0.09) * (0.75 + 0.25 * w.next()); });
   }
+  synth::darken(b, 2400);
   BubbleCloud c;
-  c.rate = 40;
-  c.loHz = 380;
-  c.hiHz = 1100;
-  c.loDecay = 0.01;
-  c.hiDecay = 0.03;
+  c.rate = 110;
+  c.loHz = 300;
+  c.hiHz = 1200;
+  c.loDecay = 0.008;
+  c.hiDecay = 0.025;
   c.loAmp = 0.03;
-  c.hiAmp = 0.16;
-  addBubbles(b, n, 0.04, len * 0.55, c);
+  c.hiAmp = 0.3;
+  addBubbles(b, n, 0.03, len * 0.5, c);
   synth::room(b, 0.1, 0.5);
   return b;
 }
@@ -92,6 +93,7 @@ Buffer shake(int variant) {
     addMode(b, at + 0.01, 1250 + 60 * variant, 0.03, 0.05 * g);
     addMode(b, at + 0.01, 2950 + 90 * variant, 0.02, 0.03 * g);
   }
+  synth::darken(b, 3200);
   synth::room(b, 0.12, 0.55);
   return b;
 }
@@ -110,6 +112,7 @@ Buffer putdownLiquid() {
   c.loAmp = 0.03;
   c.hiAmp = 0.22;
   addBubbles(b, n, 0.02, 0.18, c);
+  synth::darken(b, 3000);
   synth::room(b, 0.1, 0.5);
   return b;
 }
@@ -130,8 +133,7 @@ Buffer stream(uint32_t seed, double len, double bandHz, double bodyHz, double bo
            [&](double) { return body * (0.7 + 0.3 * slosh.next()); });
   addBubbles(b, n, -0.05, len, c);
   // Water heard from a little way off has little air above a few kHz.
-  synth::OnePole top(6000);
-  for (float& x : b) x = top.lp(x);
+  synth::darken(b, 4500);
   return b;
 }
 
@@ -189,6 +191,7 @@ Buffer pourFast(int size) {
   for (int k = 0; k < 2 + size; ++k) {
     addBubble(b, hold + 0.05 + 0.09 * k, n.range(160, 260) - 20 * size, 5, 0.035, 0.35);
   }
+  synth::darken(b, 3800);
   synth::room(b, 0.1, 0.55);
   return b;
 }
@@ -259,7 +262,7 @@ Buffer freeze() {
   double t = 0.01;
   while (t < len - 0.15) {
     double u = t / (len - 0.15);
-    double rate = 10 + 140 * std::sin(kPi * std::min(1.0, u * 1.3));
+    double rate = 8 + 80 * std::sin(kPi * std::min(1.0, u * 1.3));
     double amp = n.range(0.05, 0.5) * (1 - 0.6 * u);
     addTick(b, n, t, n.range(2500, 8000), 1.5, n.range(0.0002, 0.0009), amp);
     if (n.uniform() < 0.15) addMode(b, t, n.range(350, 700), 0.012, amp * 0.25);
@@ -270,7 +273,7 @@ Buffer freeze() {
     addMode(b, at, n.range(3200, 7200), n.range(0.05, 0.16), n.range(0.03, 0.1), 0.002);
   }
   addNoise(b, n, 0, len, Band::Pass, 6, [](double t) { return 6000 + 1500 * t; },
-           [len](double t) { return 0.12 * swell(t, 0.25, 0.5, 0.3) * (t < len ? 1 : 0); });
+           [](double t) { return 0.05 * swell(t, 0.25, 0.5, 0.3); });
   synth::room(b, 0.2, 0.6);
   return b;
 }

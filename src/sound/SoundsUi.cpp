@@ -19,11 +19,13 @@ void glideNote(Buffer& b, double at, double from, double to, double decay, doubl
   int s0 = synth::frames(at);
   int len = synth::frames(decay * 7);
   double hz = from;
+  int taper = len / 5;
   for (int i = 0; i < len && s0 + i < static_cast<int>(b.size()); ++i) {
     double t = double(i) / kRate;
     if ((i & 15) == 0) hz = to + (from - to) * std::exp(-t / 0.025);
     double v = o.sine2(hz, 0.18);
-    b[s0 + i] += static_cast<float>(amp * v * synth::ad(t, 0.006, decay));
+    double env = synth::ad(t, 0.006, decay) * (len - i < taper ? double(len - i) / taper : 1.0);
+    b[s0 + i] += static_cast<float>(amp * v * env);
   }
 }
 
@@ -41,7 +43,7 @@ void whoosh(Buffer& b, Noise& n, double len, double fromHz, double toHz) {
 Buffer pickupLiquid() {
   Noise n(301);
   Buffer b = synth::silence(0.3);
-  addBubble(b, 0.003, 520, 9, 0.035, 1.0);
+  addBubble(b, 0.003, 520, 12, 0.025, 1.0);
   addBubble(b, 0.05, 820, 7, 0.025, 0.45);
   synth::room(b, 0.12, 0.45);
   return b;

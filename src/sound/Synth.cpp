@@ -192,6 +192,11 @@ void room(Buffer& b, double wet, double size) {
   }
 }
 
+void darken(Buffer& b, double hz) {
+  OnePole a(hz), c(hz);
+  for (float& x : b) x = c.lp(a.lp(x));
+}
+
 void dcBlock(Buffer& b) {
   double x1 = 0, y1 = 0;
   const double r = 1.0 - 2 * kPi * 20.0 / kRate;

@@ -163,6 +163,9 @@ void mix(Buffer& dst, const Buffer& src, double at, double gain);
 // Light reverb (parallel combs into allpasses); `wet` is the level of the room.
 void room(Buffer& b, double wet, double size);
 
+// Two one-pole low-passes in a row: a gentle 12 dB per octave roll-off.
+void darken(Buffer& b, double hz);
+
 // Removes a DC offset and rumble below ~20 Hz.
 void dcBlock(Buffer& b);
 
