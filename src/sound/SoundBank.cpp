@@ -144,7 +144,14 @@ platform::Pcm SoundBank::make(const std::string& name) {
 }
 
 void SoundBank::installAll(platform::AudioOut& out) {
-  for (const Asset& a : assets()) out.add(a.name, finish(a.make(), a.peak, a.loop));
+  // Made once per process: every later install (a restart, each test's fresh
+  // app) only hands over the samples.
+  static const std::vector<platform::Pcm> made = [] {
+    std::vector<platform::Pcm> v;
+    for (const Asset& a : assets()) v.push_back(finish(a.make(), a.peak, a.loop));
+    return v;
+  }();
+  for (size_t i = 0; i < made.size(); ++i) out.add(assets()[i].name, made[i]);
 }
 
 }  // namespace mixora

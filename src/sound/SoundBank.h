@@ -13,9 +13,10 @@ class SoundBank {
   static const std::vector<std::string>& names();
   // True for the sounds meant to be kept going with SoundBot::stream.
   static bool isLoop(const std::string& name);
-  // The sound as mono PCM at kRate; empty for an unknown name. The same name
-  // always gives the same samples.
+  // Synthesises the sound as mono PCM at kRate; empty for an unknown name. The
+  // same name always gives the same samples.
   static platform::Pcm make(const std::string& name);
+  // Adds every sound to the output; the synthesis runs on the first call only.
   static void installAll(platform::AudioOut& out);
 
   static constexpr int kRate = 44100;

@@ -6,7 +6,6 @@
 
 namespace mixora::recipes {
 
-using synth::addBubble;
 using synth::addMode;
 using synth::addTick;
 
@@ -241,7 +240,6 @@ Buffer capOff() {
 }
 
 Buffer antiG() {
-  Noise n(261);
   double len = 2.1;
   Buffer b = synth::silence(len);
   // A field powering up: two detuned voices climbing two octaves, a wobble that

@@ -41,7 +41,6 @@ void whoosh(Buffer& b, Noise& n, double len, double fromHz, double toHz) {
 }  // namespace
 
 Buffer pickupLiquid() {
-  Noise n(301);
   Buffer b = synth::silence(0.3);
   addBubble(b, 0.003, 520, 12, 0.025, 1.0);
   addBubble(b, 0.05, 820, 7, 0.025, 0.45);
@@ -69,7 +68,6 @@ Buffer pickupNonmetal() {
 }
 
 Buffer begin() {
-  Noise n(311);
   Buffer b = synth::silence(3.2);
   // A welcoming rising chord over a warm pad.
   static const double kNote[] = {523.25, 659.26, 783.99, 1046.5};
@@ -112,7 +110,6 @@ Buffer reagentCloseAuto() {
 }
 
 Buffer swapname() {
-  Noise n(324);
   Buffer b = synth::silence(0.08);
   addMode(b, 0.001, 3150, 0.007, 0.8, 0.0006);
   addMode(b, 0.001, 5230, 0.004, 0.3, 0.0006);
@@ -120,7 +117,6 @@ Buffer swapname() {
 }
 
 Buffer info() {
-  Noise n(331);
   Buffer b = synth::silence(1.2);
   addBell(b, 0.01, 880.0, 0.18, 0.6);
   addBell(b, 0.12, 1318.5, 0.22, 0.5);
@@ -142,7 +138,6 @@ Buffer discovery() {
 }
 
 Buffer helpFinish() {
-  Noise n(351);
   Buffer b = synth::silence(1.5);
   addBell(b, 0.01, 783.99, 0.22, 0.55);
   addBell(b, 0.14, 1046.5, 0.28, 0.55);
