@@ -1,0 +1,197 @@
+// What the liquid holds: adding, removing and looking up entries, and the queries
+// derived from the list.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/Macro.h"
+#include "chem/Database.h"
+#include "liquid/Liquid.h"
+#include "liquid/pHer.h"
+
+namespace mixora {
+
+Liquid::Liquid() : engine::Node("MainLiquid") {
+  mouseEnabled = false;
+  mouseChildren = false;
+  visible = false;
+  calcColor();
+}
+
+Liquid::~Liquid() {
+  for (auto& e : chemList) e->liquid = nullptr;
+}
+
+LiquidMass* Liquid::find(const Chem* chem, bool dissolved) const {
+  for (auto& e : chemList)
+    if (e->soluted == dissolved && e->chem->CName == chem->CName) return e.get();
+  return nullptr;
+}
+
+LiquidMass* Liquid::append(const Chem* chem, double mass, double temp, bool dissolved) {
+  // An entry of no mass would only wait for its own removal.
+  if (!(mass > 0)) return nullptr;
+  auto e = std::make_shared<LiquidMass>(chem, mass, temp, dissolved);
+  e->liquid = this;
+  chemList.push_back(e);
+  return e.get();
+}
+
+void Liquid::addVolume(double amount, const Chem* chem, double temp) {
+  if (!chem) {
+    // Spread over every entry by its share of the mass; each share is taken from the
+    // total as it stands after the entries before it changed.
+    ChemList entries = chemList;
+    for (auto& e : entries) {
+      if (!e->Life) continue;
+      double total = getTotalMass();
+      if (total > 0) e->addVolume(e->mass / total * amount);
+    }
+    return;
+  }
+  bool solutionKind = chem->State == 4;
+  // A solution reagent is mostly water: it brings 90 % of its volume as water.
+  auto withWater = [&] {
+    if (chem->Solk != 0) addThermal(chem->Solk * amount * 10);
+    if (const Chem* water = Database::GetChem("H2O")) addVolume(amount * 0.9, water, Macro::TEMP);
+  };
+  if (LiquidMass* e = find(chem, solutionKind)) {
+    e->mergeTemp(amount, temp);
+    e->addVolume(amount);
+    if (solutionKind) withWater();
+    return;
+  }
+  if (solutionKind) {
+    withWater();
+    append(chem, amount * 0.5, Macro::TEMP, true);
+    return;
+  }
+  append(chem, amount, Macro::TEMP, false);
+}
+
+void Liquid::addToVolume(double amount, const Chem* chem, double temp, double seconds) {
+  if (!chem) return;
+  if (LiquidMass* e = find(chem, false)) {
+    e->mergeTemp(amount, temp);
+    e->addToVolume(amount, seconds);
+  } else {
+    append(chem, amount, Macro::TEMP, false);
+  }
+}
+
+void Liquid::addMeltVolume(double amount, const Chem* chem, double temp) {
+  if (!chem) return;
+  if (LiquidMass* e = find(chem, false)) {
+    e->mergeTemp(amount, temp);
+    e->addVolume(amount);
+  } else {
+    append(chem, amount, temp, false);
+  }
+}
+
+void Liquid::addSoloVolume(double amount, const Chem* chem, double temp) {
+  if (!chem) return;
+  if (LiquidMass* e = find(chem, true)) {
+    e->mergeTemp(amount, temp);
+    e->addVolume(amount);
+  } else {
+    append(chem, amount, Macro::TEMP, true);
+  }
+}
+
+void Liquid::addToSoloVolume(double amount, const Chem* chem, double temp, double seconds) {
+  if (!chem) return;
+  if (LiquidMass* e = find(chem, true)) {
+    e->mergeTemp(amount, temp);
+    e->addToVolume(amount, seconds);
+  } else {
+    append(chem, amount, Macro::TEMP, true);
+  }
+}
+
+void Liquid::removeChem(const LiquidMass* entry) {
+  auto it = std::find_if(chemList.begin(), chemList.end(),
+                         [&](const LiquidMassPtr& e) { return e.get() == entry; });
+  if (it == chemList.end()) return;
+  LiquidMassPtr keep = *it;  // the caller may be the entry itself
+  keep->liquid = nullptr;
+  chemList.erase(it);
+}
+
+void Liquid::removeAllChem() {
+  ChemList entries;
+  entries.swap(chemList);
+  for (auto& e : entries) {
+    if (e->Life) e->doClear();
+    e->liquid = nullptr;
+  }
+}
+
+bool Liquid::holds(const LiquidMass* entry) const {
+  for (auto& e : chemList)
+    if (e.get() == entry) return true;
+  return false;
+}
+
+double Liquid::getTotalMass() const {
+  double m = 0;
+  for (auto& e : chemList)
+    if (e->Life) m += e->mass;
+  return m;
+}
+
+double Liquid::getDensity() const {
+  double m = 0, w = 0;
+  for (auto& e : chemList) {
+    if (!e->Life) continue;
+    m += e->mass;
+    w += e->mass * e->chem->Density2;
+  }
+  return m > 0 ? w / m : 0;
+}
+
+double Liquid::getAvgTemp() const {
+  double m = 0, t = 0;
+  for (auto& e : chemList) {
+    if (!e->Life) continue;
+    m += e->mass;
+    t += e->mass * e->temp;
+  }
+  return m > 0 ? t / m : std::numeric_limits<double>::quiet_NaN();
+}
+
+LiquidMass* Liquid::getWater() const { return waterOf(chemList); }
+
+LiquidMass* Liquid::waterOf(const ChemList& entries) {
+  for (auto& e : entries)
+    if (e->chem->CName == "H2O") return e.get();
+  return nullptr;
+}
+
+LiquidMass* Liquid::getTinter() const {
+  static const char* const kTinters[] = {"Blue", "Mint", "Yellow", "Purple", "Green"};
+  for (auto& e : chemList)
+    for (const char* t : kTinters)
+      if (e->chem->CName == t) return e.get();
+  return nullptr;
+}
+
+LiquidMass* Liquid::getSolo(const Chem* chem) const { return chem ? find(chem, true) : nullptr; }
+LiquidMass* Liquid::getNoSolo(const Chem* chem) const { return chem ? find(chem, false) : nullptr; }
+
+bool Liquid::aquaRegiaIn(const ChemList& entries) {
+  int count = 0;
+  bool nitric = false, hydrochloric = false;
+  for (auto& e : entries) {
+    const std::string& n = e->chem->CName;
+    if (n == "HNO3") nitric = true;
+    if (n == "HCl") hydrochloric = true;
+    if (n == "HNO3" || n == "HCl") ++count;
+  }
+  // Both acids must be there: the two forms of one acid are not aqua regia.
+  return count == 2 && nitric && hydrochloric;
+}
+
+double Liquid::pH() const { return pHer::getPh(chemList); }
+
+}  // namespace mixora

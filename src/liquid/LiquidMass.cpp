@@ -1,0 +1,124 @@
+#include "liquid/LiquidMass.h"
+
+#include "app/Macro.h"
+#include "engine/Tween.h"
+#include "liquid/Liquid.h"
+
+namespace mixora {
+
+LiquidMass::LiquidMass(const Chem* c, double m, double t, bool dissolved)
+    : mass(m), tomass(m), temp(t), chem(c), soluted(dissolved) {}
+
+LiquidMass::~LiquidMass() { stopFill(); }
+
+void LiquidMass::massCheck() {
+  if (mass >= Macro::MIN_LIQUID_MASS) return;
+  mass = 0;
+  tomass = 0;
+  Life = false;
+  stopFill();
+  Destroy();
+}
+
+void LiquidMass::stopFill() {
+  if (fill_) fill_->stop();
+  fill_.reset();
+  fillAmount_ = 0;
+}
+
+bool LiquidMass::isFilling() const { return fill_ && fill_->running(); }
+
+void LiquidMass::setMass(double n) {
+  tomass += n - mass;
+  mass = n;
+  massCheck();
+}
+
+void LiquidMass::addMass(double n) {
+  mass += n;
+  tomass += n;
+  massCheck();
+}
+
+void LiquidMass::addVolume(double v) { addMass(v * chem->getDensity(temp)); }
+
+void LiquidMass::addToVolume(double v, double seconds) {
+  tomass += v * chem->Density2;
+  stopFill();
+  double amount = tomass - mass;
+  if (seconds <= 0) {
+    mass = tomass;
+    if (liquid) liquid->StopPourIn();
+    massCheck();
+    return;
+  }
+  fillAmount_ = amount;
+  fillDone_ = 0;
+  std::weak_ptr<LiquidMass> self = weak_from_this();
+  fill_ = engine::Tween::to(
+      shared_from_this(), &fillProgress_, 0, 1, seconds, engine::Ease::Linear,
+      [self] {
+        auto e = self.lock();
+        if (e && e->Life && e->liquid) e->liquid->StopPourIn();
+      },
+      [self](double p) {
+        auto e = self.lock();
+        if (!e || !e->Life) return;
+        double d = (p - e->fillDone_) * e->fillAmount_;
+        e->fillDone_ = p;
+        e->mass += d;
+        if (p >= 1) e->tomass = e->mass;
+        e->massCheck();
+      });
+  massCheck();
+}
+
+void LiquidMass::doClear() {
+  mass = 0;
+  tomass = 0;
+  Life = false;
+  stopFill();
+}
+
+void LiquidMass::mergeTemp(double amount, double t) {
+  double total = amount + mass;
+  if (total != 0) temp = (mass * temp + amount * t) / total;
+  tempCheck();
+}
+
+void LiquidMass::addThermal(double heat) {
+  // A row without heat capacity would turn the temperature into NaN for the whole mix.
+  if (!(chem->KH > 0) || !(mass > 0)) return;
+  double dt = heat / chem->KH / mass;
+  if (dt > Macro::MAX_TEMP_CHANGE) dt = Macro::MAX_TEMP_CHANGE;
+  temp += dt;
+  tempCheck();
+}
+
+void LiquidMass::tempCheck() {
+  if (soluted) return;
+  if (temp <= chem->MP) {
+    temp = chem->MP;
+  } else if (temp > chem->BP) {
+    temp = chem->BP;
+    addMass(-0.002);  // boiling off
+  }
+}
+
+double LiquidMass::getVolume() const {
+  double v = mass / chem->Density2;
+  return soluted ? v / 5 : v;
+}
+
+double LiquidMass::getMol() const { return mass / chem->Mm; }
+
+double LiquidMass::getMoler() const {
+  double v = liquid ? liquid->sumVolume() : 0;
+  return v > 0 ? getMol() / (v / 1000) : 0;
+}
+
+void LiquidMass::Destroy() {
+  if (liquid) liquid->removeChem(this);
+}
+
+}  // namespace mixora

@@ -1,0 +1,236 @@
+#include <cmath>
+
+#include "LiquidFixtures.h"
+#include "liquid/AverageColor.h"
+#include "liquid/ConvertColor.h"
+#include "liquid/pHer.h"
+
+namespace mixora::liquidtest {
+namespace {
+
+using Colour = LiquidTest;
+
+RGB rgb(uint32_t c) { return ConvertColor::HexToRGB(c); }
+
+TEST(ConvertColorTest, PacksWholeChannelsAndUnpacks) {
+  EXPECT_EQ(ConvertColor::RGBToHex(255, 0, 0), 0xFF0000u);
+  EXPECT_EQ(ConvertColor::RGBToHex(12.99, 35.5, 254.999), 0x0C23FEu);
+  EXPECT_EQ(ConvertColor::RGBToHex(0, 0, 0), 0u);
+  RGB c = ConvertColor::HexToRGB(0x9933CC);
+  EXPECT_EQ(c.r, 0x99);
+  EXPECT_EQ(c.g, 0x33);
+  EXPECT_EQ(c.b, 0xCC);
+  EXPECT_EQ(ConvertColor::HexToRGB(0xFFABCDEF).r, 0xAB);  // bits above 23 are ignored
+}
+
+TEST_F(Colour, PhOfAcidsAndBases) {
+  struct Add {
+    const char* name;
+    double grams;  // molar mass 10: 1 g is 0.1 mol
+    bool dissolved;
+  };
+  struct Case {
+    std::vector<Add> adds;
+    double ph;
+  } cases[] = {
+      {{}, 7},
+      {{{"HA", 1, true}}, -std::log(0.1)},                              // strong acid
+      {{{"HA", 0.1, true}}, -std::log(0.01)},                           // 4.61
+      {{{"HB", 1, true}}, -std::log(std::sqrt(0.1 * 0.0001))},          // weak acid
+      {{{"MOH", 1, true}}, 14 + std::log(0.1)},                         // strong base
+      {{{"BOH", 1, true}}, 14 + std::log(std::sqrt(0.1 * 0.0001))},     // weak base
+      {{{"HA", 1, true}, {"MOH", 0.1, true}}, 14 + std::log(0.01 / 0.1)},  // mixture
+      {{{"HA", 1, false}}, 7},                                          // undissolved: none
+      {{{"H2O", 10, false}, {"Salt", 1, true}}, 7},                     // neither
+  };
+  for (const Case& c : cases) {
+    liquid->removeAllChem();
+    std::string trace;
+    for (const Add& a : c.adds) {
+      if (a.dissolved) {
+        liquid->addSoloVolume(a.grams, chem(a.name));
+      } else {
+        liquid->addVolume(a.grams, chem(a.name));
+      }
+      trace += std::string(a.name) + " ";
+    }
+    SCOPED_TRACE(trace);
+    EXPECT_NEAR(pHer::getPh(*liquid), c.ph, 1e-12);
+    EXPECT_NEAR(liquid->pH(), c.ph, 1e-12);
+  }
+  EXPECT_NEAR(-std::log(0.1), 2.30, 0.005);
+  EXPECT_NEAR(-std::log(0.01), 4.61, 0.005);
+}
+
+TEST_F(Colour, EmptyIsBlackAndClear) {
+  liquid->calcColor();
+  EXPECT_EQ(liquid->color, 0u);
+  EXPECT_EQ(liquid->colorAlpha, 0);
+  EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0u);
+  EXPECT_EQ(AverageColor::CalcAlpha(liquid->chemList), 0);
+}
+
+TEST_F(Colour, FirstPourIntoEmptyVesselShowsAtOnce) {
+  liquid->addVolume(20, chem("H2O"));
+  liquid->calcColor();  // realVolume still 0 from the last volume step
+  EXPECT_EQ(liquid->color, 0xFFFFFFu);
+  EXPECT_DOUBLE_EQ(liquid->colorAlpha, 0.1);
+  // Grey keeps its own colour as the gradient's second colour.
+  EXPECT_EQ(liquid->colorArray[1], 0xFFFFFFu);
+  EXPECT_DOUBLE_EQ(liquid->alphaArray[0], 0.1);
+  EXPECT_DOUBLE_EQ(liquid->alphaArray[1], 0.01);
+  EXPECT_DOUBLE_EQ(liquid->getBelowAlpha(), 0.1);
+  EXPECT_EQ(liquid->colorArraySurface[0], 0xFFFFFFu);
+  EXPECT_DOUBLE_EQ(liquid->alphaArraySurface[1], 0.05);
+}
+
+TEST_F(Colour, ShiftedGradientColour) {
+  liquid->addVolume(10, chem("Pale"));
+  liquid->calcColor();
+  EXPECT_EQ(liquid->color, 0xFAFAFFu);
+  EXPECT_EQ(liquid->colorArray[1], 0xF0FFFFu);  // (240, 255, 255)
+}
+
+TEST_F(Colour, LitmusTurnsWithPh) {
+  // 10 mL of litmus: 9 g of water (white, 0.1) and 5 g of litmus weighing 150.
+  struct Case {
+    const char* add;
+    double grams;
+    uint32_t litmus;
+    double alpha;
+  } cases[] = {
+      {nullptr, 0, 0x9933CC, 0.1},
+      {"HA", 1, 0xFF0000, (0.1 * 9 + 150) / 159},   // pH 2.30
+      {"HA", 0.1, 0x9933CC, 0.1},                   // pH 4.61, inside the band
+      {"MOH", 1, 0x0000FF, (0.1 * 9 + 150) / 159},  // pH 11.70
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.add ? c.add : "none");
+    liquid->removeAllChem();
+    liquid->addVolume(10, chem("Litmus"));
+    if (c.add) liquid->addSoloVolume(c.grams, chem(c.add));
+    RGB l = rgb(c.litmus);
+    RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
+    EXPECT_EQ(mix.r, static_cast<int>((255 * 9 + l.r * 150) / 159.0));
+    EXPECT_EQ(mix.g, static_cast<int>((255 * 9 + l.g * 150) / 159.0));
+    EXPECT_EQ(mix.b, static_cast<int>((255 * 9 + l.b * 150) / 159.0));
+    EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
+  }
+  EXPECT_NEAR((0.1 * 9 + 150) / 159, 0.95, 0.005);
+}
+
+TEST_F(Colour, DissolvedWeightGrowsWithSaturation) {
+  // Salt dissolved: black at 0.5; Solubility 36 g per 100 g of water.
+  struct Case {
+    double water, salt;
+    int channel;
+    double alpha;
+  } cases[] = {
+      {100, 36, static_cast<int>(255 * 100 / 460.0), (10 + 0.5 * 360) / 460},  // saturated: × 10
+      {100, 18, static_cast<int>(255 * 100 / 190.0), (10 + 0.5 * 90) / 190},   // half: × 5
+      {0, 36, 0, 0.5},                                                         // no water: × 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.salt);
+    liquid->removeAllChem();
+    if (c.water > 0) liquid->addVolume(c.water, chem("H2O"));
+    liquid->addSoloVolume(c.salt, chem("Salt"));
+    RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
+    EXPECT_EQ(mix.r, c.channel);
+    EXPECT_EQ(mix.b, c.channel);
+    EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
+  }
+}
+
+TEST_F(Colour, AquaRegiaPullsTowardsYellow) {
+  liquid->addVolume(100, chem("H2O"));
+  liquid->addSoloVolume(1, chem("HNO3"));
+  EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xFFFFFFu);
+  liquid->addSoloVolume(1, chem("HCl"));
+  RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
+  EXPECT_EQ(mix.r, (255 * 100 + 240 * 100) / 200);
+  EXPECT_EQ(mix.g, (255 * 100 + 230 * 100) / 200);
+  EXPECT_EQ(mix.b, (255 * 100 + 10 * 100) / 200);
+  EXPECT_DOUBLE_EQ(AverageColor::CalcAlpha(liquid->chemList), 0.1);
+}
+
+TEST_F(Colour, BlenderCloudsMiddlingOpacity) {
+  auto mix = [&](const char* a, double ma, const char* b, double mb) {
+    ChemList list{std::make_shared<LiquidMass>(chem(a), ma, 25),
+                  std::make_shared<LiquidMass>(chem(b), mb, 25)};
+    return list;
+  };
+  struct Case {
+    ChemList list;
+    double plain, blended;
+  } cases[] = {
+      {mix("EtOH", 3, "EtOH", 0), 0.5, 0.8},
+      {mix("EtOH", 3, "H2O", 5), 0.25, 0.25},
+      {mix("Blue", 7, "EtOH", 3), 0.85, 0.85},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(AverageColor::CalcAlpha(c.list), c.plain, 1e-12);
+    EXPECT_NEAR(AverageColor::CalcAlpha(c.list, true), c.blended, 1e-12);
+  }
+  // The liquid asks its blender hook.
+  liquid->addVolume(3, chem("EtOH"));
+  blending = true;
+  liquid->calcColor();
+  EXPECT_DOUBLE_EQ(liquid->colorAlpha, 0.8);
+}
+
+TEST_F(Colour, EasesChannelsAndOpacityTowardsTheMix) {
+  liquid->addVolume(10, chem("Blue"));  // 0x0000FF at opacity 1
+  liquid->calcVolume();
+  liquid->color = 0xFF0000;
+  liquid->colorAlpha = 0;
+  std::vector<int> red, blue;
+  std::vector<double> alpha;
+  for (int f = 0; f < 300; ++f) {
+    RGB c = rgb(liquid->color);
+    red.push_back(c.r);
+    blue.push_back(c.b);
+    alpha.push_back(liquid->colorAlpha);
+    EXPECT_EQ(c.g, 0);
+    liquid->calcColor();
+  }
+  EXPECT_EQ(std::vector<int>(blue.begin(), blue.begin() + 5), (std::vector<int>{0, 12, 24, 35, 46}));
+  EXPECT_EQ(std::vector<int>(red.begin(), red.begin() + 4), (std::vector<int>{255, 242, 229, 217}));
+  EXPECT_EQ(blue.back(), 236);  // a 5 % step below 1 stops a rising channel
+  EXPECT_EQ(red.back(), 2);     // a falling one keeps going until within 2
+  EXPECT_NEAR(alpha[1], 0.05, 1e-12);
+  EXPECT_NEAR(alpha[2], 0.0975, 1e-12);
+  EXPECT_NEAR(alpha.back(), 1, 0.01 / 0.95 + 1e-9);
+  EXPECT_GT(alpha.back(), 0.98);
+
+  // A thin film aims at a tenth of the opacity.
+  liquid->realVolume = 3;
+  for (int f = 0; f < 300; ++f) liquid->calcColor();
+  EXPECT_NEAR(liquid->colorAlpha, 0.1, 0.011);
+}
+
+TEST(AverageColorGasTest, MassWeightedOverVisibleGases) {
+  ChemRow blueRow("Blue", "Gas", "Blue", "Blue", 100, -100, -50);
+  blueRow.set(Chem::kColor3, "0x0000FF").set(Chem::kAlpha3, "1");
+  ChemRow steamRow("Steam", "Gas", "Steam", "Steam", 18, 0, 100);
+  steamRow.set(Chem::kColor2, "0x000000").set(Chem::kAlpha2, "0");
+  steamRow.set(Chem::kColor3, "0xFFFFFF").set(Chem::kAlpha3, "0.1");
+  auto fields = [](const ChemRow& r) {
+    std::vector<std::string> f;
+    for (int c = 2; c <= Chem::kColumns; ++c) f.push_back(r.cols.at(c));
+    return f;
+  };
+  Chem blue(fields(blueRow), "en"), steam(fields(steamRow), "en");
+  using G = AverageColor::GasLook;
+  std::vector<G> gases{{&blue, 1, 25}, {&steam, 3, 150}, {&steam, 100, 50}};  // last is clear
+  RGB c = ConvertColor::HexToRGB(AverageColor::CalcColorGas(gases));
+  EXPECT_EQ(c.r, 191);
+  EXPECT_EQ(c.g, 191);
+  EXPECT_EQ(c.b, 255);
+  EXPECT_NEAR(AverageColor::CalcAlphaGas(gases), (1 + 0.3) / 4, 1e-12);
+  EXPECT_EQ(AverageColor::CalcColorGas({}), 0u);
+  EXPECT_EQ(AverageColor::CalcAlphaGas({{&steam, 5, 50}}), 0);
+}
+
+}  // namespace
+}  // namespace mixora::liquidtest
