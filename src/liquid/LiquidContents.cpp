@@ -53,7 +53,8 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
   // A solution reagent is mostly water: it brings 90 % of its volume as water.
   auto withWater = [&] {
     if (chem->Solk != 0) addThermal(chem->Solk * amount * 10);
-    if (const Chem* water = Database::GetChem("H2O")) addVolume(amount * 0.9, water, Macro::TEMP);
+    const Chem* water = Database::GetChem("H2O");
+    if (water && water != chem) addVolume(amount * 0.9, water, Macro::TEMP);
   };
   if (LiquidMass* e = find(chem, solutionKind)) {
     e->mergeTemp(amount, temp);

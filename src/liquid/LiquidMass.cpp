@@ -21,12 +21,15 @@ void LiquidMass::massCheck() {
 }
 
 void LiquidMass::stopFill() {
-  if (fill_) fill_->stop();
+  if (auto t = fill_.lock()) t->stop();
   fill_.reset();
   fillAmount_ = 0;
 }
 
-bool LiquidMass::isFilling() const { return fill_ && fill_->running(); }
+bool LiquidMass::isFilling() const {
+  auto t = fill_.lock();
+  return t && t->running();
+}
 
 void LiquidMass::setMass(double n) {
   tomass += n - mass;

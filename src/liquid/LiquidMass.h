@@ -33,7 +33,8 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   void addMass(double n);
   // By volume, with the density of the state at the entry's present temperature.
   void addVolume(double v);
-  // Adds v mL over the given seconds; the liquid's incoming stream ends with it.
+  // Adds v mL over the given seconds; the liquid's incoming stream ends with it. The
+  // entry must be owned by a shared_ptr (the liquid's entries are).
   void addToVolume(double v, double seconds);
   void doClear();
   void mergeTemp(double amount, double t);
@@ -55,7 +56,8 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
  private:
   void massCheck();
   void stopFill();
-  std::shared_ptr<engine::Tween> fill_;
+  // Weak: the running tween holds the entry, not the other way round.
+  std::weak_ptr<engine::Tween> fill_;
   // The fill moves a progress value from 0 to 1 and adds its share of fillAmount_ at
   // each step, so mass changes made meanwhile (reactions, pouring) are kept.
   double fillProgress_ = 0, fillDone_ = 0, fillAmount_ = 0;
