@@ -1,0 +1,476 @@
+// Browser side of the web backend, linked with --js-library. Canvas 2D drawing with
+// a stack of targets (the screen, layers, cached images), text layout on measureText,
+// Web Audio channels, motion samples, storage, location, vibration.
+// The page (web/app.js) owns the canvas element and the input listeners.
+
+mergeInto(LibraryManager.library, {
+  $MX: {
+    targets: [],      // stack of {canvas, ctx}; [0] is the screen
+    masks: [],        // layers kept by popMask for the next masked popGroup
+    pool: {},         // spare layer canvases by size
+    images: {},       // cached images by id
+    nextImage: 1,
+    family: '',
+    fontCache: {},
+    layouts: null,    // text layouts by content (a Map, made at first use)
+    sounds: [],
+    audio: null,
+    sources: [],
+    gains: [],
+    motion: null,
+    stores: {},
+    colorCss: function (c, a) {
+      return 'rgba(' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' + (c & 255) + ',' + a + ')';
+    },
+    top: function () { return MX.targets[MX.targets.length - 1]; },
+    makeCanvas: function (w, h) {
+      var c;
+      if (typeof OffscreenCanvas !== 'undefined') c = new OffscreenCanvas(w, h);
+      else { c = document.createElement('canvas'); c.width = w; c.height = h; }
+      return c;
+    },
+    layer: function (w, h) {
+      var key = w + 'x' + h, list = MX.pool[key];
+      var t = list && list.length ? list.pop() : null;
+      if (!t) {
+        var c = MX.makeCanvas(w, h);
+        t = { canvas: c, ctx: c.getContext('2d'), key: key };
+      } else {
+        t.ctx.setTransform(1, 0, 0, 1, 0, 0);
+        t.ctx.globalAlpha = 1;
+        t.ctx.globalCompositeOperation = 'source-over';
+        t.ctx.clearRect(0, 0, w, h);
+      }
+      return t;
+    },
+    release: function (t) {
+      (MX.pool[t.key] = MX.pool[t.key] || []).push(t);
+    },
+    // Walks a path of PathCmd records straight out of the heap (56 bytes each).
+    path: function (ctx, p, n) {
+      ctx.beginPath();
+      var px = 0, py = 0;
+      for (var i = 0; i < n; ++i) {
+        var b = p + i * 56, k = HEAPU8[b], d = (b + 8) >> 3;
+        var x1 = HEAPF64[d], y1 = HEAPF64[d + 1];
+        if (k === 0) { ctx.moveTo(x1, y1); px = x1; py = y1; }
+        else if (k === 1) { ctx.lineTo(x1, y1); px = x1; py = y1; }
+        else if (k === 2) { ctx.quadraticCurveTo(x1, y1, HEAPF64[d + 2], HEAPF64[d + 3]); px = HEAPF64[d + 2]; py = HEAPF64[d + 3]; }
+        else if (k === 3) { ctx.bezierCurveTo(x1, y1, HEAPF64[d + 2], HEAPF64[d + 3], HEAPF64[d + 4], HEAPF64[d + 5]); px = HEAPF64[d + 4]; py = HEAPF64[d + 5]; }
+        else ctx.closePath();
+      }
+    },
+    font: function (size, bold) {
+      return (bold ? 'bold ' : '') + size + 'px ' + MX.family;
+    },
+    // Breaks text into lines the way the native text engine does: explicit breaks,
+    // then (with wrap) at spaces, or between any two characters of CJK text.
+    lines: function (ctx, t, width, wrap, multiline, spacing) {
+      if (!multiline) t = t.replace(/\n/g, ' ');
+      var paras = t.split('\n'), out = [];
+      var w = function (s) { return ctx.measureText(s).width + spacing * Array.from(s).length; };
+      for (var i = 0; i < paras.length; ++i) {
+        var para = paras[i];
+        if (!wrap || width <= 0) { out.push(para); continue; }
+        var tokens = para.match(/[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]|[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]+|\s+/g) || [''];
+        var line = '';
+        for (var j = 0; j < tokens.length; ++j) {
+          var tok = tokens[j], cand = line + tok;
+          if (line !== '' && w(cand.replace(/\s+$/, '')) > width && !/^\s+$/.test(tok)) {
+            out.push(line.replace(/\s+$/, ''));
+            line = tok;
+            // A single word wider than the box breaks between characters.
+            while (w(line) > width && Array.from(line).length > 1) {
+              var chars = Array.from(line), k = chars.length - 1;
+              while (k > 1 && w(chars.slice(0, k).join('')) > width) --k;
+              out.push(chars.slice(0, k).join(''));
+              line = chars.slice(k).join('');
+            }
+          } else {
+            line = cand;
+          }
+        }
+        out.push(line.replace(/\s+$/, ''));
+      }
+      return out;
+    },
+    layout: function (ptr, size, width, wrap, multiline, bold, leading, spacing, key) {
+      var text = UTF8ToString(ptr);
+      var id = key + '|' + text + '|' + size + '|' + width + '|' + wrap + multiline + bold + '|' + leading + '|' + spacing + '|' + MX.family;
+      if (!MX.layouts) MX.layouts = new Map();
+      var L = MX.layouts.get(id);
+      if (L) return L;
+      var ctx = MX.targets.length ? MX.targets[0].ctx : MX.scratch();
+      ctx.font = MX.font(size, bold);
+      if ('letterSpacing' in ctx) ctx.letterSpacing = '0px';
+      var fm = ctx.measureText('Hg\u6c34');
+      var asc = fm.fontBoundingBoxAscent || size * 1.16, desc = fm.fontBoundingBoxDescent || size * 0.29;
+      var lines = MX.lines(ctx, text, width, wrap, multiline, spacing);
+      var widths = lines.map(function (s) { return ctx.measureText(s).width + spacing * Array.from(s).length; });
+      var lineH = asc + desc;
+      L = {
+        lines: lines, widths: widths, asc: asc, lineH: lineH,
+        width: Math.ceil(Math.max.apply(null, widths.concat([0]))),
+        height: Math.ceil(lines.length * lineH + Math.max(0, lines.length - 1) * leading),
+      };
+      if (MX.layouts.size > 3000) MX.layouts.clear();
+      MX.layouts.set(id, L);
+      return L;
+    },
+    scratch: function () {
+      if (!MX.scratchCtx) MX.scratchCtx = MX.makeCanvas(8, 8).getContext('2d');
+      return MX.scratchCtx;
+    },
+    unlock: function () {
+      if (MX.audio && MX.audio.state !== 'running') MX.audio.resume();
+    },
+  },
+
+  mx_canvas_init__deps: ['$MX'],
+  mx_canvas_init: function (w, h) {
+    var c = Module.canvas;
+    c.width = w;
+    c.height = h;
+    MX.targets = [{ canvas: c, ctx: c.getContext('2d', { alpha: false }) }];
+  },
+
+  mx_set_font_family__deps: ['$MX'],
+  mx_set_font_family: function (ptr) {
+    MX.family = UTF8ToString(ptr);
+  },
+
+  mx_clear__deps: ['$MX'],
+  mx_clear: function (color) {
+    var ctx = MX.top().ctx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'copy';
+    ctx.fillStyle = MX.colorCss(color, 1);
+    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    ctx.restore();
+  },
+
+  mx_set_transform__deps: ['$MX'],
+  mx_set_transform: function (a, b, c, d, e, f) {
+    MX.top().ctx.setTransform(a, b, c, d, e, f);
+  },
+
+  mx_fill_solid__deps: ['$MX'],
+  mx_fill_solid: function (p, n, color, alpha, evenOdd) {
+    var ctx = MX.top().ctx;
+    MX.path(ctx, p, n);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = MX.colorCss(color, alpha);
+    ctx.fill(evenOdd ? 'evenodd' : 'nonzero');
+  },
+
+  // Gradients live in their own space: the path is built under the shape's
+  // transform, then the fill runs under shape · gradient matrix.
+  mx_fill_gradient__deps: ['$MX'],
+  mx_fill_gradient: function (p, n, radial, x0, y0, x1, y1, r, stops, nstops, ma, mb, mc, md, me, mf, alpha, evenOdd) {
+    var ctx = MX.top().ctx;
+    MX.path(ctx, p, n);
+    var det = ma * md - mb * mc;
+    if (Math.abs(det) < 1e-12) return;
+    var g = radial ? ctx.createRadialGradient(x1, y1, 0, x0, y0, Math.max(r, 1e-6)) : ctx.createLinearGradient(x0, y0, x1, y1);
+    for (var i = 0; i < nstops; ++i) {
+      var s = stops + i * 24;
+      var ratio = Math.min(1, Math.max(0, HEAPF64[s >> 3]));
+      g.addColorStop(ratio, MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha));
+    }
+    ctx.save();
+    ctx.transform(ma, mb, mc, md, me, mf);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = g;
+    ctx.fill(evenOdd ? 'evenodd' : 'nonzero');
+    ctx.restore();
+  },
+
+  mx_stroke__deps: ['$MX'],
+  mx_stroke: function (p, n, width, color, alpha, roundCaps) {
+    var ctx = MX.top().ctx;
+    MX.path(ctx, p, n);
+    ctx.globalAlpha = 1;
+    ctx.lineWidth = width;
+    ctx.lineCap = roundCaps ? 'round' : 'butt';
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = MX.colorCss(color, alpha);
+    ctx.stroke();
+  },
+
+  mx_text_measure__deps: ['$MX'],
+  mx_text_measure: function (ptr, size, width, wrap, multiline, bold, leading, spacing, key, out) {
+    var L = MX.layout(ptr, size, width, wrap, multiline, bold, leading, spacing, key);
+    HEAPF64[out >> 3] = L.width;
+    HEAPF64[(out >> 3) + 1] = L.height;
+  },
+
+  mx_text_draw__deps: ['$MX'],
+  mx_text_draw: function (ptr, size, width, wrap, multiline, bold, leading, spacing, key, color, align, alpha) {
+    var L = MX.layout(ptr, size, width, wrap, multiline, bold, leading, spacing, key);
+    var ctx = MX.top().ctx;
+    ctx.font = MX.font(size, bold);
+    if ('letterSpacing' in ctx) ctx.letterSpacing = spacing + 'px';
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = MX.colorCss(color, alpha);
+    // Wrapped text aligns each line in its box; other text aligns its lines among
+    // themselves and then the block in the box.
+    var boxed = wrap && width > 0;
+    var inW = boxed ? width : L.width;
+    var blockDx = !boxed && width > 0 && align !== 0 ? (align === 1 ? (width - L.width) / 2 : width - L.width) : 0;
+    for (var i = 0; i < L.lines.length; ++i) {
+      var lw = L.widths[i];
+      var dx = blockDx + (align === 1 ? (inW - lw) / 2 : align === 2 ? inW - lw : 0);
+      ctx.fillText(L.lines[i], dx, L.asc + i * (L.lineH + leading));
+    }
+    if ('letterSpacing' in ctx) ctx.letterSpacing = '0px';
+  },
+
+  mx_push_group__deps: ['$MX'],
+  mx_push_group: function () {
+    var cur = MX.top();
+    var t = MX.layer(cur.canvas.width, cur.canvas.height);
+    t.ctx.setTransform(cur.ctx.getTransform());
+    MX.targets.push(t);
+  },
+
+  mx_pop_mask__deps: ['$MX'],
+  mx_pop_mask: function () {
+    if (MX.targets.length > 1) MX.masks.push(MX.targets.pop());
+  },
+
+  mx_pop_group__deps: ['$MX'],
+  mx_pop_group: function (alpha, screen, tintColor, tintAmount, masked) {
+    if (MX.targets.length < 2) return;
+    var t = MX.targets.pop(), ctx = t.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    if (tintAmount > 0) {
+      // v -> (1 - k)·v + k·colour over the layer's own coverage.
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-atop';
+      ctx.fillStyle = MX.colorCss(tintColor, Math.min(1, tintAmount));
+      ctx.fillRect(0, 0, t.canvas.width, t.canvas.height);
+    }
+    if (masked && MX.masks.length) {
+      var m = MX.masks.pop();
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'destination-in';
+      ctx.drawImage(m.canvas, 0, 0);
+      MX.release(m);
+    }
+    ctx.globalCompositeOperation = 'source-over';
+    var below = MX.top().ctx;
+    below.save();
+    below.setTransform(1, 0, 0, 1, 0, 0);
+    below.globalAlpha = alpha;
+    below.globalCompositeOperation = screen ? 'screen' : 'source-over';
+    below.drawImage(t.canvas, 0, 0);
+    below.restore();
+    MX.release(t);
+  },
+
+  mx_image_begin__deps: ['$MX'],
+  mx_image_begin: function (w, h) {
+    var c = MX.makeCanvas(w, h);
+    var t = { canvas: c, ctx: c.getContext('2d') };
+    var id = MX.nextImage++;
+    MX.images[id] = c;
+    MX.targets.push(t);
+    return id;
+  },
+
+  mx_image_end__deps: ['$MX'],
+  mx_image_end: function () {
+    if (MX.targets.length > 1) MX.targets.pop();
+  },
+
+  mx_image_draw__deps: ['$MX'],
+  mx_image_draw: function (id, alpha) {
+    var c = MX.images[id];
+    if (!c) return;
+    var ctx = MX.top().ctx;
+    ctx.globalAlpha = alpha;
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'low';
+    ctx.drawImage(c, 0, 0);
+    ctx.globalAlpha = 1;
+  },
+
+  mx_image_free__deps: ['$MX'],
+  mx_image_free: function (id) {
+    delete MX.images[id];
+  },
+
+  // ---- sound ----
+  mx_audio_init__deps: ['$MX'],
+  mx_audio_init: function () {
+    var AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return 0;
+    try {
+      // Ambient: mixes with other audio and follows the silent switch where the browser can.
+      if (navigator.audioSession) navigator.audioSession.type = 'ambient';
+      MX.audio = new AC({ latencyHint: 'interactive' });
+    } catch (e) {
+      return 0;
+    }
+    Module.mixoraUnlockAudio = MX.unlock;
+    return 1;
+  },
+
+  mx_audio_add__deps: ['$MX'],
+  mx_audio_add: function (samples, count, rate) {
+    var buf = MX.audio.createBuffer(1, Math.max(1, count), rate);
+    var data = buf.getChannelData(0);
+    var base = samples >> 1;
+    for (var i = 0; i < count; ++i) data[i] = HEAP16[base + i] / 32768;
+    MX.sounds.push(buf);
+    return MX.sounds.length - 1;
+  },
+
+  mx_audio_start__deps: ['$MX'],
+  mx_audio_start: function (ch, sound, volume) {
+    var a = MX.audio;
+    if (MX.sources[ch]) { try { MX.sources[ch].stop(); } catch (e) {} }
+    var src = a.createBufferSource(), g = a.createGain();
+    src.buffer = MX.sounds[sound];
+    g.gain.value = volume;
+    src.connect(g);
+    g.connect(a.destination);
+    src.onended = function () { if (MX.sources[ch] === src) MX.sources[ch] = null; };
+    src.start();
+    MX.sources[ch] = src;
+    MX.gains[ch] = g;
+  },
+
+  mx_audio_volume__deps: ['$MX'],
+  mx_audio_volume: function (ch, volume) {
+    if (MX.gains[ch]) MX.gains[ch].gain.value = volume;
+  },
+
+  mx_audio_stop__deps: ['$MX'],
+  mx_audio_stop: function (ch) {
+    if (MX.sources[ch]) { try { MX.sources[ch].stop(); } catch (e) {} MX.sources[ch] = null; }
+  },
+
+  // ---- motion ----
+  // Keeps the latest reading with values, in g, mapped to the app's axes: upright
+  // portrait reads (0, 1, 0), lying face up (0, 0, 1).
+  mx_motion_init__deps: ['$MX'],
+  mx_motion_init: function () {
+    if (typeof window.DeviceMotionEvent === 'undefined') return;
+    // Some iPhone browsers report gravity itself rather than the force against it.
+    var flip = /iPhone|iPad|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    if (Module.mixoraMotionFlip !== undefined) flip = Module.mixoraMotionFlip;
+    window.addEventListener('devicemotion', function (e) {
+      var g = e.accelerationIncludingGravity;
+      if (!g || g.x === null || g.y === null || g.x === undefined || g.y === undefined) return;
+      var x = g.x / 9.81, y = g.y / 9.81, z = (g.z || 0) / 9.81;
+      if (flip) { x = -x; y = -y; z = -z; }
+      // Turn device axes into screen axes when the screen is not in its natural orientation.
+      var ang = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+      if (ang) {
+        var r = ang * Math.PI / 180, c = Math.cos(r), s = Math.sin(r);
+        var sx = x * c - y * s, sy = x * s + y * c;
+        x = sx; y = sy;
+      }
+      MX.motion = [x, y, z];
+    });
+  },
+
+  mx_motion_read__deps: ['$MX'],
+  mx_motion_read: function (out) {
+    if (!MX.motion) return 0;
+    HEAPF64[out >> 3] = MX.motion[0];
+    HEAPF64[(out >> 3) + 1] = MX.motion[1];
+    HEAPF64[(out >> 3) + 2] = MX.motion[2];
+    return 1;
+  },
+
+  // ---- storage: one JSON object per store in localStorage ----
+  mx_storage_read__deps: ['$MX'],
+  mx_storage_read: function (store, key) {
+    var s = UTF8ToString(store), k = UTF8ToString(key);
+    if (!MX.stores[s]) {
+      var obj = {};
+      try {
+        var raw = window.localStorage.getItem(s);
+        var parsed = raw ? JSON.parse(raw) : {};
+        if (parsed && typeof parsed === 'object' && !Array.isArray(parsed)) obj = parsed;
+      } catch (e) {}
+      MX.stores[s] = obj;
+    }
+    var v = MX.stores[s][k];
+    if (typeof v !== 'string') return 0;
+    var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  },
+
+  mx_storage_write__deps: ['$MX'],
+  mx_storage_write: function (store, key, value) {
+    var s = UTF8ToString(store);
+    if (!MX.stores[s]) MX.stores[s] = {};
+    MX.stores[s][UTF8ToString(key)] = UTF8ToString(value);
+  },
+
+  mx_storage_flush__deps: ['$MX'],
+  mx_storage_flush: function (store) {
+    var s = UTF8ToString(store);
+    try { window.localStorage.setItem(s, JSON.stringify(MX.stores[s] || {})); } catch (e) {}
+  },
+
+  // ---- location ----
+  mx_location_available: function () {
+    return typeof navigator !== 'undefined' && 'geolocation' in navigator ? 1 : 0;
+  },
+
+  mx_location_start: function () {
+    var allowed = null;
+    var tell = function (ok) {
+      if (ok === allowed) return;
+      allowed = ok;
+      Module._mixora_location_permission(ok ? 1 : 0);
+    };
+    navigator.geolocation.watchPosition(function (p) {
+      tell(true);
+      Module._mixora_location(p.coords.latitude, p.coords.longitude);
+    }, function (err) {
+      if (err && err.code === 1) tell(false);
+    }, { enableHighAccuracy: false });
+    if (navigator.permissions && navigator.permissions.query) {
+      navigator.permissions.query({ name: 'geolocation' }).then(function (st) {
+        if (st.state !== 'prompt') tell(st.state === 'granted');
+        st.onchange = function () { if (st.state !== 'prompt') tell(st.state === 'granted'); };
+      }, function () {});
+    }
+  },
+
+  // ---- haptics, links, log ----
+  mx_vibrate: function (ms) {
+    if (navigator.vibrate) { try { navigator.vibrate(ms); } catch (e) {} }
+  },
+
+  mx_open_url: function (ptr) {
+    window.open(UTF8ToString(ptr), '_blank', 'noopener');
+  },
+
+  mx_log: function (ptr) {
+    console.log(UTF8ToString(ptr));
+  },
+
+  mx_secure_page: function () {
+    return location.protocol === 'https:' ? 1 : 0;
+  },
+
+  // Resolves a content path against the app's content folder on the site.
+  mx_content_url: function (ptr) {
+    var base = new URL(Module.mixoraContent || 'content/app/', location.href);
+    var url = new URL(UTF8ToString(ptr), base).href;
+    var n = lengthBytesUTF8(url) + 1, p = _malloc(n);
+    stringToUTF8(url, p, n);
+    return p;
+  },
+});

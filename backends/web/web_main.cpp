@@ -1,0 +1,545 @@
+// The lab in a phone's browser, full screen. Built with Emscripten.
+// Implements: Canvas 2D drawing in device pixels (WebCanvas), text measured by the
+// browser, Web Audio on 32 channels, DeviceMotion (with the desktop keys standing in
+// when the device sends no motion), Geolocation with permission changes, Vibration,
+// localStorage, fetch for shipped files and HTTP GET, the browser's WebSocket, the
+// frame loop on requestAnimationFrame at a fixed tick rate, links opened in a new tab.
+// Lacks: a settable WebSocket origin (the browser sends the page's own).
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+#include <emscripten/html5.h>
+#include <emscripten/websocket.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/StateJson.h"
+#include "app/main.h"
+#include "engine/Profiler.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/Timers.h"
+#include "engine/Tween.h"
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+#include "web/WebCanvas.h"
+
+extern "C" {
+int mx_audio_init();
+int mx_audio_add(const int16_t* samples, int count, int rate);
+void mx_audio_start(int ch, int sound, double volume);
+void mx_audio_volume(int ch, double volume);
+void mx_audio_stop(int ch);
+void mx_motion_init();
+int mx_motion_read(double* out);
+char* mx_storage_read(const char* store, const char* key);
+void mx_storage_write(const char* store, const char* key, const char* value);
+void mx_storage_flush(const char* store);
+int mx_location_available();
+void mx_location_start();
+void mx_vibrate(int ms);
+void mx_open_url(const char* url);
+void mx_log(const char* text);
+int mx_secure_page();
+char* mx_content_url(const char* path);
+}
+
+// The page's settings, read once at start (see web/app.js).
+EM_JS(int, page_int, (const char* name, int fallback), {
+  var c = Module.mixoraConfig || {};
+  var v = c[UTF8ToString(name)];
+  return typeof v === 'number' ? v | 0 : fallback;
+});
+EM_JS(char*, page_languages, (), {
+  var l = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en']).join('\n');
+  var n = lengthBytesUTF8(l) + 1, p = _malloc(n);
+  stringToUTF8(l, p, n);
+  return p;
+});
+EM_JS(void, page_ready, (), {
+  if (Module.mixoraReady) Module.mixoraReady();
+});
+
+using namespace mixora;
+
+namespace {
+
+double realNow() { return emscripten_get_now(); }
+
+class WebAudio : public platform::AudioOut {
+ public:
+  bool open() { return mx_audio_init() != 0; }
+  void add(const std::string& name, const platform::Pcm& pcm) override {
+    if (pcm.rate <= 0) return;
+    int id = mx_audio_add(pcm.samples.data(), static_cast<int>(pcm.samples.size()), pcm.rate);
+    sounds_[name] = {id, pcm.lengthMs()};
+  }
+  int play(const std::string& name, double volume) override {
+    auto it = sounds_.find(name);
+    if (it == sounds_.end()) return -1;
+    for (int ch = 0; ch < kChannels; ++ch) {
+      if (position(ch) >= 0) continue;
+      ch_[ch] = {realNow(), it->second.ms, true};
+      mx_audio_start(ch, it->second.id, std::clamp(volume, 0.0, 1.0));
+      return ch;
+    }
+    return -1;
+  }
+  void setVolume(int ch, double volume) override {
+    if (ch >= 0 && ch < kChannels) mx_audio_volume(ch, std::clamp(volume, 0.0, 1.0));
+  }
+  double position(int ch) const override {
+    if (ch < 0 || ch >= kChannels || !ch_[ch].busy) return -1;
+    double p = realNow() - ch_[ch].start;
+    return p < ch_[ch].ms ? p : -1;
+  }
+  double length(const std::string& name) const override {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? 0 : it->second.ms;
+  }
+  void stop(int ch) override {
+    if (ch < 0 || ch >= kChannels) return;
+    ch_[ch].busy = false;
+    mx_audio_stop(ch);
+  }
+
+ private:
+  struct Sound {
+    int id;
+    double ms;
+  };
+  struct Channel {
+    double start = 0, ms = 0;
+    bool busy = false;
+  };
+  std::map<std::string, Sound> sounds_;
+  Channel ch_[kChannels];
+};
+
+// DeviceMotion when the device sends it; otherwise the desktop keys turn, lay back,
+// turn over and shake a make-believe device.
+class WebAccel : public platform::Accelerometer {
+ public:
+  bool available() const override { return true; }
+  void start(int intervalMs, std::function<void(double, double, double)> cb) override {
+    interval_ = intervalMs > 0 ? intervalMs : 50;
+    cb_ = std::move(cb);
+    mx_motion_init();
+    schedule();
+  }
+  bool left = false, right = false, up = false, down = false, shake = false, flipped = false;
+
+ private:
+  void schedule() {
+    engine::Timers::after(interval_, [this] {
+      double m[3];
+      if (mx_motion_read(m)) {
+        cb_(m[0], m[1], m[2]);
+      } else {
+        double step = 90.0 * interval_ / 1000;
+        if (left) turnDeg_ -= step;
+        if (right) turnDeg_ += step;
+        if (up) layDeg_ = std::min(90.0, layDeg_ + step);
+        if (down) layDeg_ = std::max(-90.0, layDeg_ - step);
+        double a = std::fmod(turnDeg_ + (flipped ? 180 : 0) + 540, 360) - 180;
+        double t = a * M_PI / 180, l = layDeg_ * M_PI / 180;
+        double x = std::sin(t) * std::cos(l), y = std::cos(t) * std::cos(l), z = std::sin(l);
+        if (shake) x += (shakeN_++ % 2 ? -1.2 : 1.2);
+        cb_(x, y, z);
+      }
+      schedule();
+    });
+  }
+  int interval_ = 50;
+  double turnDeg_ = 0, layDeg_ = 0;
+  int shakeN_ = 0;
+  std::function<void(double, double, double)> cb_;
+};
+
+class WebLocation : public platform::Location {
+ public:
+  bool available() const override { return mx_location_available() != 0; }
+  void start(std::function<void(double, double)> onUpdate, std::function<void(bool)> onPermission) override {
+    onUpdate_ = std::move(onUpdate);
+    onPermission_ = std::move(onPermission);
+    if (!started_) mx_location_start();
+    started_ = true;
+  }
+  std::function<void(double, double)> onUpdate_;
+  std::function<void(bool)> onPermission_;
+
+ private:
+  bool started_ = false;
+};
+
+class WebHaptics : public platform::Haptics {
+ public:
+  void vibrate(int kind) override {
+    static const int ms[] = {0, 12, 35, 90};
+    if (kind >= 1 && kind <= 3) mx_vibrate(ms[kind]);
+  }
+};
+
+class WebStorage : public platform::Storage {
+ public:
+  bool read(const std::string& store, const std::string& key, std::string& value) override {
+    char* v = mx_storage_read(store.c_str(), key.c_str());
+    if (!v) return false;
+    value = v;
+    std::free(v);
+    return true;
+  }
+  void write(const std::string& store, const std::string& key, const std::string& value) override {
+    mx_storage_write(store.c_str(), key.c_str(), value.c_str());
+  }
+  void flush(const std::string& store) override { mx_storage_flush(store.c_str()); }
+};
+
+using Done = std::function<void(bool, std::string)>;
+
+void fetchText(const std::string& url, Done done) {
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.userData = new Done(std::move(done));
+  auto finish = [](emscripten_fetch_t* f) {
+    std::unique_ptr<Done> cb(static_cast<Done*>(f->userData));
+    bool ok = f->status >= 200 && f->status < 300;
+    std::string body = ok && f->data ? std::string(f->data, static_cast<size_t>(f->numBytes)) : std::string();
+    emscripten_fetch_close(f);
+    (*cb)(ok, std::move(body));
+  };
+  attr.onsuccess = finish;
+  attr.onerror = finish;
+  emscripten_fetch(&attr, url.c_str());
+}
+
+class FetchFiles : public platform::Files {
+ public:
+  void load(const std::string& path, Done done) override {
+    char* url = mx_content_url(path.c_str());
+    std::string u = url;
+    std::free(url);
+    fetchText(u, std::move(done));
+  }
+};
+
+class FetchHttp : public platform::Http {
+ public:
+  void get(const std::string& url, Done done) override { fetchText(url, std::move(done)); }
+};
+
+// The browser's WebSocket. The origin is always the page's own; an https page may
+// only open wss://, so the scheme follows the page.
+class WebSocketLink : public platform::WebSocketClient {
+ public:
+  ~WebSocketLink() override { close(); }
+  void connect(const std::string& url, const std::string& /*origin*/, const std::string& protocol,
+               Handlers h) override {
+    close();
+    h_ = std::move(h);
+    std::string u = url;
+    if (mx_secure_page() && u.rfind("ws://", 0) == 0) u = "wss://" + u.substr(5);
+    EmscriptenWebSocketCreateAttributes attr;
+    emscripten_websocket_init_create_attributes(&attr);
+    attr.url = u.c_str();
+    attr.protocols = protocol.empty() ? nullptr : protocol.c_str();
+    attr.createOnMainThread = EM_TRUE;
+    ws_ = emscripten_websocket_new(&attr);
+    if (ws_ <= 0) {
+      ws_ = 0;
+      if (h_.onError) h_.onError("could not start the connection");
+      if (h_.onClose) h_.onClose();
+      return;
+    }
+    open_ = false;
+    emscripten_websocket_set_onopen_callback(ws_, this, onOpen);
+    emscripten_websocket_set_onmessage_callback(ws_, this, onMessage);
+    emscripten_websocket_set_onerror_callback(ws_, this, onError);
+    emscripten_websocket_set_onclose_callback(ws_, this, onClose);
+    int mine = ws_;
+    timer_ = engine::Timers::after(10000, [this, mine] {
+      if (ws_ != mine || open_) return;
+      auto h = h_;
+      close();
+      if (h.onError) h.onError("no handshake within 10 s");
+      if (h.onClose) h.onClose();
+    });
+  }
+  void send(const std::string& text) override {
+    if (ws_ && open_) emscripten_websocket_send_utf8_text(ws_, text.c_str());
+  }
+  void close() override {
+    if (!ws_) return;
+    engine::Timers::cancel(timer_);
+    emscripten_websocket_close(ws_, 1000, "");
+    emscripten_websocket_delete(ws_);
+    ws_ = 0;
+    open_ = false;
+  }
+
+ private:
+  static EM_BOOL onOpen(int, const EmscriptenWebSocketOpenEvent*, void* self) {
+    auto* s = static_cast<WebSocketLink*>(self);
+    s->open_ = true;
+    if (s->h_.onOpen) s->h_.onOpen();
+    return EM_TRUE;
+  }
+  static EM_BOOL onMessage(int, const EmscriptenWebSocketMessageEvent* e, void* self) {
+    auto* s = static_cast<WebSocketLink*>(self);
+    if (e->isText) {
+      size_t n = e->numBytes > 0 ? e->numBytes - 1 : 0;  // the text comes with its terminating zero
+      if (s->h_.onMessage) s->h_.onMessage(std::string(reinterpret_cast<const char*>(e->data), n));
+    } else {
+      platform::log("Got binary message of length " + std::to_string(e->numBytes));
+    }
+    return EM_TRUE;
+  }
+  static EM_BOOL onError(int, const EmscriptenWebSocketErrorEvent*, void* self) {
+    auto* s = static_cast<WebSocketLink*>(self);
+    if (s->h_.onError) s->h_.onError(s->open_ ? "input/output error" : "connection refused");
+    return EM_TRUE;
+  }
+  static EM_BOOL onClose(int, const EmscriptenWebSocketCloseEvent*, void* self) {
+    auto* s = static_cast<WebSocketLink*>(self);
+    s->open_ = false;
+    engine::Timers::cancel(s->timer_);
+    if (s->ws_) emscripten_websocket_delete(s->ws_);
+    s->ws_ = 0;
+    if (s->h_.onClose) s->h_.onClose();
+    return EM_TRUE;
+  }
+  EMSCRIPTEN_WEBSOCKET_T ws_ = 0;
+  bool open_ = false;
+  int timer_ = 0;
+  Handlers h_;
+};
+
+class TickClock : public platform::Clock {
+ public:
+  double now() const override { return engine::Timers::now(); }
+};
+
+class Rate : public platform::FrameRate {
+ public:
+  void set(int fps) override { fps_ = fps > 0 ? fps : 45; }
+  int get() const override { return fps_; }
+
+ private:
+  int fps_ = 45;
+};
+
+class ConsoleLog : public platform::Log {
+ public:
+  void line(const std::string& text) override { mx_log(text.c_str()); }
+};
+
+// A browser tag in the form the language pick knows ("en_us", "zh-cn", "ja", ...).
+std::string languageTag(std::string v) {
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::replace(v.begin(), v.end(), '_', '-');
+  if (v.rfind("en", 0) == 0) return "en_us";
+  if (v.rfind("zh-hant", 0) == 0) return "zh-hant";
+  if (v.rfind("zh-hans", 0) == 0) return "zh-hans";
+  if (v == "zh") return "zh-cn";
+  if (v.rfind("ja", 0) == 0) return "ja";
+  if (v.rfind("ko", 0) == 0) return "ko";
+  return v;
+}
+
+struct App {
+  int W = 0, H = 0;
+  web::WebText text;
+  std::unique_ptr<web::WebCanvas> canvas;
+  std::unique_ptr<engine::Renderer> renderer;
+  WebAudio audio;
+  WebAccel accel;
+  WebLocation location;
+  WebHaptics haptics;
+  WebStorage storage;
+  FetchFiles files;
+  FetchHttp http;
+  WebSocketLink socket;
+  TickClock clock;
+  Rate rate;
+  ConsoleLog log;
+  platform::Platform pf;
+  std::shared_ptr<engine::Stage> stage;
+  std::shared_ptr<main> lab;
+
+  bool manual = false;     // ticks only when the page asks (tests)
+  double t0 = -1;          // real time of the first frame
+  double nextTick = 1000.0 / 45;  // app time of the next tick: the first one is one period in
+  double manualNow = 0;
+  long ticks = 0;
+  std::vector<double> frameMs;  // tick + render time of recent frames
+  std::string stateText;
+
+  void tick() {
+    engine::Timers::advanceTo(nextTick);
+    engine::Tween::stepAll(nextTick);
+    {
+      engine::Profiler::Phase p("clips");
+      stage->advanceClips();
+    }
+    {
+      engine::Profiler::Phase p("update");
+      stage->runFrameHooks();
+    }
+    ++ticks;
+  }
+
+  void render() {
+    engine::Profiler::Phase p("render");
+    renderer->render(*stage, 0x000000);
+  }
+
+  // Runs every tick that fell due by app time `now` at the fixed period, then
+  // draws once. After a stall (a hidden tab) the clock skips ahead instead of
+  // running the missed ticks.
+  void advanceTo(double now) {
+    double period = 1000.0 / rate.get();
+    if (!manual && now - nextTick > 10 * period) nextTick = now - period * 0.5;
+    int ran = 0;
+    double start = realNow();
+    while (nextTick <= now + 1e-6) {
+      tick();
+      nextTick += 1000.0 / rate.get();
+      ++ran;
+      if (manual || ran < 10) continue;
+      nextTick = std::max(nextTick, now);
+      break;
+    }
+    if (!ran) return;
+    render();
+    engine::Profiler::endFrame();
+    frameMs.push_back((realNow() - start) / ran);
+    if (frameMs.size() > 600) frameMs.erase(frameMs.begin(), frameMs.begin() + 300);
+  }
+};
+
+App* app = nullptr;
+
+EM_BOOL onAnimationFrame(double time, void*) {
+  if (app->manual) return EM_TRUE;
+  if (app->t0 < 0) app->t0 = time;
+  app->advanceTo(time - app->t0);
+  return EM_TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
+  if (!app) return;
+  if (kind == 0) app->stage->pointerDown(x, y);
+  else if (kind == 1) app->stage->pointerMove(x, y);
+  else app->stage->pointerUp(x, y);
+}
+
+// 1 Left, 2 Right, 3 Up, 4 Down, 5 Space, 6 T.
+EMSCRIPTEN_KEEPALIVE void mixora_key(int key, int down) {
+  if (!app) return;
+  WebAccel& a = app->accel;
+  switch (key) {
+    case 1: a.left = down; break;
+    case 2: a.right = down; break;
+    case 3: a.up = down; break;
+    case 4: a.down = down; break;
+    case 5: a.shake = down; break;
+    case 6:
+      if (down) a.flipped = !a.flipped;
+      break;
+    default: break;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void mixora_location(double lat, double lon) {
+  if (app && app->location.onUpdate_) app->location.onUpdate_(lat, lon);
+}
+
+EMSCRIPTEN_KEEPALIVE void mixora_location_permission(int allowed) {
+  if (app && app->location.onPermission_) app->location.onPermission_(allowed != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mixora_state() {
+  if (!app) return "{}";
+  app->stateText = stateJson(app->ticks);
+  return app->stateText.c_str();
+}
+
+// Median tick + render time of the frames since the last call, in ms (-1: none).
+EMSCRIPTEN_KEEPALIVE double mixora_frame_ms() {
+  if (!app || app->frameMs.empty()) return -1;
+  std::vector<double> v = app->frameMs;
+  app->frameMs.clear();
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// With a manual clock the page moves app time itself, so a run is repeatable.
+EMSCRIPTEN_KEEPALIVE void mixora_advance(double ms) {
+  if (!app || !app->manual) return;
+  app->manualNow += ms;
+  app->advanceTo(app->manualNow);
+}
+
+EMSCRIPTEN_KEEPALIVE int mixora_ticks() { return app ? static_cast<int>(app->ticks) : 0; }
+
+}  // extern "C"
+
+int main() {
+  app = new App;
+  app->W = page_int("width", 750);
+  app->H = page_int("height", 1334);
+  app->manual = page_int("manualClock", 0) != 0;
+  engine::Random::seed(static_cast<unsigned long long>(page_int("seed", 1)));
+
+  app->canvas = std::make_unique<web::WebCanvas>(app->W, app->H);
+  app->renderer = std::make_unique<engine::Renderer>(*app->canvas);
+  bool sound = app->audio.open();
+
+  platform::Platform& pf = app->pf;
+  pf.screen = {app->W, app->H};
+  char* langs = page_languages();
+  std::string all = langs;
+  std::free(langs);
+  for (size_t at = 0; at <= all.size();) {
+    size_t nl = all.find('\n', at);
+    std::string one = all.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    if (!one.empty()) pf.languages.push_back(languageTag(one));
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  pf.canvas = app->canvas.get();
+  pf.text = &app->text;
+  pf.audio = sound ? &app->audio : nullptr;
+  pf.accel = &app->accel;
+  pf.location = &app->location;
+  pf.haptics = &app->haptics;
+  pf.storage = &app->storage;
+  pf.files = &app->files;
+  pf.http = &app->http;
+  pf.socket = &app->socket;
+  pf.clock = &app->clock;
+  pf.frameRate = &app->rate;
+  pf.log = &app->log;
+  pf.openURL = [](const std::string& url) { mx_open_url(url.c_str()); };
+  platform::install(pf);
+
+  app->stage = std::make_shared<engine::Stage>(app->W, app->H);
+  app->lab = main::start(*app->stage);
+  app->render();
+  page_ready();
+  emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+  return 0;
+}
