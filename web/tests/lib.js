@@ -1,0 +1,127 @@
+// Shared pieces of the browser tests and the benchmark: the system's chromium
+// through playwright-core, a local server for the built site, the headless app,
+// and picture comparison done by the browser's own canvas.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { serve } = require('../tools/serve.js');
+
+const ROOT = path.resolve(__dirname, '../..');
+const SITE = process.env.MIXORA_WEB_SITE || path.join(ROOT, 'build-web/site');
+const HEADLESS = process.env.MIXORA_HEADLESS || path.join(ROOT, 'build/release/mixora-headless');
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+async function start() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ': run scripts/web-build');
+  const server = await serve(SITE);
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+  return { server, browser, base: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A phone: 375 × 667 CSS pixels at devicePixelRatio 2 is 750 × 1334 device pixels.
+const PHONE = { viewport: { width: 375, height: 667 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+// Opens the lab and waits until it has started (tables loaded, first frame drawn).
+async function openLab(env, { query = '', context = {}, init = null } = {}) {
+  const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block', ...context });
+  if (init) await ctx.addInitScript(init);
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(env.base + (query ? '?' + query : ''));
+  await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+  await page.evaluate(() => window.mixoraReady);
+  await waitState(page, (s) => s.Database && s.Database.chemicals > 0);
+  return { ctx, page, errors };
+}
+
+async function state(page) {
+  return JSON.parse(await page.evaluate(() => window.mixoraState()));
+}
+
+// Polls the state until pred holds; fails with the last state seen.
+async function waitState(page, pred, timeout = 30000) {
+  const until = Date.now() + timeout;
+  let s;
+  for (;;) {
+    s = await state(page);
+    if (pred(s)) return s;
+    if (Date.now() > until) throw new Error('state never matched; last: ' + JSON.stringify(s));
+    await page.waitForTimeout(50);
+  }
+}
+
+// Runs the headless app on a script; returns the parsed JSON lines it printed.
+function headless(lines, { size = '750x1334', seed = 1 } = {}) {
+  if (!fs.existsSync(HEADLESS)) throw new Error('no headless app at ' + HEADLESS + ': build the release preset');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mixora-web-'));
+  const script = path.join(dir, 'script.txt');
+  fs.writeFileSync(script, lines.join('\n') + '\n');
+  const out = execFileSync(HEADLESS, ['--size', size, '--seed', String(seed), '--storage', path.join(dir, 'storage.txt'),
+    '--script', script], { cwd: dir }).toString();
+  return { dir, json: out.split('\n').filter((l) => l.startsWith('{') || l.startsWith('[')).map((l) => JSON.parse(l)) };
+}
+
+// The lab's canvas in device pixels, as a PNG data URL.
+async function canvasPng(page) {
+  return page.evaluate(() => document.getElementById('lab').toDataURL('image/png'));
+}
+
+function pngFileUrl(file) {
+  return 'data:image/png;base64,' + fs.readFileSync(file).toString('base64');
+}
+
+// Mean absolute difference per channel (0..255) of two pictures of the same size,
+// after a blur of `blur` pixels that forgives sub-pixel text placement.
+async function meanDiff(env, a, b, blur = 0) {
+  const ctx = await env.browser.newContext();
+  const page = await ctx.newPage();
+  try {
+    return await page.evaluate(async ({ a, b, blur }) => {
+      const load = (src) => new Promise((res, rej) => {
+        const im = new Image();
+        im.onload = () => res(im);
+        im.onerror = () => rej(new Error('bad picture'));
+        im.src = src;
+      });
+      const [ia, ib] = await Promise.all([load(a), load(b)]);
+      if (ia.width !== ib.width || ia.height !== ib.height)
+        throw new Error(`sizes differ: ${ia.width}x${ia.height} vs ${ib.width}x${ib.height}`);
+      const px = (im) => {
+        const c = document.createElement('canvas');
+        c.width = im.width;
+        c.height = im.height;
+        const g = c.getContext('2d');
+        g.fillStyle = '#000';
+        g.fillRect(0, 0, c.width, c.height);
+        if (blur) g.filter = `blur(${blur}px)`;
+        g.drawImage(im, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height).data;
+      };
+      const da = px(ia), db = px(ib);
+      let sum = 0;
+      for (let i = 0; i < da.length; i += 4)
+        sum += Math.abs(da[i] - db[i]) + Math.abs(da[i + 1] - db[i + 1]) + Math.abs(da[i + 2] - db[i + 2]);
+      return sum / (da.length / 4 * 3);
+    }, { a, b, blur });
+  } finally {
+    await ctx.close();
+  }
+}
+
+module.exports = { ROOT, SITE, HEADLESS, PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff };
