@@ -51,6 +51,7 @@
   window.mixoraFrameMs = function () { return Module._mixora_frame_ms(); };
   window.mixoraAdvance = function (ms) { Module._mixora_advance(ms); };
   window.mixoraTicks = function () { return Module._mixora_ticks(); };
+  window.mixoraProfile = function () { return JSON.parse(Module.UTF8ToString(Module._mixora_profile())); };
 
   // ---- pointer: the first touch point is the finger; the mouse works too ----
   function toApp(cx, cy) {

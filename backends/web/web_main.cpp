@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -491,6 +492,20 @@ EMSCRIPTEN_KEEPALIVE void mixora_advance(double ms) {
   if (!app || !app->manual) return;
   app->manualNow += ms;
   app->advanceTo(app->manualNow);
+}
+
+// Median ms of each named phase since the last call, as JSON (as the headless `profile`).
+EMSCRIPTEN_KEEPALIVE const char* mixora_profile() {
+  static std::string text;
+  text = "{";
+  for (auto& [name, ms] : engine::Profiler::takeMedians()) {
+    char num[40];
+    std::snprintf(num, sizeof num, "%.6g", ms);
+    if (text.size() > 1) text += ",";
+    text += "\"" + name + "\":" + num;
+  }
+  text += "}";
+  return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int mixora_ticks() { return app ? static_cast<int>(app->ticks) : 0; }

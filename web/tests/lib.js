@@ -67,11 +67,13 @@ async function waitState(page, pred, timeout = 30000) {
 }
 
 // Runs the headless app on a script; returns the parsed JSON lines it printed.
-function headless(lines, { size = '750x1334', seed = 1 } = {}) {
+// storageText: the storage file's text to start from (none: a first start).
+function headless(lines, { size = '750x1334', seed = 1, storageText = null } = {}) {
   if (!fs.existsSync(HEADLESS)) throw new Error('no headless app at ' + HEADLESS + ': build the release preset');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mixora-web-'));
   const script = path.join(dir, 'script.txt');
   fs.writeFileSync(script, lines.join('\n') + '\n');
+  if (storageText !== null) fs.writeFileSync(path.join(dir, 'storage.txt'), storageText);
   const out = execFileSync(HEADLESS, ['--size', size, '--seed', String(seed), '--storage', path.join(dir, 'storage.txt'),
     '--script', script], { cwd: dir }).toString();
   return { dir, json: out.split('\n').filter((l) => l.startsWith('{') || l.startsWith('[')).map((l) => JSON.parse(l)) };

@@ -1,0 +1,49 @@
+#!/usr/bin/env node
+// Frame time of the empty vessel at 750 × 1334: the web build in headless chromium
+// (tick + render per frame, timed with performance.now inside the page) beside the
+// native headless app (its `profile` after `wait 3000`).
+// Usage: node bench/web/frame-time.js [seconds]   (needs scripts/web-build first)
+'use strict';
+const path = require('path');
+const lib = require(path.join(__dirname, '../../web/tests/lib.js'));
+
+const seconds = Number(process.argv[2] || 4);
+
+function sum(o) {
+  return Object.values(o).reduce((a, b) => a + b, 0);
+}
+function fmt(o) {
+  return Object.entries(o).sort().map(([k, v]) => `${k} ${v.toFixed(3)}`).join(', ');
+}
+
+(async () => {
+  const env = await lib.start();
+  try {
+    // The begin flag is set, so the lab opens on the empty vessel.
+    const init = () => localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+    const { ctx, page } = await lib.openLab(env, { init, query: 'seed=1' });
+    await lib.waitState(page, (s) => s.isWelcome === 2);
+    await page.waitForTimeout(1000);
+    await page.evaluate(() => { window.mixoraFrameMs(); window.mixoraProfile(); });
+    const t0 = await page.evaluate(() => window.mixoraTicks());
+    await page.waitForTimeout(seconds * 1000);
+    const [frame, phases, t1] = await page.evaluate(() => [window.mixoraFrameMs(), window.mixoraProfile(), window.mixoraTicks()]);
+    await ctx.close();
+
+    const native = lib.headless(['wait 3000', 'profile'], { storageText: 'mixora-storage 1\nBegin=1\n' }).json[0];
+
+    console.log(`empty vessel, 750x1334, ${seconds} s`);
+    console.log(`web (headless chromium): median tick+render ${frame.toFixed(3)} ms over ${t1 - t0} ticks ` +
+      `(${((t1 - t0) / seconds).toFixed(1)} ticks/s)`);
+    console.log(`  phases: ${fmt(phases)}`);
+    console.log(`native (mixora-headless): sum of phase medians ${sum(native).toFixed(3)} ms`);
+    console.log(`  phases: ${fmt(native)}`);
+    console.log(`web / native: ${(frame / sum(native)).toFixed(2)}`);
+  } finally {
+    await env.browser.close();
+    env.server.close();
+  }
+})().catch((e) => {
+  console.error('frame-time: ' + (e && e.stack || e));
+  process.exit(1);
+});
