@@ -25,12 +25,14 @@ function findChromium() {
 
 async function start() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error('no web build in ' + SITE + ': run scripts/web-build');
-  const server = await serve(SITE);
+  // The site and the canvas check page beside it.
+  const server = await serve(path.dirname(SITE));
   const browser = await chromium.launch({
     executablePath: findChromium(),
     args: ['--no-sandbox', '--disable-gpu'],
   });
-  return { server, browser, base: `http://127.0.0.1:${server.address().port}/` };
+  const origin = `http://127.0.0.1:${server.address().port}/`;
+  return { server, browser, base: origin + path.basename(SITE) + '/', check: origin + 'check/' };
 }
 
 // A phone: 375 × 667 CSS pixels at devicePixelRatio 2 is 750 × 1334 device pixels.
@@ -91,10 +93,16 @@ function pngFileUrl(file) {
 // Mean absolute difference per channel (0..255) of two pictures of the same size,
 // after a blur of `blur` pixels that forgives sub-pixel text placement.
 async function meanDiff(env, a, b, blur = 0) {
+  return (await diff(env, a, b, blur)).mean;
+}
+
+// The mean difference and the worst one over tiles of `tile` pixels, which a fault
+// in one small shape cannot hide behind a large unchanged background.
+async function diff(env, a, b, blur = 0, tile = 50) {
   const ctx = await env.browser.newContext();
   const page = await ctx.newPage();
   try {
-    return await page.evaluate(async ({ a, b, blur }) => {
+    return await page.evaluate(async ({ a, b, blur, tile }) => {
       const load = (src) => new Promise((res, rej) => {
         const im = new Image();
         im.onload = () => res(im);
@@ -115,15 +123,35 @@ async function meanDiff(env, a, b, blur = 0) {
         g.drawImage(im, 0, 0);
         return g.getImageData(0, 0, c.width, c.height).data;
       };
-      const da = px(ia), db = px(ib);
+      const da = px(ia), db = px(ib), w = ia.width, h = ia.height;
+      const tw = Math.ceil(w / tile), tiles = new Float64Array(tw * Math.ceil(h / tile)), counts = new Float64Array(tiles.length);
       let sum = 0;
-      for (let i = 0; i < da.length; i += 4)
-        sum += Math.abs(da[i] - db[i]) + Math.abs(da[i + 1] - db[i + 1]) + Math.abs(da[i + 2] - db[i + 2]);
-      return sum / (da.length / 4 * 3);
-    }, { a, b, blur });
+      for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x) {
+          const i = (y * w + x) * 4;
+          const d = Math.abs(da[i] - db[i]) + Math.abs(da[i + 1] - db[i + 1]) + Math.abs(da[i + 2] - db[i + 2]);
+          sum += d;
+          const t = Math.floor(y / tile) * tw + Math.floor(x / tile);
+          tiles[t] += d;
+          counts[t] += 3;
+        }
+      let worst = 0;
+      for (let t = 0; t < tiles.length; ++t) worst = Math.max(worst, tiles[t] / counts[t]);
+      return { mean: sum / (w * h * 3), worst };
+    }, { a, b, blur, tile });
   } finally {
     await ctx.close();
   }
 }
 
-module.exports = { ROOT, SITE, HEADLESS, PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff };
+// The canvas check picture drawn by Cairo (built by scripts/web-test).
+function nativeCheck() {
+  const bin = process.env.MIXORA_CHECK_NATIVE || path.join(path.dirname(SITE), 'check-native');
+  if (!fs.existsSync(bin)) throw new Error('no ' + bin + ': scripts/web-test builds it');
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mixora-check-')), 'check.png');
+  execFileSync(bin, [out]);
+  return out;
+}
+
+module.exports = { ROOT, SITE, HEADLESS, PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff,
+  nativeCheck };

@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const { start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff } = require('./lib.js');
+const { start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck } = require('./lib.js');
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -23,26 +23,58 @@ const advance = (page, ms) => page.evaluate((ms) => window.mixoraAdvance(ms), ms
 
 // ---- start-up and pictures ----
 
-test('welcome screen matches the headless app at 750x1334, state and picture', async (env) => {
-  const { json, dir } = headless(['wait 2400', 'state', 'shot welcome.png', 'tap 375 800.4', 'wait 1500', 'shot after.png']);
-  const { ctx, page, errors } = await openLab(env, { query: 'seed=1&clock=manual' });
-  try {
-    await advance(page, 2400);
-    const web = await state(page);
-    // Same virtual clock, same seed: the same frame and the same lab.
-    assert.deepStrictEqual(web, json[0]);
-    assert.strictEqual(web.W, 750);
-    assert.strictEqual(web.H, 1334);
-    const shot = await canvasPng(page);
-    const welcome = pngFileUrl(path.join(dir, 'welcome.png'));
-    const after = pngFileUrl(path.join(dir, 'after.png'));
+test('pictures and state match the headless app at 750x1334: welcome, tilted empty vessel', async (env) => {
+  const begun = 'mixora-storage 1\nBegin=1\n';
+  const r30 = Math.PI / 6;
+  const cases = [
+    { name: 'welcome', script: ['wait 2400'], ms: 2400 },
+    // The headless `tilt 30` reading, as a phone sends it.
+    { name: 'tilted vessel', script: ['tilt 30', 'wait 3000'], ms: 3000, begun: true, motion: [G * Math.sin(r30), G * Math.cos(r30), 0] },
+  ];
+  const shots = [];
+  for (const c of cases) {
+    const { json, dir } = headless([...c.script, 'state', 'shot shot.png'], { storageText: c.begun ? begun : null });
+    const init = c.begun ? () => localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' })) : null;
+    const { ctx, page, errors } = await openLab(env, { query: 'seed=1&clock=manual', init });
+    try {
+      if (c.motion) await motion(page, ...c.motion);
+      await advance(page, c.ms);
+      const web = await state(page);
+      // Same virtual clock, same seed: the same frame and the same lab.
+      assert.deepStrictEqual(web, json[0], c.name);
+      assert.deepStrictEqual([web.W, web.H], [750, 1334]);
+      assert.deepStrictEqual(errors, []);
+      shots.push({ name: c.name, web: await canvasPng(page), native: pngFileUrl(path.join(dir, 'shot.png')) });
+    } finally {
+      await ctx.close();
+    }
+  }
+  for (let i = 0; i < shots.length; ++i) {
+    const other = shots[(i + 1) % shots.length];
     // Fonts differ between the browser and Pango: compare blurred.
-    const same = await meanDiff(env, shot, welcome, 3);
-    const other = await meanDiff(env, shot, after, 3);
-    console.log(`    mean difference to headless: ${same.toFixed(2)} (to a later frame: ${other.toFixed(2)})`);
-    assert.ok(same < 1.5, `welcome differs from headless by ${same}`);
-    assert.ok(other > 3 * same && other > 2, `comparison does not tell frames apart (${other} vs ${same})`);
+    const same = await meanDiff(env, shots[i].web, shots[i].native, 3);
+    const apart = await meanDiff(env, shots[i].web, other.native, 3);
+    console.log(`    ${shots[i].name}: mean difference to headless ${same.toFixed(3)} (to ${other.name}: ${apart.toFixed(3)})`);
+    assert.ok(same < 1.5, `${shots[i].name} differs from headless by ${same}`);
+    assert.ok(apart > 3 * same && apart > 1, `the comparison does not tell ${shots[i].name} from ${other.name}`);
+  }
+});
+
+test('every canvas operation draws as Cairo draws it: gradients, strokes, blend, tint, masks, images, text', async (env) => {
+  const native = pngFileUrl(nativeCheck());
+  const ctx = await env.browser.newContext({ viewport: { width: 750, height: 1334 } });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  try {
+    await page.goto(env.check);
+    await page.evaluate(() => window.checkReady);
+    const web = await canvasPng(page);
+    const d = await diff(env, web, native, 3);
+    console.log(`    mean difference ${d.mean.toFixed(3)}, worst 50 px tile ${d.worst.toFixed(2)}`);
     assert.deepStrictEqual(errors, []);
+    assert.ok(d.mean < 1, `mean difference ${d.mean}`);
+    assert.ok(d.worst < 12, `a tile differs by ${d.worst}`);
   } finally {
     await ctx.close();
   }
