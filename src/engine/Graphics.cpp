@@ -79,6 +79,7 @@ void Graphics::endFill() {
   fillOn_ = false;
 }
 
+// A fill or line change starts a new shape; it begins at the pen.
 Graphics::Shape& Graphics::current() {
   if (!open_) {
     Shape s;

@@ -1,6 +1,5 @@
 #include "engine/Text.h"
 
-#include <atomic>
 
 #include "platform/Platform.h"
 
