@@ -5,13 +5,15 @@
 
 mergeInto(LibraryManager.library, {
   $MX: {
-    targets: [],      // stack of {canvas, ctx}; [0] is the screen
+    // Stack of drawing targets {canvas, ctx, tf, box}; [0] is the screen. tf mirrors
+    // the context's transform; box is the device-pixel area drawn so far
+    // [x0, y0, x1, y1], so a layer clears, tints, masks and composites only that.
+    targets: [],
     masks: [],        // layers kept by popMask for the next masked popGroup
     pool: {},         // spare layer canvases by size
     images: {},       // cached images by id
     nextImage: 1,
     family: '',
-    fontCache: {},
     layouts: null,    // text layouts by content (a Map, made at first use)
     sounds: [],
     audio: null,
@@ -23,6 +25,27 @@ mergeInto(LibraryManager.library, {
       return 'rgba(' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' + (c & 255) + ',' + a + ')';
     },
     top: function () { return MX.targets[MX.targets.length - 1]; },
+    target: function (c, ctx) {
+      return { canvas: c, ctx: ctx, tf: [1, 0, 0, 1, 0, 0], box: [Infinity, Infinity, -Infinity, -Infinity] };
+    },
+    // Grows the target's box by the local rectangle [x0, x1] × [y0, y1] under its
+    // transform, plus pad device pixels.
+    grow: function (t, x0, y0, x1, y1, pad) {
+      var m = t.tf, b = t.box;
+      var xs = [m[0] * x0 + m[2] * y0, m[0] * x1 + m[2] * y0, m[0] * x0 + m[2] * y1, m[0] * x1 + m[2] * y1];
+      var ys = [m[1] * x0 + m[3] * y0, m[1] * x1 + m[3] * y0, m[1] * x0 + m[3] * y1, m[1] * x1 + m[3] * y1];
+      b[0] = Math.min(b[0], Math.min(xs[0], xs[1], xs[2], xs[3]) + m[4] - pad);
+      b[1] = Math.min(b[1], Math.min(ys[0], ys[1], ys[2], ys[3]) + m[5] - pad);
+      b[2] = Math.max(b[2], Math.max(xs[0], xs[1], xs[2], xs[3]) + m[4] + pad);
+      b[3] = Math.max(b[3], Math.max(ys[0], ys[1], ys[2], ys[3]) + m[5] + pad);
+    },
+    // The box as whole pixels inside the canvas, or null when nothing was drawn.
+    rect: function (t) {
+      var b = t.box;
+      var x0 = Math.max(0, Math.floor(b[0]) - 1), y0 = Math.max(0, Math.floor(b[1]) - 1);
+      var x1 = Math.min(t.canvas.width, Math.ceil(b[2]) + 1), y1 = Math.min(t.canvas.height, Math.ceil(b[3]) + 1);
+      return x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
+    },
     makeCanvas: function (w, h) {
       var c;
       if (typeof OffscreenCanvas !== 'undefined') c = new OffscreenCanvas(w, h);
@@ -34,12 +57,15 @@ mergeInto(LibraryManager.library, {
       var t = list && list.length ? list.pop() : null;
       if (!t) {
         var c = MX.makeCanvas(w, h);
-        t = { canvas: c, ctx: c.getContext('2d'), key: key };
+        t = MX.target(c, c.getContext('2d'));
+        t.key = key;
       } else {
+        var r = MX.rect(t);
         t.ctx.setTransform(1, 0, 0, 1, 0, 0);
         t.ctx.globalAlpha = 1;
         t.ctx.globalCompositeOperation = 'source-over';
-        t.ctx.clearRect(0, 0, w, h);
+        if (r) t.ctx.clearRect(r[0], r[1], r[2], r[3]);
+        t.box = [Infinity, Infinity, -Infinity, -Infinity];
       }
       return t;
     },
@@ -47,18 +73,29 @@ mergeInto(LibraryManager.library, {
       (MX.pool[t.key] = MX.pool[t.key] || []).push(t);
     },
     // Walks a path of PathCmd records straight out of the heap (56 bytes each).
-    path: function (ctx, p, n) {
+    // The control points bound the curves, so their box bounds the path; it grows
+    // the target's box by pad local units (for strokes) and a pixel.
+    path: function (t, p, n, pad) {
+      var ctx = t.ctx;
       ctx.beginPath();
-      var px = 0, py = 0;
+      var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
       for (var i = 0; i < n; ++i) {
         var b = p + i * 56, k = HEAPU8[b], d = (b + 8) >> 3;
-        var x1 = HEAPF64[d], y1 = HEAPF64[d + 1];
-        if (k === 0) { ctx.moveTo(x1, y1); px = x1; py = y1; }
-        else if (k === 1) { ctx.lineTo(x1, y1); px = x1; py = y1; }
-        else if (k === 2) { ctx.quadraticCurveTo(x1, y1, HEAPF64[d + 2], HEAPF64[d + 3]); px = HEAPF64[d + 2]; py = HEAPF64[d + 3]; }
-        else if (k === 3) { ctx.bezierCurveTo(x1, y1, HEAPF64[d + 2], HEAPF64[d + 3], HEAPF64[d + 4], HEAPF64[d + 5]); px = HEAPF64[d + 4]; py = HEAPF64[d + 5]; }
-        else ctx.closePath();
+        if (k === 4) { ctx.closePath(); continue; }
+        var cnt = k === 2 ? 2 : k === 3 ? 3 : 1;
+        for (var j = 0; j < cnt; ++j) {
+          var x = HEAPF64[d + 2 * j], y = HEAPF64[d + 2 * j + 1];
+          if (x < x0) x0 = x;
+          if (x > x1) x1 = x;
+          if (y < y0) y0 = y;
+          if (y > y1) y1 = y;
+        }
+        if (k === 0) ctx.moveTo(HEAPF64[d], HEAPF64[d + 1]);
+        else if (k === 1) ctx.lineTo(HEAPF64[d], HEAPF64[d + 1]);
+        else if (k === 2) ctx.quadraticCurveTo(HEAPF64[d], HEAPF64[d + 1], HEAPF64[d + 2], HEAPF64[d + 3]);
+        else ctx.bezierCurveTo(HEAPF64[d], HEAPF64[d + 1], HEAPF64[d + 2], HEAPF64[d + 3], HEAPF64[d + 4], HEAPF64[d + 5]);
       }
+      if (x1 >= x0) MX.grow(t, x0 - pad, y0 - pad, x1 + pad, y1 + pad, 1);
     },
     font: function (size, bold) {
       return (bold ? 'bold ' : '') + size + 'px ' + MX.family;
@@ -131,7 +168,7 @@ mergeInto(LibraryManager.library, {
     var c = Module.canvas;
     c.width = w;
     c.height = h;
-    MX.targets = [{ canvas: c, ctx: c.getContext('2d', { alpha: false }) }];
+    MX.targets = [MX.target(c, c.getContext('2d', { alpha: false }))];
   },
 
   mx_set_font_family__deps: ['$MX'],
@@ -141,7 +178,8 @@ mergeInto(LibraryManager.library, {
 
   mx_clear__deps: ['$MX'],
   mx_clear: function (color) {
-    var ctx = MX.top().ctx;
+    var t = MX.top(), ctx = t.ctx;
+    t.box = [0, 0, t.canvas.width, t.canvas.height];
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -153,13 +191,15 @@ mergeInto(LibraryManager.library, {
 
   mx_set_transform__deps: ['$MX'],
   mx_set_transform: function (a, b, c, d, e, f) {
-    MX.top().ctx.setTransform(a, b, c, d, e, f);
+    var t = MX.top();
+    t.ctx.setTransform(a, b, c, d, e, f);
+    t.tf = [a, b, c, d, e, f];
   },
 
   mx_fill_solid__deps: ['$MX'],
   mx_fill_solid: function (p, n, color, alpha, evenOdd) {
-    var ctx = MX.top().ctx;
-    MX.path(ctx, p, n);
+    var t = MX.top(), ctx = t.ctx;
+    MX.path(t, p, n, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = MX.colorCss(color, alpha);
     ctx.fill(evenOdd ? 'evenodd' : 'nonzero');
@@ -169,8 +209,8 @@ mergeInto(LibraryManager.library, {
   // transform, then the fill runs under shape · gradient matrix.
   mx_fill_gradient__deps: ['$MX'],
   mx_fill_gradient: function (p, n, radial, x0, y0, x1, y1, r, stops, nstops, ma, mb, mc, md, me, mf, alpha, evenOdd) {
-    var ctx = MX.top().ctx;
-    MX.path(ctx, p, n);
+    var t = MX.top(), ctx = t.ctx;
+    MX.path(t, p, n, 0);
     var det = ma * md - mb * mc;
     if (Math.abs(det) < 1e-12) return;
     var g = radial ? ctx.createRadialGradient(x1, y1, 0, x0, y0, Math.max(r, 1e-6)) : ctx.createLinearGradient(x0, y0, x1, y1);
@@ -189,8 +229,8 @@ mergeInto(LibraryManager.library, {
 
   mx_stroke__deps: ['$MX'],
   mx_stroke: function (p, n, width, color, alpha, roundCaps) {
-    var ctx = MX.top().ctx;
-    MX.path(ctx, p, n);
+    var t = MX.top(), ctx = t.ctx;
+    MX.path(t, p, n, width);
     ctx.globalAlpha = 1;
     ctx.lineWidth = width;
     ctx.lineCap = roundCaps ? 'round' : 'butt';
@@ -209,7 +249,9 @@ mergeInto(LibraryManager.library, {
   mx_text_draw__deps: ['$MX'],
   mx_text_draw: function (ptr, size, width, wrap, multiline, bold, leading, spacing, key, color, align, alpha) {
     var L = MX.layout(ptr, size, width, wrap, multiline, bold, leading, spacing, key);
-    var ctx = MX.top().ctx;
+    var t = MX.top(), ctx = t.ctx;
+    // Glyphs may reach past the measured box (italics, accents): a generous margin.
+    MX.grow(t, Math.min(0, width) - size, -size * 0.5, Math.max(width, L.width) + size, L.height + size * 0.5, 2);
     ctx.font = MX.font(size, bold);
     if ('letterSpacing' in ctx) ctx.letterSpacing = spacing + 'px';
     ctx.textBaseline = 'alphabetic';
@@ -233,7 +275,8 @@ mergeInto(LibraryManager.library, {
   mx_push_group: function () {
     var cur = MX.top();
     var t = MX.layer(cur.canvas.width, cur.canvas.height);
-    t.ctx.setTransform(cur.ctx.getTransform());
+    t.tf = cur.tf.slice();
+    t.ctx.setTransform(t.tf[0], t.tf[1], t.tf[2], t.tf[3], t.tf[4], t.tf[5]);
     MX.targets.push(t);
   },
 
@@ -246,36 +289,56 @@ mergeInto(LibraryManager.library, {
   mx_pop_group: function (alpha, screen, tintColor, tintAmount, masked) {
     if (MX.targets.length < 2) return;
     var t = MX.targets.pop(), ctx = t.ctx;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    if (tintAmount > 0) {
-      // v -> (1 - k)·v + k·colour over the layer's own coverage.
-      ctx.globalAlpha = 1;
-      ctx.globalCompositeOperation = 'source-atop';
-      ctx.fillStyle = MX.colorCss(tintColor, Math.min(1, tintAmount));
-      ctx.fillRect(0, 0, t.canvas.width, t.canvas.height);
+    var m = masked && MX.masks.length ? MX.masks.pop() : null;
+    var r = MX.rect(t);
+    if (m) {
+      // Only where both the layer and its mask have been drawn can anything show.
+      var mr = MX.rect(m);
+      if (r && mr) {
+        var x0 = Math.max(r[0], mr[0]), y0 = Math.max(r[1], mr[1]);
+        var x1 = Math.min(r[0] + r[2], mr[0] + mr[2]), y1 = Math.min(r[1] + r[3], mr[1] + mr[3]);
+        r = x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
+      } else {
+        r = null;
+      }
     }
-    if (masked && MX.masks.length) {
-      var m = MX.masks.pop();
-      ctx.globalAlpha = 1;
-      ctx.globalCompositeOperation = 'destination-in';
-      ctx.drawImage(m.canvas, 0, 0);
-      MX.release(m);
+    if (r) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (tintAmount > 0) {
+        // v -> (1 - k)·v + k·colour over the layer's own coverage.
+        ctx.globalAlpha = 1;
+        ctx.globalCompositeOperation = 'source-atop';
+        ctx.fillStyle = MX.colorCss(tintColor, Math.min(1, tintAmount));
+        ctx.fillRect(r[0], r[1], r[2], r[3]);
+      }
+      if (m) {
+        ctx.globalAlpha = 1;
+        ctx.globalCompositeOperation = 'destination-in';
+        ctx.drawImage(m.canvas, r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3]);
+      }
+      ctx.globalCompositeOperation = 'source-over';
+      var to = MX.top(), below = to.ctx;
+      below.save();
+      below.setTransform(1, 0, 0, 1, 0, 0);
+      below.globalAlpha = alpha;
+      below.globalCompositeOperation = screen ? 'screen' : 'source-over';
+      below.drawImage(t.canvas, r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3]);
+      below.restore();
+      var b = to.box;
+      b[0] = Math.min(b[0], r[0]);
+      b[1] = Math.min(b[1], r[1]);
+      b[2] = Math.max(b[2], r[0] + r[2]);
+      b[3] = Math.max(b[3], r[1] + r[3]);
     }
-    ctx.globalCompositeOperation = 'source-over';
-    var below = MX.top().ctx;
-    below.save();
-    below.setTransform(1, 0, 0, 1, 0, 0);
-    below.globalAlpha = alpha;
-    below.globalCompositeOperation = screen ? 'screen' : 'source-over';
-    below.drawImage(t.canvas, 0, 0);
-    below.restore();
+    // The mask's whole drawn area is cleared on reuse, not only the part used here.
+    if (m) MX.release(m);
     MX.release(t);
   },
 
   mx_image_begin__deps: ['$MX'],
   mx_image_begin: function (w, h) {
     var c = MX.makeCanvas(w, h);
-    var t = { canvas: c, ctx: c.getContext('2d') };
+    var t = MX.target(c, c.getContext('2d'));
     var id = MX.nextImage++;
     MX.images[id] = c;
     MX.targets.push(t);
@@ -291,7 +354,8 @@ mergeInto(LibraryManager.library, {
   mx_image_draw: function (id, alpha) {
     var c = MX.images[id];
     if (!c) return;
-    var ctx = MX.top().ctx;
+    var t = MX.top(), ctx = t.ctx;
+    MX.grow(t, 0, 0, c.width, c.height, 1);
     ctx.globalAlpha = alpha;
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'low';
