@@ -100,6 +100,27 @@ test('tap through the welcome screen on the real clock, and the begin flag survi
   }
 });
 
+test('the first tap asks for motion (as iPhones want) and for full screen in portrait, once', async (env) => {
+  const init = () => {
+    window.__asked = [];
+    window.DeviceMotionEvent.requestPermission = () => { window.__asked.push('motion'); return Promise.resolve('granted'); };
+    Element.prototype.requestFullscreen = function () { window.__asked.push('fullscreen'); return Promise.resolve(); };
+    screen.orientation.lock = (o) => { window.__asked.push('lock ' + o); return Promise.resolve(); };
+  };
+  const { ctx, page } = await openLab(env, { init });
+  try {
+    const s = await waitState(page, (s) => s.isWelcome === 0 && Math.abs(s.icons.LibraryMenuIcon.y - 0.6 * s.H) < 1);
+    assert.deepStrictEqual(await page.evaluate(() => window.__asked), [], 'nothing asked before a gesture');
+    await page.touchscreen.tap(s.icons.LibraryMenuIcon.x / 2, s.icons.LibraryMenuIcon.y / 2);
+    await page.waitForFunction(() => window.__asked.length >= 3);
+    await page.touchscreen.tap(100, 300);
+    await page.waitForTimeout(100);
+    assert.deepStrictEqual((await page.evaluate(() => window.__asked)).sort(), ['fullscreen', 'lock portrait', 'motion']);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test('the mouse is the finger too', async (env) => {
   const { ctx, page } = await openLab(env, { context: { isMobile: false, hasTouch: false } });
   try {
