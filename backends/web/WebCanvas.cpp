@@ -52,9 +52,9 @@ const char* familyFor(const std::string& lg) {
   return "'PingFang SC', 'Noto Sans CJK SC', 'Noto Sans SC', 'Microsoft YaHei', system-ui, sans-serif";
 }
 
-// The key keeps its full 64 bits apart only as far as a double does; the text and
-// sizes are part of the browser-side layout key anyway.
-double keyOf(uint64_t k) { return static_cast<double>(k % 9007199254740993ULL); }
+// Keys are counters, exact as doubles; the text and sizes are part of the
+// browser-side layout key anyway.
+double keyOf(uint64_t k) { return static_cast<double>(k); }
 }  // namespace
 
 WebImage::~WebImage() { mx_image_free(id_); }

@@ -491,23 +491,34 @@ mergeInto(LibraryManager.library, {
     return typeof navigator !== 'undefined' && 'geolocation' in navigator ? 1 : 0;
   },
 
+  // Follows the position; a denial stops updates until the permission is given
+  // again, when following starts anew.
   mx_location_start: function () {
-    var allowed = null;
+    var allowed = null, watch = null;
     var tell = function (ok) {
       if (ok === allowed) return;
       allowed = ok;
       Module._mixora_location_permission(ok ? 1 : 0);
     };
-    navigator.geolocation.watchPosition(function (p) {
-      tell(true);
-      Module._mixora_location(p.coords.latitude, p.coords.longitude);
-    }, function (err) {
-      if (err && err.code === 1) tell(false);
-    }, { enableHighAccuracy: false });
+    var follow = function () {
+      if (watch !== null) navigator.geolocation.clearWatch(watch);
+      watch = navigator.geolocation.watchPosition(function (p) {
+        tell(true);
+        Module._mixora_location(p.coords.latitude, p.coords.longitude);
+      }, function (err) {
+        if (err && err.code === 1) tell(false);
+      }, { enableHighAccuracy: false });
+    };
+    follow();
     if (navigator.permissions && navigator.permissions.query) {
       navigator.permissions.query({ name: 'geolocation' }).then(function (st) {
         if (st.state !== 'prompt') tell(st.state === 'granted');
-        st.onchange = function () { if (st.state !== 'prompt') tell(st.state === 'granted'); };
+        st.onchange = function () {
+          if (st.state === 'prompt') return;
+          var was = allowed;
+          tell(st.state === 'granted');
+          if (st.state === 'granted' && was === false) follow();
+        };
       }, function () {});
     }
   },
