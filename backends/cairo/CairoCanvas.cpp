@@ -221,7 +221,19 @@ void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
 
 void CairoCanvas::pushGroup() { cairo_push_group(cr()); }
 
-void CairoCanvas::popMask() { masks_.push_back(cairo_pop_group(cr())); }
+// A popped group's pattern carries the transform of its push; layers are composited
+// in device space, so that transform must go.
+static void deviceSpace(cairo_pattern_t* p) {
+  cairo_matrix_t id;
+  cairo_matrix_init_identity(&id);
+  cairo_pattern_set_matrix(p, &id);
+}
+
+void CairoCanvas::popMask() {
+  cairo_pattern_t* m = cairo_pop_group(cr());
+  deviceSpace(m);
+  masks_.push_back(m);
+}
 
 void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) {
   cairo_t* c = cr();
@@ -237,6 +249,7 @@ void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::
     cairo_restore(c);
   }
   cairo_pattern_t* content = cairo_pop_group(c);
+  deviceSpace(content);
   cairo_save(c);
   cairo_identity_matrix(c);
   cairo_set_operator(c, blend == platform::Blend::Screen ? CAIRO_OPERATOR_SCREEN : CAIRO_OPERATOR_OVER);
@@ -250,6 +263,7 @@ void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::
       cairo_set_source(c, content);
       cairo_mask(c, m);
       cairo_pattern_t* masked_content = cairo_pop_group(c);
+      deviceSpace(masked_content);
       cairo_set_operator(c, blend == platform::Blend::Screen ? CAIRO_OPERATOR_SCREEN : CAIRO_OPERATOR_OVER);
       cairo_set_source(c, masked_content);
       cairo_paint_with_alpha(c, alpha);

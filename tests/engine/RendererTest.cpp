@@ -87,3 +87,17 @@ TEST(Renderer, CachedSubtreeIsRedrawnOnlyWhenItChanges) {
   f.renderer.render(f.stage);
   EXPECT_NEAR(channel(pixel(f.canvas, 40, 10), 8), 255, 2);
 }
+
+TEST(Renderer, LayersLandWhereTheyAreWhateverWasDrawnBefore) {
+  Fixture f;
+  auto before = square(0x00FF00, 8);  // leaves the canvas transform moved
+  before->x = 50;
+  before->y = 50;
+  f.stage.addChild(before);
+  auto tinted = square(0xFF0000, 20);
+  tinted->tint = {0x0000FF, 1};
+  f.stage.addChild(tinted);
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 10, 10), 0), 255, 2);
+  EXPECT_EQ(pixel(f.canvas, 30, 30), 0u);
+}
