@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
+#include "matter/Gas.h"
 #include "sound/SoundBot.h"
 
 namespace mixora::headless {
@@ -287,7 +288,13 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   } else if (cmd == "lump") {
     throw std::runtime_error("not available yet: lumps");
   } else if (cmd == "gas") {
-    throw std::runtime_error("not available yet: gas");
+    std::string name;
+    if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
+    noMore(in, line);
+    const Chem* c = Database::GetChem(name);
+    if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
+    if (!main::MainGas) throw std::runtime_error("no gas layer in: " + line);
+    main::MainGas->addGas(c, 10);
   } else if (cmd == "open") {
     throw std::runtime_error("not available yet: tools");
   } else {

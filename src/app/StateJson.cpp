@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
+#include "matter/Gas.h"
 
 namespace mixora {
 
@@ -23,6 +24,19 @@ std::string stateJson(long frame) {
   j.field("chemicals", static_cast<double>(Database::ChemList().size()));
   j.field("reactions", static_cast<double>(Database::ReactionPool().size()));
   j.endObject();
+  if (main::MainGas) {
+    j.key("gas").beginArray();
+    for (auto& g : main::MainGas->chemList) {
+      j.beginObject();
+      j.field("CName", g->name()).field("mass", g->mass).field("temp", g->temp);
+      j.endObject();
+    }
+    j.endArray();
+    j.key("veil").beginObject();
+    j.field("color", static_cast<double>(main::MainGas->color));
+    j.field("colorAlpha", main::MainGas->colorAlpha).field("talpha", main::MainGas->talpha);
+    j.endObject();
+  }
   j.key("MassLib").beginArray();
   for (auto& [key, lump] : main::MassLib) j.value(key);
   j.endArray();

@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ButtonMaker.h"
@@ -9,12 +10,19 @@
 #include "app/Saver.h"
 #include "app/Window.h"
 #include "art/Art.h"
+#include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "device/Viber.h"
 #include "engine/Profiler.h"
 #include "engine/Tween.h"
+#include "liquid/Liquid.h"
+#include "matter/Gas.h"
 #include "platform/Audio.h"
+#include "ui/Library.h"
+#include "ui/LibraryArt.h"
+#include "ui/LiquidReagent.h"
+#include "ui/Reagent.h"
 #include "platform/Platform.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
@@ -48,6 +56,9 @@ std::shared_ptr<Clip> main::movWelcome, main::logo, main::LibraryMenuIcon, main:
 std::map<std::string, std::shared_ptr<Mass>> main::MassLib;
 int main::MassId = 1;
 std::vector<std::string> main::startupSteps, main::frameSteps;
+std::shared_ptr<Liquid> main::MainLiquid;
+std::shared_ptr<Gas> main::MainGas;
+std::shared_ptr<Library> main::ReagentLibrary;
 main::HeatGesture main::heatGesture;
 bool main::watching_ = false, main::lit_ = false;
 double main::pressX_ = 0, main::pressY_ = 0;
@@ -155,6 +166,23 @@ void main::startUp() {
   HelpIconIn = art::makeHelpIcon();
   InfoIconIn = art::makeInfoIcon();
   VivUroIcon = art::makeVivuroIcon();
+  MainGas = std::make_shared<Gas>();
+  // The air arrives with the chemical table.
+  Database::onChemicalsInstalled([g = std::weak_ptr<Gas>(MainGas)] {
+    if (auto gas = g.lock()) gas->init();
+  });
+  ReagentLibrary = engine::make<Library>();
+  ReagentLibrary->shell.setRunning = [](bool r) { Running = r; };
+  ReagentLibrary->shell.createLiquid = [](Reagent& t, bool atFinger) { return createLiquid(t, atFinger); };
+  ReagentLibrary->shell.createGas = [](Reagent& t) { createGas(t); };
+  ReagentLibrary->shell.addGas = [](Reagent& t) {
+    if (MainGas) MainGas->addGas(t.chem, 10);
+  };
+  ReagentLibrary->shell.distempMass = [] { distempMass(); };
+  // The pages are built from the chemical table when it arrives.
+  Database::onChemicalsInstalled([l = std::weak_ptr<Library>(ReagentLibrary)] {
+    if (auto lib = l.lock()) lib->init();
+  });
   for (int i = 0; i < LayerCount; ++i) {
     // Each layer is a slot; the object of that layer goes into it when it exists.
     layers[i] = engine::make<Node>(LayerNames[i]);
@@ -163,8 +191,10 @@ void main::startUp() {
   layers[L_EffectPlace]->addChild(EffectPlace);
   layers[L_MassPlace]->addChild(MassPlace);
   layers[L_EffectPlaceUp]->addChild(EffectPlaceUp);
+  layers[L_MainGas]->addChild(MainGas);
   layers[L_MainRoundCorner]->addChild(MainRoundCorner);
   layers[L_VivUroIcon]->addChild(VivUroIcon);
+  layers[L_ReagentLibrary]->addChild(ReagentLibrary);
   layers[L_ReagentPlace]->addChild(ReagentPlace);
   layers[L_HelpIconIn]->addChild(HelpIconIn);
   layers[L_InfoIconIn]->addChild(InfoIconIn);
@@ -178,6 +208,16 @@ void main::startUp() {
   // 10. Icons.
   placeIcons();
   step("icons");
+
+  // 11. The liquid; the vessel starts empty.
+  MainLiquid = std::make_shared<Liquid>();
+  MainLiquid->init(&stage, EffectPlace, EffectPlaceUp);
+  layers[L_MainLiquid]->addChild(MainLiquid);
+  Ameter::liquidVolume = [] { return MainLiquid ? MainLiquid->realVolume : 0.0; };
+  heatGesture.overLiquid = [](double x, double y) {
+    return MainLiquid && MainLiquid->hitTestDrop(x, y);
+  };
+  step("Liquid");
 
   // 12. The heating gesture.
   watchHeatGesture();
@@ -203,12 +243,18 @@ void main::shutdown() {
   down_ = true;
   stage_.removeFrameHook(frameHook_);
   stage_.clearListeners();
+  if (MainLiquid) MainLiquid->teardown();
+  MainLiquid = nullptr;
+  Ameter::liquidVolume = nullptr;
   if (logo) logo->removeFromParent();
   if (movWelcome) movWelcome->removeFromParent();
   removeFromParent();
+  if (ReagentLibrary) ReagentLibrary->detach();
+  ReagentLibrary = nullptr;
   for (auto& l : layers) l.reset();
   EffectPlace = MassPlace = EffectPlaceUp = ReagentPlace = TempMassPlace = MainRoundCorner = nullptr;
   movWelcome = logo = LibraryMenuIcon = HelpIconIn = InfoIconIn = VivUroIcon = nullptr;
+  MainGas = nullptr;
   MassLib.clear();
   MassId = 1;
   Running = true;
@@ -245,6 +291,7 @@ void main::placeIcons() {
   ButtonMaker::MakeButton(InfoIconIn);
   LibraryMenuIcon->mouseChildren = HelpIconIn->mouseChildren = InfoIconIn->mouseChildren = false;
   LibraryMenuIcon->on(PointerType::Click, [this](PointerEvent&) { tapLibraryIcon(); });
+  InfoIconIn->on(PointerType::Click, [this](PointerEvent&) { tapInfoIcon(); });
 }
 
 void main::startWelcome() {
@@ -256,7 +303,8 @@ void main::startWelcome() {
   movWelcome->x = Window::getWidth(50);
   movWelcome->y = Window::getHeight(44);
   movWelcome->gotoAndPlay(1);
-  // The liquid, the lumps and the info box are emptied by their owners once they exist.
+  // The lumps and the info box are emptied by their owners once they exist.
+  if (MainLiquid) MainLiquid->removeAllChem();
   removeAllMass();
 
   LibraryMenuIcon->x = Window::getWidth(50);
@@ -288,10 +336,43 @@ void main::tapLibraryIcon() {
     Saver::SaveBegin();
     movWelcome->removeFromParent();
     isWelcome = 2;
-    // The library opens here once it is built.
+    if (ReagentLibrary) ReagentLibrary->Open(true);
     return;
   }
-  // Toggles the library once it is built.
+  if (ReagentLibrary) ReagentLibrary->Open(!ReagentLibrary->isOpen);
+}
+
+void main::tapInfoIcon() {
+  if (!ReagentLibrary) return;
+  ReagentLibrary->swapName();
+  InfoIconIn->gotoAndStop(ReagentLibrary->showingInfo);
+}
+
+std::shared_ptr<LiquidReagent> main::createLiquid(Reagent& tile, bool laying) {
+  auto unit = engine::make<LiquidReagent>(tile.chem);
+  unit->copyForm(tile);
+  unit->beginDrag();
+  engine::Point at = laying && Window::stage ? engine::Point{Window::stage->pointerX(), Window::stage->pointerY()}
+                                             : tile.localToGlobal({0, 0});
+  unit->x = at.x;
+  unit->y = at.y;
+  if (ReagentPlace) ReagentPlace->addChild(unit);
+  return unit;
+}
+
+void main::createGas(Reagent& tile) {
+  const Chem* c = tile.chem;
+  auto puff = makeGasReagent(c ? c->getColor(25) : 0xFFFFFF, c ? std::max(c->Alpha3, 0.3) : 0.3);
+  engine::Point at = tile.localToGlobal({0, 0});
+  puff->x = at.x;
+  puff->y = at.y;
+  if (ReagentPlace) ReagentPlace->addChild(puff);
+  puff->gotoAndPlay(1);
+}
+
+void main::distempMass() {
+  if (TempMassPlace && MassPlace && TempMassPlace->numChildren() > 0)
+    MassPlace->addChild(TempMassPlace->childAt(0));
 }
 
 void main::followPouring(bool pouring) {
@@ -312,8 +393,8 @@ void main::updateIcons() {
     InfoIconIn->visible = false;
     return;
   }
-  // The library, when built, tells whether it is open; until then it is closed.
-  const bool libraryOpen = false;
+  if (MainLiquid) followPouring(MainLiquid->isPouring);
+  const bool libraryOpen = ReagentLibrary && ReagentLibrary->isOpen;
   LibraryMenuIcon->gotoAndStop(libraryOpen ? 2 : 1);
   HelpIconIn->visible = !libraryOpen;
   InfoIconIn->visible = libraryOpen;
@@ -349,13 +430,23 @@ void main::watchHeatGesture() {
 void main::update() {
   frameSteps.clear();
   if (Running) {
-    // Physics, gas, meter: added with the parts that build them.
+    // Physics and meter: added with the parts that build them.
+    if (MainGas) {
+      engine::Profiler::Phase p("gas");
+      MainGas->update();
+      frameSteps.emplace_back("gas");
+    }
     {
       engine::Profiler::Phase p("input");
       Input::update();
       frameSteps.emplace_back("Input");
     }
     // Dissolving, liquid reactions, burner and cooler: added with their parts.
+  }
+  if (ReagentLibrary) {
+    engine::Profiler::Phase p("library");
+    ReagentLibrary->update();
+    frameSteps.emplace_back("library");
   }
   {
     engine::Profiler::Phase p("icons");

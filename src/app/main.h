@@ -15,6 +15,11 @@
 namespace mixora {
 
 class Mass;
+class Liquid;
+class Library;
+class LiquidReagent;
+class Reagent;
+class Gas;
 
 class main : public engine::Node {
  public:
@@ -46,6 +51,16 @@ class main : public engine::Node {
   static engine::NodePtr MainRoundCorner;
   static std::shared_ptr<engine::Clip> movWelcome, logo;
   static std::shared_ptr<engine::Clip> LibraryMenuIcon, HelpIconIn, InfoIconIn, VivUroIcon;
+  static std::shared_ptr<Liquid> MainLiquid;  // the liquid in the vessel
+  static std::shared_ptr<Gas> MainGas;  // the gases above the liquid and their veil
+
+  static std::shared_ptr<Library> ReagentLibrary;
+  // Portions taken from the library: a liquid unit that follows the finger, a gas puff,
+  // and the lump dropped over the open library joining the others.
+  static std::shared_ptr<LiquidReagent> createLiquid(Reagent& tile, bool laying = false);
+  static void createGas(Reagent& tile);
+  static void distempMass();
+  void tapInfoIcon();
 
   // Lump registry: keys are "M" and the increased MassId; removed lumps leave their key.
   static std::map<std::string, std::shared_ptr<Mass>> MassLib;
