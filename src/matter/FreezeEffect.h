@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/Node.h"
+#include "art/effects/EffectArt.h"
 #include "matter/effects/FrameStep.h"
 
 namespace mixora {
@@ -37,6 +38,7 @@ class FreezeEffect : public engine::Node {
   engine::NodePtr picture_;
   effects::FrameStep hook_;
   uint32_t seed_ = 0;
+  art::effects::Tint tint_;
   double grown_ = 0;  // how far the crystals have spread, 0..1
   bool growing_ = false, dead_ = false;
 };

@@ -64,6 +64,7 @@ class Smoke : public engine::Node {
   void end();
   void fadeOut();
   std::function<void()> release_;
+  platform::Tint pictureTint_;
   effects::FrameStep hook_;
   uint32_t seed_ = 0;
   bool started_ = false, ended_ = false;

@@ -30,6 +30,8 @@ class Spark : public engine::Node {
 
  private:
   void step();
+  engine::NodePtr picture_;
+  platform::Tint pictureTint_;
   effects::FrameStep hook_;
   bool ended_ = false;
 };
