@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
+#include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "sound/SoundBot.h"
 
@@ -284,7 +285,20 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   } else if (cmd == "location") {
     throw std::runtime_error("not available yet: location");
   } else if (cmd == "pour") {
-    throw std::runtime_error("not available yet: liquid");
+    std::string name;
+    if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
+    double ml = num(in, line);
+    double temp = 25;
+    std::string rest;
+    if (in >> rest) {
+      std::istringstream t(rest);
+      temp = num(t, line);
+    }
+    noMore(in, line);
+    const Chem* c = Database::GetChem(name);
+    if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
+    if (!main::MainLiquid) throw std::runtime_error("no liquid in: " + line);
+    main::MainLiquid->addVolume(ml, c, temp);
   } else if (cmd == "lump") {
     throw std::runtime_error("not available yet: lumps");
   } else if (cmd == "gas") {

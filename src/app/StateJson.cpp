@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
+#include "liquid/Liquid.h"
 #include "matter/Gas.h"
 
 namespace mixora {
@@ -35,6 +36,24 @@ std::string stateJson(long frame) {
     j.key("veil").beginObject();
     j.field("color", static_cast<double>(main::MainGas->color));
     j.field("colorAlpha", main::MainGas->colorAlpha).field("talpha", main::MainGas->talpha);
+    j.endObject();
+  }
+  if (main::MainLiquid) {
+    const Liquid& l = *main::MainLiquid;
+    j.key("liquid").beginObject();
+    j.field("realVolume", l.realVolume).field("color", static_cast<double>(l.color));
+    j.field("colorAlpha", l.colorAlpha).field("angle", l.angle).field("depth", l.depth);
+    j.field("liquidX", l.liquidX).field("liquidY", l.liquidY);
+    j.field("isPouring", l.isPouring).field("PourIning", l.PourIning);
+    j.field("isFrozen", l.isFrozen).field("visco", l.visco).field("pH", l.pH());
+    j.key("chemList").beginArray();
+    for (auto& e : l.chemList) {
+      j.beginObject().field("CName", e->chem->CName).field("soluted", e->soluted);
+      j.field("mass", e->mass).field("temp", e->temp).endObject();
+    }
+    j.endArray();
+    j.field("bubbleTotal", static_cast<double>(l.bubbleTotal));
+    j.field("smokeNumber", static_cast<double>(l.smokeNumber));
     j.endObject();
   }
   j.key("MassLib").beginArray();

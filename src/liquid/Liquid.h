@@ -6,12 +6,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Clip.h"
 #include "engine/Node.h"
 #include "liquid/LiquidMass.h"
 
 namespace mixora {
+
+namespace engine {
+class Stage;
+}
 
 using ChemList = std::vector<LiquidMassPtr>;
 
@@ -37,8 +43,8 @@ class Liquid : public engine::Node {
   std::array<uint32_t, 2> colorArraySurface{0xFFFFFF, 0xFFFFFF};
   std::array<double, 2> alphaArraySurface{0.02, 0.05};
 
-  // What the surface, particles, pouring, lumps and tools provide. Each may stay empty:
-  // the contents then go without that effect.
+  // Seams for what other parts provide, and for tests. A hook that is set replaces the
+  // liquid's own behaviour for that call; one that is empty leaves the liquid's own.
   struct Hooks {
     std::function<void(double strength, double x, double y)> createSmoke;
     std::function<void(double x, double amount)> startSpread;
@@ -53,6 +59,9 @@ class Liquid : public engine::Node {
     // Sum of body mass / Density1 over living lumps with a body under the surface.
     std::function<double()> submergedLumpVolume;
     std::function<bool()> blenderOpen;
+    // The link's pour messages; empty sends them through VivUro.
+    std::function<void()> PourStart, PourStop;
+    std::function<void(const std::string& report)> Pour;
   } hooks;
 
   // Adding. amount is mL (a new entry takes it as grams); temp in °C.
@@ -96,6 +105,109 @@ class Liquid : public engine::Node {
   uint32_t getColor() const { return color; }
   double getBelowAlpha() const { return alphaArray[0]; }
 
+  // --- surface (screen pixels, y down; liquidY is the height above the floor) ---
+  double liquidHeight = 0;
+  double liquidX = 0, liquidY = 0;
+  double liquidWidth = 0;
+  double depth = 1, targetDepth = 0;
+  static constexpr double depthRatio = 0.2;
+  double ct = 0;  // churn
+  double wave = 0, waveSpeed = 0;
+  double waveAngle = 0, waveAngleSpeed = 0;
+  double angle = 0;  // drawn tilt, radians
+  static constexpr double spreadThreshold = 50;
+  double startX = 0, startY = 0;
+
+  // Layers inside the liquid, back to front.
+  engine::NodePtr BubblePlace, Below, base, Surface, DropPlace, SmokePlace;
+  std::shared_ptr<engine::Clip> LiquidPourIn;
+  // Layers of the shell the particles go into (behind the liquid, over the lumps).
+  engine::NodePtr EffectPlace, EffectPlaceUp;
+
+  // --- pouring ---
+  bool isPouring = false;
+  bool PourIning = false;
+  double netAngle = 0, previousAngle = 0, targetAngle = 0;
+  static constexpr double rotationThreshold = 0.8726646259971648;
+  static constexpr double waveThreshold = 0.2617993877991494;
+  static constexpr double waveForceThreshold = 50;
+  static constexpr double bubbleThreshold = 0.2617993877991494;
+  static constexpr double bubbleRate = 0.5;
+  static constexpr double pourSpeedRatio = 0.01;
+  static constexpr double tooMuchAngle = 1.5629814196964147;
+  int pourTrafficLight = 0;
+  static constexpr int pourTrafficGreen = 10;
+  bool pourTrafficRunning = false;
+  // Each entry's mass at the last report.
+  std::vector<std::pair<std::weak_ptr<LiquidMass>, double>> pourTrafficList;
+
+  // Sets up the layers and the per-frame hook on the stage (may be null in tests).
+  void init(engine::Stage* stage, engine::NodePtr effectPlace = {},
+            engine::NodePtr effectPlaceUp = {});
+  void teardown();
+  // One frame of the liquid, in its fixed order.
+  void redraw();
+
+  // Where the surface lies for a drawn area V at a tilt, for an open or a closed vessel.
+  enum class Lie { Span, Corner, AirCorner, Wall };
+  struct Placement {
+    Lie lie = Lie::Span;
+    double liquidX = 0, liquidY = 0, liquidWidth = 0;
+  };
+  static Placement place(double V, double angle, bool closed, double W, double H);
+  static double triTan(double v, double W) { return 2 * v / (W * W); }
+  static double pourTan(double v, double H) { return H * H / (2 * v); }
+
+  // The lid (or the separator) and the filter; open until the tools exist.
+  static bool capLocked();
+  static bool filterLocked();
+  static double filterSpeed();
+
+  double getLiquidX() const { return liquidX; }
+  double getLiquidY() const { return liquidY; }
+  double getDepthScale() const;
+  double getSubmerged(double x, double y) const;
+  bool hitTestDrop(double x, double y) const;
+  void addDropLiquid(double x, double y, double force, double amount, const Chem* chem = nullptr);
+  void startBlendWave(double x, double y, double speed);
+  void startWave(double force);
+
+  void calcDepth();
+  void calcWave();
+  void reposition();
+  void setPlaces();
+  void drawSurface();
+  void drawBelowLiquid();
+  void drawBase();
+  // Appends one half of the surface ellipse (four quadratic curves) to g; returns p0.
+  platform::Point halfEllipse(engine::Graphics& g, double x, double y, double w0, double h,
+                              bool upper, bool moveFirst) const;
+
+  // --- pouring ---
+  void calcAngle();
+  void pourOut(double v);
+  void clearLiquid();
+  void StartPourIn();
+  void drawPourin();
+  // Amounts that left since the snapshot, keys and temperatures, then the clock.
+  std::string pourReport(double clockMs) const;
+  void takePourSnapshot();
+  // Steps the report counter; sends a report when it runs over.
+  void pourTraffic();
+
+  // --- particles ---
+  void createDrop(double x, double y, double size, uint32_t colour = 0, bool silent = false);
+  void createBubble(double x = 0, double y = 0, double amount = 1);
+  void addBubble(double x, double y, double amount, bool lazy = false);
+  // Clouds of a lump's substance; lumpWidth and lumpAlpha are its picture's width and opacity.
+  void addSolution(double x, double y, const Chem* chem, double lumpWidth, double lumpAlpha,
+                   double amount = 1, bool sinking = false);
+  void addLeak(double x, double y, const Chem* chem);
+  void drawVolatilize();
+  // The colour and opacity a drop or a stream takes.
+  uint32_t dropColor() const;
+  double dropAlpha() const;
+
   // Effects of other parts, reached through the hooks.
   void createSmoke(double strength, double x = 0, double y = 0);
   void startSpread(double x, double amount);
@@ -103,6 +215,11 @@ class Liquid : public engine::Node {
   void StopPourIn();
 
  private:
+  void boil(int count);
+  void startFreeze();
+  void sendPour();
+  int frameHook_ = 0;
+  engine::Stage* stage_ = nullptr;
   LiquidMass* find(const Chem* chem, bool dissolved) const;
   LiquidMass* append(const Chem* chem, double mass, double temp, bool dissolved);
   void updateVisco(double total);

@@ -45,7 +45,10 @@ void Liquid::calcTemp() {
       startSpread(engine::Random::next() * Window::W, (D - 20) / 10);
     if (engine::Random::next() < (D - 20) / 200) {
       int count = static_cast<int>(std::floor((D - 20) / 20 + 0.5));
-      if (count > 0 && hooks.boilBubbles) hooks.boilBubbles(count);
+      if (count > 0) {
+        if (hooks.boilBubbles) hooks.boilBubbles(count);
+        else boil(count);
+      }
     }
   } else {
     SoundBot::streamStop("Au_Boil");

@@ -1,6 +1,7 @@
 // Volume, capacity, viscosity and freezing.
 #include "app/Window.h"
 #include "liquid/Liquid.h"
+#include "matter/FreezeEffect.h"
 #include "sound/SoundBot.h"
 
 namespace mixora {
@@ -32,12 +33,24 @@ void Liquid::updateVisco(double total) {
       isFrozen = true;
       SoundBot::stream("Au_Freeze", 0.1);
       if (hooks.startFreeze) hooks.startFreeze();
+      else startFreeze();
     } else {
       createSmoke(1);
     }
   } else if (isFrozen) {
     isFrozen = false;
   }
+}
+
+void Liquid::startFreeze() {
+  if (!EffectPlace) return;
+  auto frost = engine::make<FreezeEffect>();
+  platform::Point at = EffectPlace->globalToLocal(
+      {liquidX, Window::H - liquidY + Window::getHeight(5)});
+  frost->x = at.x;
+  frost->y = at.y;
+  EffectPlace->addChild(frost);
+  frost->init(std::static_pointer_cast<Liquid>(shared_from_this()), angle);
 }
 
 double Liquid::getCapVolume() const { return Window::H * Window::W / Window::getRes(); }
@@ -58,7 +71,12 @@ void Liquid::calcVolume() {
       visible = false;
       pourStop();
     }
-    if (hooks.resetSurface) hooks.resetSurface();
+    if (hooks.resetSurface) {
+      hooks.resetSurface();
+    } else {
+      liquidY = 0;
+      liquidX = Window::getWidth(50);
+    }
   } else {
     visible = true;
   }

@@ -12,6 +12,7 @@
 #include "app/Input.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "liquid/Liquid.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
 
@@ -54,7 +55,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   EXPECT_EQ(main::startupSteps,
             (std::vector<std::string>{"input-sound-display", "Loc", "Window", "Ameter", "MainRoundCorner",
                                       "Viber", "logo", "welcome-clip", "frame-loop", "layers", "Input",
-                                      "icons", "heat-gesture", "welcome", "Database", "icons-hidden"}));
+                                      "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
   ASSERT_EQ(main::instance->numChildren(), static_cast<size_t>(main::LayerCount));
   for (int i = 0; i < main::LayerCount; ++i) EXPECT_EQ(main::instance->childAt(i)->name, main::LayerNames[i]);
   EXPECT_EQ(main::LayerNames[0], std::string("MainNameDisplay"));
@@ -69,7 +70,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   start();
   app->frames(1);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"gas", "Input", "icons"}));
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"gas", "Input", "library", "icons"}));
   // A press and release between two frames: the next frame sees only the release.
   app->press(10, 600);
   app->release(10, 600);
@@ -80,7 +81,7 @@ TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   main::Running = false;
   app->press(10, 600);
   app->frames(3);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"icons"}));
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"library", "icons"}));
   EXPECT_TRUE(Input::mousePressed);
   main::Running = true;
   app->frames(1);
@@ -121,12 +122,14 @@ TEST_F(Shell, WelcomeTimingsAndLeavingIt) {
   tapLibraryIcon();
   EXPECT_EQ(main::isWelcome, 2);
   EXPECT_FALSE(main::movWelcome->onStage());
-  EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Reagent_close_auto"});
+  // Leaving the welcome screen opens the library.
+  EXPECT_EQ(soundNames(), (std::vector<std::string>{"Au_Reagent_close_auto", "Au_Reagent_open"}));
   app->waitMs(650);
   EXPECT_NEAR(icon.x, Window::getWidth(88), 1e-9);
   EXPECT_NEAR(icon.y, Window::getHeight(9), 1e-9);
-  EXPECT_TRUE(main::HelpIconIn->visible);
-  EXPECT_FALSE(main::InfoIconIn->visible);
+  EXPECT_FALSE(main::HelpIconIn->visible);
+  EXPECT_TRUE(main::InfoIconIn->visible);
+  EXPECT_EQ(main::LibraryMenuIcon->currentFrame(), 2);
 
   start();  // the flag was saved: straight to the vessel
   EXPECT_EQ(main::isWelcome, 2);
@@ -202,7 +205,7 @@ TEST_F(Shell, IconsFadeWhileTheLiquidPoursAndAFadeIsNeverRestarted) {
   app->waitMs(700);
   auto& lib = *main::LibraryMenuIcon;
   auto& viv = *main::VivUroIcon;
-  main::followPouring(true);
+  main::MainLiquid->isPouring = true;  // the icon update follows the liquid
   app->waitMs(75);
   double mid = lib.alpha;
   EXPECT_GT(mid, 0.2);
@@ -212,7 +215,7 @@ TEST_F(Shell, IconsFadeWhileTheLiquidPoursAndAFadeIsNeverRestarted) {
   app->waitMs(100);
   EXPECT_EQ(lib.alpha, 0);
   EXPECT_EQ(viv.alpha, 0);
-  main::followPouring(false);
+  main::MainLiquid->isPouring = false;
   app->waitMs(200);
   EXPECT_EQ(lib.alpha, 1);
   EXPECT_EQ(viv.alpha, 1);

@@ -1,0 +1,181 @@
+// The liquid's particles: splash drops, bubbles in and above it, smoke over it, clouds
+// of substance, a poured reagent's stream, and the fumes of aqua regia.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Macro.h"
+#include "app/Window.h"
+#include "device/PointTransform.h"
+#include "engine/Random.h"
+#include "liquid/Liquid.h"
+#include "liquid/LiquidParticles.h"
+#include "matter/Smoke.h"
+#include "sound/SoundBot.h"
+
+namespace mixora {
+
+using engine::Random;
+
+namespace {
+constexpr double kDeg = 180 / 3.14159265358979323846;
+int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+}  // namespace
+
+uint32_t Liquid::dropColor() const { return colorAlpha > 0 ? color : 0xFFFFFF; }
+double Liquid::dropAlpha() const { return colorAlpha > 0 ? colorAlpha : 0.3; }
+
+void Liquid::createSmoke(double strength, double x, double y) {
+  if (hooks.createSmoke) {
+    hooks.createSmoke(strength, x, y);
+    return;
+  }
+  if (!(Random::next() < strength * 0.02) || smokeNumber >= Smoke::MAX || !SmokePlace) return;
+  double px = x != 0 ? x : Window::getWidth(Random::next() * 20 - 10);
+  double py = y != 0 ? y : Window::getHeight(Random::next() * 10 - 10);
+  // The puff raises the shared count and gives it back when it ends.
+  Smoke::make(std::static_pointer_cast<Liquid>(shared_from_this()), *SmokePlace, px, py, strength);
+}
+
+void Liquid::createDrop(double x, double y, double size, uint32_t colour, bool silent) {
+  if (isFrozen || !DropPlace) return;
+  if (!silent) {
+    static const char* const kDrips[] = {"Au_Drip1", "Au_Drip2", "Au_Drip3", "Au_Drip4"};
+    SoundBot::play(kDrips[std::min(3, static_cast<int>(Random::next() * 4))], size * 2);
+  }
+  uint32_t c = colour != 0 ? colour : color;
+  double a = colorAlpha;
+  if (a == 0) c = 0xFFFFFF, a = 0.3;
+  auto drop = std::make_shared<LiquidDrop>(c);
+  drop->x = x - DropPlace->x;
+  drop->y = std::min(y - DropPlace->y, depth / 2);
+  drop->alpha = a;
+  drop->scaleX = Window::getWidth(6.5 + size / 5) / 100;
+  drop->scaleY = drop->scaleX + Random::next() * (0.05 + size / 10);
+  DropPlace->addChild(drop);
+}
+
+void Liquid::createBubble(double x, double y, double amount) {
+  if (!BubblePlace) return;
+  double a = amount * visco;
+  int n = roundHalfUp(a);
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  for (int i = 0; i < n && bubbleTotal < 200; ++i) {
+    auto b = std::make_shared<Bubble>(self);
+    b->x = x != 0 ? x - BubblePlace->x + Window::getWidth(Random::next() * a / 2 - a / 4)
+                  : Window::getWidth(Random::next() * 100 - 50);
+    b->y = y != 0 ? y - BubblePlace->y + Window::getHeight(Random::next() * 4 - 2)
+                  : Window::getHeight(Random::next() * 10);
+    double s = 8 + Random::next() * 8;
+    b->scaleX = b->scaleY = s / 100;
+    b->alpha = 0.2 + Random::next() * 0.3;
+    b->rotation = Random::next() * 30 - 15;
+    b->yth = Random::next() * 20 - 5;
+    ++bubbleTotal;
+    BubblePlace->addChild(b);
+  }
+}
+
+void Liquid::boil(int count) {
+  if (!BubblePlace) return;
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  for (int i = 0; i < count && bubbleTotal < 200; ++i) {
+    auto b = std::make_shared<Bubble>(self);
+    b->x = Window::getWidth(Random::next() * 100 - 50);
+    b->y = Random::next() * std::max(liquidY, 1.0);
+    double s = 8 + Random::next() * 8;
+    b->scaleX = b->scaleY = s / 100;
+    b->alpha = 0.2 + Random::next() * 0.3;
+    b->rotation = Random::next() * 30 - 15;
+    b->yth = Random::next() * 20 - 5;
+    ++bubbleTotal;
+    BubblePlace->addChild(b);
+  }
+}
+
+void Liquid::addBubble(double x, double y, double amount, bool lazy) {
+  platform::Point c{liquidX, Window::H - liquidY};
+  platform::Point p = PointTransform::rotatePoint({x, y}, c, lazy ? angle : -angle);
+  if (amount == 0) return;
+  if (!lazy) {
+    createBubble(p.x, p.y, amount);
+    return;
+  }
+  if (!EffectPlaceUp) return;
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  platform::Point local = EffectPlaceUp->globalToLocal(p);
+  int n = static_cast<int>(std::ceil(amount));
+  uint32_t tinted = liquidart::mix(0xFFFFFF, color, 0.8);
+  for (int i = 0; i < n && bubbleTotal < 200; ++i) {
+    auto b = std::make_shared<AirBubble>(self, tinted);
+    b->x = local.x;
+    b->y = local.y;
+    b->alpha = 0.1 + Random::next() * 0.3;
+    b->sp = 5 + Random::next() * 4;
+    double s = 2 + Random::next() * 15;
+    b->scaleX = b->scaleY = s / 100;
+    b->rotation = Random::next() * 360;
+    b->yth = -(Random::next() * 400) - Window::getHeight(50);
+    ++bubbleTotal;
+    EffectPlaceUp->addChild(b);
+  }
+}
+
+void Liquid::addSolution(double x, double y, const Chem* chem, double lumpWidth, double lumpAlpha,
+                         double amount, bool sinking) {
+  if (!EffectPlace || !chem) return;
+  int n = static_cast<int>(std::ceil(amount));
+  uint32_t tinted = liquidart::mix(0xFFFFFF, chem->Color1, 0.5);
+  for (int i = 0; i < n; ++i) {
+    double px = x + Random::next() * 2 * amount - amount;
+    double py = y + Random::next() * 2 * amount - amount;
+    double w = lumpWidth;
+    if (sinking) {
+      if (w < 15) w = 15;
+      if (!hitTestDrop(px, py)) continue;
+    }
+    auto cloud = std::make_shared<SolutionEffect>(tinted, sinking);
+    double width = std::max(10.0, sinking ? w + Random::next() * w / 2 : Random::next() * w);
+    double height = width * (0.5 + Random::next());
+    cloud->scaleX = width / 100;
+    cloud->scaleY = height / 100;
+    cloud->alpha = sinking ? Random::next() * 0.3 : Random::next() * lumpAlpha * 0.3 + 0.2;
+    double v = 2 + Random::next() * 5;
+    if (sinking) v *= -1.1;
+    cloud->ysp = v;
+    cloud->xsp = Random::next() * 2 - 1;
+    platform::Point local = EffectPlace->globalToLocal({px, py});
+    cloud->x = local.x;
+    cloud->y = sinking ? local.y : local.y - height / 2;
+    cloud->rotation = angle * kDeg;
+    EffectPlace->addChild(cloud);
+  }
+}
+
+void Liquid::addLeak(double x, double y, const Chem* chem) {
+  if (!EffectPlace || !chem) return;
+  uint32_t tint = 0;
+  double k = 0, opacity = 1;
+  if (chem->CName == "Litmus") {
+    double ph = pH();
+    if (ph < 4) tint = 0xFF0000, k = 0.9;
+    else if (ph > 8) tint = 0x0000FF, k = 0.8;
+    else opacity = chem->Alpha4 * 0.5;
+  } else if (chem->Solubility > 0) {
+    tint = chem->Color4, k = 0.8, opacity = chem->Alpha4 * 0.5;
+  } else {
+    tint = chem->Color2, k = 0.8, opacity = chem->Alpha2 * 0.5;
+  }
+  auto leak = std::make_shared<Leak>(liquidart::mix(0xFFFFFF, tint, k));
+  platform::Point local = EffectPlace->globalToLocal({x, y});
+  leak->x = local.x;
+  leak->y = local.y;
+  leak->scaleX = leak->scaleY = Window::getHeight(20) / 100;
+  leak->alpha = opacity;
+  EffectPlace->addChild(leak);
+}
+
+void Liquid::drawVolatilize() {
+  if (isAquaRegia()) createSmoke(1);
+}
+
+}  // namespace mixora

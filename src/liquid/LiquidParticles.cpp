@@ -1,0 +1,276 @@
+#include "liquid/LiquidParticles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Macro.h"
+#include "app/Window.h"
+#include "art/Draw.h"
+#include "device/Ameter.h"
+#include "engine/Random.h"
+#include "liquid/Liquid.h"
+
+namespace mixora {
+
+using engine::Random;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+// ---- pictures ------------------------------------------------------------------
+
+namespace liquidart {
+
+uint32_t mix(uint32_t from, uint32_t to, double k) {
+  auto ch = [&](int s) {
+    double a = (from >> s) & 0xFF, b = (to >> s) & 0xFF;
+    return static_cast<uint32_t>(std::clamp(a + (b - a) * k, 0.0, 255.0)) << s;
+  };
+  return ch(16) | ch(8) | ch(0);
+}
+
+void bubble(engine::Graphics& g, uint32_t c) {
+  // A thin bright skin, clear inside, with a glint up left and a faint one down right.
+  g.beginGradientFill(engine::radialGradient(
+      0, 0, 50, {{0, c, 0.04}, {0.62, c, 0.1}, {0.84, c, 0.55}, {0.94, c, 0.9}, {1, c, 0}}));
+  g.drawCircle(0, 0, 50);
+  g.endFill();
+  g.beginGradientFill(engine::radialGradient(-18, -20, 16, {{0, 0xFFFFFF, 0.95}, {1, 0xFFFFFF, 0}}));
+  g.drawCircle(-18, -20, 16);
+  g.endFill();
+  g.beginGradientFill(engine::radialGradient(20, 22, 9, {{0, 0xFFFFFF, 0.45}, {1, 0xFFFFFF, 0}}));
+  g.drawCircle(20, 22, 9);
+  g.endFill();
+}
+
+void cloud(engine::Graphics& g, uint32_t c) {
+  // Three soft lobes read as a wisp rather than a disc.
+  static const double lobes[][3] = {{0, 0, 50}, {-18, 8, 30}, {16, -10, 28}};
+  for (auto& l : lobes) {
+    g.beginGradientFill(engine::radialGradient(
+        l[0], l[1], l[2], {{0, c, 0.7}, {0.55, c, 0.35}, {1, c, 0}}));
+    g.drawCircle(l[0], l[1], l[2]);
+    g.endFill();
+  }
+}
+
+void splash(engine::Graphics& g, int frame, uint32_t c) {
+  g.clear();
+  double t = (frame - 1) / 11.0;
+  // The ripple ring where the surface was struck.
+  double ra = (1 - t) * 0.55;
+  double rx = 22 + 30 * t, ry = 5 + 3 * t;
+  g.beginGradientFill(art::ellipseGradient(0, 0, rx, ry, {{0, c, 0}, {0.72, c, ra}, {1, c, 0}}));
+  g.drawEllipse(0, 0, rx, ry);
+  g.endFill();
+  // The column thrown up in the first half.
+  if (t < 0.55) {
+    double h = 70 * std::sin(t / 0.55 * kPi), w = 9 * (1 - t);
+    g.beginFill(c, 0.85);
+    g.moveTo(-w, 0);
+    g.curveTo(-w * 0.5, -h * 0.6, 0, -h);
+    g.curveTo(w * 0.5, -h * 0.6, w, 0);
+    g.closePath();
+    g.endFill();
+    g.beginFill(c, 0.95);
+    g.drawCircle(0, -h - w * 0.6, w * 0.75);
+    g.endFill();
+  }
+  // The crown's droplets fly out on arcs and fall back.
+  static const double kDrops[][3] = {{-70, 0.9, 5}, {-42, 1.05, 6}, {-16, 1.2, 4.5},
+                                     {12, 1.15, 5.5}, {38, 1.0, 6}, {66, 0.85, 4.5}};
+  for (auto& d : kDrops) {
+    double th = d[0] * kPi / 180, s = d[1];
+    double x = std::sin(th) * 62 * s * t;
+    double y = -(std::cos(th) * 120 * s * t - 105 * t * t);
+    if (y > 2) continue;
+    double r = d[2] * (1 - 0.55 * t);
+    g.beginFill(c, 0.9);
+    g.drawEllipse(x, y, r, r * 1.25);
+    g.endFill();
+  }
+}
+
+void leak(engine::Graphics& g, int frame, uint32_t c) {
+  g.clear();
+  // Nominal 100 high above the anchor, 24 wide.
+  double top = -100, bottom = 0;
+  if (frame <= 8) bottom = -100 + 100 * frame / 8.0;
+  if (frame >= 37) top = -100 + 100 * (frame - 36) / 9.0;
+  if (bottom - top < 1) return;
+  double wob = std::sin(frame * 0.9) * 1.2;
+  auto band = [&](double half, double alpha) {
+    g.beginFill(c, alpha);
+    g.moveTo(-half * 1.3, top);
+    g.curveTo(-half + wob, (top + bottom) / 2, -half * 0.8, bottom);
+    g.lineTo(half * 0.8, bottom);
+    g.curveTo(half + wob, (top + bottom) / 2, half * 1.3, top);
+    g.closePath();
+    g.endFill();
+  };
+  band(5, 0.45);
+  band(2.4, 0.85);
+  if (bottom >= -1 && frame < 44) {
+    double k = 0.6 + 0.4 * std::fabs(std::sin(frame * 1.7));
+    g.beginGradientFill(engine::radialGradient(0, 0, 12, {{0, c, 0.7 * k}, {1, c, 0}}));
+    g.drawEllipse(0, 0, 12, 4);
+    g.endFill();
+  }
+}
+
+void stream(engine::Graphics& g, int frame, double length, double width, uint32_t c, double alpha) {
+  g.clear();
+  if (frame <= 1) return;
+  double top = -length, bottom = 0;
+  if (frame < PourIn::kLoopFrom) bottom = -length + length * (frame - 1) / (PourIn::kLoopFrom - 1.0);
+  if (frame >= PourIn::kTail)
+    top = -length + length * (frame - PourIn::kTail + 1) / (PourIn::kFrames - PourIn::kTail + 1.0);
+  if (bottom - top < 1) return;
+  double half = width / 2, wob = std::sin(frame * 1.3) * width * 0.08;
+  // Narrower as it falls and speeds up; a bright core along its middle.
+  auto band = [&](double k, double a) {
+    g.beginFill(c, a);
+    g.moveTo(-half * k * 1.15, top);
+    g.curveTo(-half * k + wob, (top + bottom) / 2, -half * k * 0.8, bottom);
+    g.lineTo(half * k * 0.8, bottom);
+    g.curveTo(half * k + wob, (top + bottom) / 2, half * k * 1.15, top);
+    g.closePath();
+    g.endFill();
+  };
+  band(1, alpha * 0.55);
+  band(0.55, alpha * 0.8);
+  g.beginFill(0xFFFFFF, 0.35);
+  g.drawRect(-half * 0.12 + wob * 0.5, top, half * 0.16, bottom - top);
+  g.endFill();
+}
+
+}  // namespace liquidart
+
+// ---- objects -------------------------------------------------------------------
+
+LiquidDrop::LiquidDrop(uint32_t color) : engine::Clip(kFrames) {
+  name = "LiquidDrop";
+  mouseEnabled = mouseChildren = false;
+  setPainter([color](engine::Clip& c, int f) { liquidart::splash(c.graphics, f, color); });
+  play();
+}
+
+void LiquidDrop::enterFrame() {
+  if (currentFrame() >= kFrames) {
+    stop();
+    removeFromParent();
+    return;
+  }
+  Clip::enterFrame();
+}
+
+Bubble::Bubble(std::weak_ptr<Liquid> liquid) : engine::Node("Bubble"), liquid_(std::move(liquid)) {
+  mouseEnabled = mouseChildren = false;
+  cacheAsImage = true;
+  liquidart::bubble(graphics, 0xFFFFFF);
+}
+
+void Bubble::pop() {
+  if (popped_) return;
+  popped_ = true;
+  if (auto l = liquid_.lock())
+    if (l->bubbleTotal > 0) --l->bubbleTotal;
+  removeFromParent();
+}
+
+void Bubble::enterFrame() {
+  if (popped_) return;
+  const double TW = Macro::TW;
+  double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
+  if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
+  if (y <= yth) {
+    y = yth - 4;
+    x += drift * TW;
+    if (Random::next() < 0.03) pop();
+  } else {
+    y -= ysp * TW;
+  }
+}
+
+AirBubble::AirBubble(std::weak_ptr<Liquid> liquid, uint32_t color)
+    : engine::Node("AirBubble"), liquid_(std::move(liquid)) {
+  mouseEnabled = mouseChildren = false;
+  cacheAsImage = true;
+  liquidart::bubble(graphics, color);
+}
+
+void AirBubble::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (auto l = liquid_.lock())
+    if (l->bubbleTotal > 0) --l->bubbleTotal;
+  removeFromParent();
+}
+
+void AirBubble::enterFrame() {
+  if (ended_) return;
+  if (y <= yth || sp <= 1) {
+    end();
+    return;
+  }
+  const double TW = Macro::TW;
+  scaleX += 0.001;
+  scaleY += 0.001;
+  x += sp * std::sin(Ameter::angle) * TW;
+  y -= sp * std::cos(Ameter::angle) * TW;
+  sp *= 0.994;
+}
+
+SolutionEffect::SolutionEffect(uint32_t color, bool sinking) : engine::Node("SolutionEffect") {
+  mouseEnabled = mouseChildren = false;
+  isDown = sinking;
+  liquidart::cloud(graphics, color);
+}
+
+void SolutionEffect::enterFrame() {
+  const double TW = Macro::TW;
+  double f1 = isDown ? 1400 : 300, f2 = isDown ? 50 : 500;
+  alpha -= std::fabs(ysp) / f1 * TW;
+  y -= isDown ? ysp / 10 * TW : ysp / 1.5 * TW;
+  x += xsp / 7 * TW;
+  scaleX += isDown ? -0.002 : std::fabs(ysp) / f2 * TW;
+  scaleY += std::fabs(ysp) / f2 * TW;
+  if (alpha <= 0) removeFromParent();
+}
+
+Leak::Leak(uint32_t color) : engine::Clip(kFrames) {
+  name = "Leak";
+  mouseEnabled = mouseChildren = false;
+  setPainter([color](engine::Clip& c, int f) { liquidart::leak(c.graphics, f, color); });
+  play();
+}
+
+void Leak::enterFrame() {
+  if (currentFrame() >= kFrames) {
+    stop();
+    removeFromParent();
+    return;
+  }
+  Clip::enterFrame();
+}
+
+PourIn::PourIn() : engine::Clip(kFrames) {
+  name = "LiquidPourIn";
+  mouseEnabled = mouseChildren = false;
+  setPainter([this](engine::Clip&, int f) {
+    liquidart::stream(graphics, f, length, Window::getWidth(2.4), color, streamAlpha);
+  });
+  setScript(kLoopTo, [](engine::Clip& c) { c.gotoAndPlay(kLoopFrom); });
+  setScript(kFrames, [](engine::Clip& c) { c.gotoAndStop(1); });
+  gotoAndStop(1);
+}
+
+void PourIn::enterFrame() {
+  Clip::enterFrame();
+  // The surface moves while the stream runs: redraw at the present length.
+  if (currentFrame() != 1)
+    liquidart::stream(graphics, currentFrame(), length, Window::getWidth(2.4), color, streamAlpha);
+}
+
+}  // namespace mixora

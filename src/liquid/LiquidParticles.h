@@ -1,0 +1,95 @@
+// Small objects that make the liquid look alive: splash drops, bubbles in and above
+// the liquid, clouds of substance, a poured-in reagent's stream and the stream that
+// arrives from the paired device. Each steps itself once per tick while on stage.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/Clip.h"
+
+namespace mixora {
+
+class Liquid;
+class Chem;
+
+// Marks the liquid's particles, so the liquid can take them out of shared layers.
+class LiquidParticle {
+ public:
+  virtual ~LiquidParticle() = default;
+};
+
+// A 12-frame splash, painted in one colour; removed after its last frame.
+class LiquidDrop : public engine::Clip, public LiquidParticle {
+ public:
+  LiquidDrop(uint32_t color);
+  void enterFrame() override;
+  static constexpr int kFrames = 12;
+};
+
+class Bubble : public engine::Node, public LiquidParticle {
+ public:
+  explicit Bubble(std::weak_ptr<Liquid> liquid);
+  double ysp = 0;  // rise speed, px per frame
+  double yth = 0;  // surface level, px from the surface line
+  void enterFrame() override;
+  void pop();
+
+ private:
+  std::weak_ptr<Liquid> liquid_;
+  bool popped_ = false;
+};
+
+class AirBubble : public engine::Node, public LiquidParticle {
+ public:
+  AirBubble(std::weak_ptr<Liquid> liquid, uint32_t color);
+  double sp = 0;   // speed
+  double yth = 0;  // end height (px, screen y)
+  void enterFrame() override;
+
+ private:
+  void end();
+  std::weak_ptr<Liquid> liquid_;
+  bool ended_ = false;
+};
+
+class SolutionEffect : public engine::Node, public LiquidParticle {
+ public:
+  SolutionEffect(uint32_t color, bool sinking);
+  double ysp = 0, xsp = 0;
+  bool isDown = false;
+  void enterFrame() override;
+};
+
+// 45 frames of a reagent's stream meeting the liquid; stops on the last and goes.
+class Leak : public engine::Clip, public LiquidParticle {
+ public:
+  Leak(uint32_t color);
+  void enterFrame() override;
+  static constexpr int kFrames = 45;
+};
+
+// The incoming stream: frame 1 idle; from 2 it falls and keeps falling until sent to
+// 10; from 10 its tail runs out and it comes to rest on 1. Anchored at its lower end.
+class PourIn : public engine::Clip {
+ public:
+  PourIn();
+  double length = 100;  // px from the anchor up
+  uint32_t color = 0xFFFFFF;
+  double streamAlpha = 0.5;
+  void enterFrame() override;
+  static constexpr int kFrames = 18;
+  static constexpr int kLoopFrom = 6, kLoopTo = 9, kTail = 10;
+};
+
+namespace liquidart {
+// Nominal pictures (100 px across) the particles scale.
+void bubble(engine::Graphics& g, uint32_t color);
+void cloud(engine::Graphics& g, uint32_t color);
+void splash(engine::Graphics& g, int frame, uint32_t color);
+void leak(engine::Graphics& g, int frame, uint32_t color);
+void stream(engine::Graphics& g, int frame, double length, double width, uint32_t color,
+            double alpha);
+uint32_t mix(uint32_t from, uint32_t to, double k);
+}  // namespace liquidart
+
+}  // namespace mixora
