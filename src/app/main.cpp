@@ -350,6 +350,7 @@ void main::tapInfoIcon() {
 
 std::shared_ptr<LiquidReagent> main::createLiquid(Reagent& tile, bool laying) {
   auto unit = engine::make<LiquidReagent>(tile.chem);
+  unit->vessel = MainLiquid;
   unit->copyForm(tile);
   unit->beginDrag();
   engine::Point at = laying && Window::stage ? engine::Point{Window::stage->pointerX(), Window::stage->pointerY()}

@@ -1,0 +1,289 @@
+#include "ui/Library.h"
+
+#include <cmath>
+
+#include "app/Delayer.h"
+#include "app/Window.h"
+#include "chem/Chem.h"
+#include "chem/Database.h"
+#include "device/Viber.h"
+#include "engine/Stage.h"
+#include "engine/Tween.h"
+#include "sound/SoundBot.h"
+#include "ui/DotBar.h"
+#include "ui/LibraryArt.h"
+#include "ui/Letterph.h"
+#include "ui/LiquidReagent.h"
+#include "ui/Reagent.h"
+#include "ui/ScrollerContainer.h"
+
+namespace mixora {
+
+using engine::Ease;
+using engine::PointerType;
+using engine::Tween;
+
+namespace {
+int pagesFor(int n) { return (n + Library::kCells - 1) / Library::kCells; }
+
+void fadeNode(const engine::NodePtr& n, double from, double to, double seconds, std::function<void()> end = {}) {
+  Tween::to(n, &n->alpha, from, to, seconds, Ease::Linear, std::move(end));
+}
+}  // namespace
+
+Library::Library() : Div("ReagentLibrary") {
+  ContentMask = makeLibraryBackdrop();
+  dotBar = engine::make<DotBar>();
+  strip = engine::make<ScrollerContainer>();
+  strip->name = "pages";
+}
+
+Library::~Library() { detach(); }
+
+void Library::detach() {
+  if (stage_ && upListener_) stage_->off(upListener_);
+  upListener_ = 0;
+  Delayer::delayedStop("pickup");
+  Delayer::delayedStop("hideLibrary");
+  if (strip) strip->detach();
+}
+
+double Library::cellX(int j, int p) { return (j % 3 + 1) * Window::getWidth(25) + p * Window::getWidth(); }
+double Library::cellY(int j) { return Window::getHeight(15.5) + (j / 3) * Window::getHeight(11.5); }
+
+void Library::init() {
+  ContentMask->alpha = 0;
+  ContentMask->visible = true;
+  dotBar->x = Window::getWidth(50);
+  dotBar->y = Window::getHeight(94);
+  dotBar->alpha = 0;
+  if (!inited_) {
+    addChild(ContentMask);
+    addChild(dotBar);
+    addChild(strip);
+    // Tiles are found before their children see the press.
+    on(PointerType::Down, [this](engine::PointerEvent& e) {
+      Node* t = e.target;
+      if (!t || t == this) return;
+      for (auto& tile : tiles)
+        if (tile.get() == t) {
+          pressTile(tile);
+          return;
+        }
+    }, true);
+    ContentMask->on(PointerType::Click, [this](engine::PointerEvent&) {
+      if (!strip->moving) Open(false);
+    });
+    addEventListener(ScrollerContainer::SCROLLSTART, [this](Div&) {
+      if (!pressedReagent) return;
+      moved = true;
+      Delayer::delayedStop("pickup");
+    });
+    inited_ = true;
+  }
+  visible = false;
+  initMode(0);
+}
+
+void Library::initMode(int n) {
+  strip->removeChildren();
+  tiles.clear();
+  headings.clear();
+  pressedReagent.reset();
+
+  auto place = [this](const Chem* c, int cell, int p) {
+    auto tile = engine::make<Reagent>(c);
+    tile->count = cell;
+    tile->x = cellX(cell, p);
+    tile->y = cellY(cell);
+    strip->addChild(tile);
+    tiles.push_back(tile);
+    tile->init();
+  };
+
+  auto liquids = Database::Get("Liquid");
+  for (size_t i = 0; i < liquids.size(); ++i) place(liquids[i], i % kCells, i / kCells);
+  int base = pagesFor(static_cast<int>(liquids.size()));
+
+  int a = 0;
+  std::string letter;
+  for (const Chem* c : Database::Get("Solid")) {
+    std::string first = c->CName.substr(0, 1);
+    if (first != letter) {
+      letter = first;
+      auto h = engine::make<Letterph>(first);
+      h->x = cellX(a % kCells, base + a / kCells);
+      h->y = cellY(a % kCells) - Window::getHeight(2);
+      strip->addChild(h);
+      headings.push_back(h);
+      ++a;
+    }
+    place(c, a % kCells, base + a / kCells);
+    ++a;
+  }
+  base += pagesFor(a);
+
+  auto gases = Database::Get("Gas");
+  for (size_t i = 0; i < gases.size(); ++i) place(gases[i], i % kCells, base + i / kCells);
+  pageNumber = base + pagesFor(static_cast<int>(gases.size()));
+
+  strip->setDiv(Window::getHeight(), pageNumber * Window::getWidth(), 0, 0, Window::getHeight(2),
+                Window::getHeight(2));
+  strip->init(shared_from_this());
+  strip->setPage(pageNumber, 0);
+  page = 0;
+  strip->SetDotBar(dotBar);
+  dotBar->updatePosition(pageNumber, n == -1 ? 0 : n);
+}
+
+void Library::Open(bool show, bool withoutAnimation) {
+  if (!inited_) return;
+  if (show) {
+    if (ContentMask->alpha != 0) return;
+    if (shell.setRunning) shell.setRunning(false);
+    SoundBot::play("Au_Reagent_open", 1);
+    for (auto& t : tiles) t->Open(page);
+    for (auto& h : headings) h->open();
+    visible = true;
+    fadeNode(ContentMask, 0, 1, 0.37);
+    fadeNode(dotBar, 0, 0.5, 0.37);
+    isOpen = true;
+    return;
+  }
+  if (ContentMask->alpha != 1) return;
+  if (shell.setRunning) shell.setRunning(true);
+  SoundBot::play(withoutAnimation ? "Au_Reagent_close_auto" : "Au_Reagent_close", 1);
+  for (auto& t : tiles) t->Close(pressedReagent.get(), withoutAnimation);
+  for (auto& h : headings) h->close();
+  fadeNode(dotBar, 0.5, 0, 0.37);
+  std::weak_ptr<Node> weak = weak_from_this();
+  fadeNode(ContentMask, 1, 0, 0.4, [weak] {
+    auto self = std::static_pointer_cast<Library>(weak.lock());
+    if (!self) return;
+    self->visible = false;
+    if (self->shell.distempMass) self->shell.distempMass();
+  });
+  isOpen = false;
+}
+
+void Library::update() {
+  // Held portions keep coming after the panel has gone.
+  if (dispensing) {
+    if (countdown <= 0 && pressedReagent) {
+      dispense(true, false);
+      countdown = pressedReagent->chem && pressedReagent->chem->Type == "Liquid" ? kLiquidEvery : kOtherEvery;
+    }
+    --countdown;
+  }
+  if (!visible) {
+    Delayer::delayedStop("hideLibrary");
+    dotBar->alpha = 0.5;
+    return;
+  }
+  for (auto& t : tiles) t->update();
+  if (strip->page != page) {
+    page = strip->page;
+    for (auto& t : tiles)
+      if (t->pageOf() == page) t->OpenText();
+  }
+  if (!strip->moving && !strip->dragging) {
+    if (!Delayer::isDelaying("hideLibrary") && dotBar->alpha != 0) {
+      std::weak_ptr<DotBar> bar = dotBar;
+      std::weak_ptr<Node> weak = weak_from_this();
+      Delayer::delayedFunctionCall("hideLibrary", 1200, [bar, weak](const TimerEvent&) {
+        auto b = bar.lock();
+        auto self = std::static_pointer_cast<Library>(weak.lock());
+        if (!b || !self) return;
+        self->dotFade_ = Tween::to(b, &b->alpha, b->alpha, 0, 0.2, Ease::Linear);
+      });
+    }
+  } else {
+    Delayer::delayedStop("hideLibrary");
+    if (dotFade_) dotFade_->stop();
+    dotFade_.reset();
+    dotBar->alpha = 0.5;
+  }
+}
+
+void Library::swapName() {
+  showingInfo = showingInfo % 5 + 1;
+  int k = kCells;
+  for (auto& t : tiles) {
+    if (t->pageOf() == page) t->SwapText(k--);
+    else t->SwapText(-1);
+  }
+}
+
+void Library::pressTile(const std::shared_ptr<Reagent>& tile) {
+  // A closing panel's tiles are on their way out.
+  if (!isOpen) return;
+  engine::Stage* st = stage();
+  if (!st) return;
+  if (stage_ && upListener_) stage_->off(upListener_);
+  stage_ = st;
+  pressedReagent = tile;
+  moved = false;
+  upListener_ = st->on(PointerType::Up, [this](engine::PointerEvent&) { releaseTile(); });
+  std::weak_ptr<Node> weak = weak_from_this();
+  Delayer::delayedFunctionCall("pickup", 300, [weak](const TimerEvent&) {
+    if (auto self = std::static_pointer_cast<Library>(weak.lock())) self->pickup();
+  });
+}
+
+void Library::feedback(const Reagent& tile) {
+  Viber::Vib(1);
+  const std::string type = tile.chem ? tile.chem->Type : "";
+  const char* sound = type == "Liquid" ? "Au_Pickup_liquid" : type == "Gas" ? "Au_Pickup_gas" : "Au_Pickup_nonmetal";
+  SoundBot::play(sound, 0.2);
+}
+
+void Library::pickup() {
+  if (!pressedReagent) return;
+  feedback(*pressedReagent);
+  Open(false, true);
+  dispensing = true;
+  countdown = 0;
+}
+
+void Library::releaseTile() {
+  if (stage_ && upListener_) stage_->off(upListener_);
+  upListener_ = 0;
+  if (!pressedReagent) return;
+  auto tile = pressedReagent;
+  if (!moved && isOpen) {
+    Open(false, true);
+    tile->visible = false;
+    dispense(false, true);
+    feedback(*tile);
+  }
+  dispensing = false;
+  releaseHeld();
+  pressedReagent.reset();
+  Delayer::delayedStop("pickup");
+  moved = false;
+}
+
+void Library::releaseHeld() {
+  if (!heldLiquid) return;
+  auto unit = heldLiquid;
+  heldLiquid.reset();
+  unit->endDrag();
+  Tween::to(unit, &unit->scaleX, unit->scaleX, 1, 0.2, Ease::QuadOut);
+  Tween::to(unit, &unit->scaleY, unit->scaleY, 1, 0.2, Ease::QuadOut);
+}
+
+void Library::dispense(bool atFinger, bool /*onTop: lumps*/) {
+  Reagent& tile = *pressedReagent;
+  const std::string type = tile.chem ? tile.chem->Type : "";
+  if (type == "Liquid") {
+    if (shell.createLiquid) heldLiquid = shell.createLiquid(tile, atFinger);
+  } else if (type == "Solid") {
+    // Lumps are not built yet: a solid tile gives its feedback and nothing more.
+  } else {
+    if (shell.createGas) shell.createGas(tile);
+    if (shell.addGas) shell.addGas(tile);
+  }
+  if (atFinger) releaseHeld();
+}
+
+}  // namespace mixora

@@ -1,0 +1,176 @@
+#include "ui/Reagent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Delayer.h"
+#include "app/Loc.h"
+#include "app/Macro.h"
+#include "app/Window.h"
+#include "chem/Chem.h"
+#include "chem/Subscriptor.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "matter/Material.h"
+#include "sound/SoundBot.h"
+#include "ui/Library.h"
+#include "ui/ReagentName.h"
+
+namespace mixora {
+
+using engine::Ease;
+using engine::Tween;
+
+namespace {
+int serial = 0;
+
+bool cjk(const std::string& lg) { return lg == "zh" || lg == "tw" || lg == "jp" || lg == "ko"; }
+
+// The library that holds this tile (tiles sit in its page strip).
+const Library* libraryOf(const engine::Node* n) {
+  for (; n; n = n->parent())
+    if (auto* l = dynamic_cast<const Library*>(n)) return l;
+  return nullptr;
+}
+}  // namespace
+
+Reagent::Reagent(const Chem* c) : Div("Reagent"), chem(c) {
+  name = "Reagent" + std::to_string(++serial);
+  // A tap target the size of most of the cell, picture and label together.
+  graphics.beginFill(0x000000, 0);
+  graphics.drawRect(-Window::getWidth(11), -Window::getHeight(8), Window::getWidth(22),
+                    Window::getHeight(10.5));
+  graphics.endFill();
+  que0 = engine::make<Material>();
+  que0->name = "que0";
+  txt = engine::make<ReagentName>();
+  HelpBox = engine::make<engine::Node>("HelpBox");
+  HelpBox->visible = false;
+  addChild(que0);
+  addChild(txt);
+  addChild(HelpBox);
+  mouseChildren = false;
+}
+
+std::string Reagent::number(double v) {
+  if (!std::isfinite(v)) return "";
+  char buf[64];
+  for (int d = 0; d <= 17; ++d) {
+    std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+Reagent::Label Reagent::labelFor(const Chem& c, int mode, const std::string& language) {
+  std::string formula = Subscriptor::iSub(c.DName);
+  switch (mode) {
+    case 2:
+      if (cjk(language)) return {"", Subscriptor::iSub(c.RName)};
+      return {Subscriptor::iSub(c.RName), ""};
+    case 3: return {formula + "\n" + number(c.getDensity(Macro::TEMP)), ""};
+    case 4: return {formula + "\n" + number(c.Mm), ""};
+    case 5:
+      if (c.Solubility > 9000) return {formula + "\n \xE2\x88\x9E", ""};
+      return {formula + "\n" + number(c.Solubility), ""};
+    default: return {formula, ""};
+  }
+}
+
+double Reagent::imageSize(const Chem& c) {
+  double lo = Window::getHeight(2.2), hi = Window::getHeight(3.3);
+  if (!(c.Density1 > 0)) return hi;
+  return std::clamp(Window::getHeight(4.4) * Macro::UNIT_WEIGHT / c.Density1 * 2.3, lo, hi);
+}
+
+int Reagent::revealDelayMs(int count) { return static_cast<int>((count / 70.0 + 0.01) * 1000); }
+
+int Reagent::hideDelayMs(int count) {
+  return static_cast<int>(std::max(0.0, (21 - count) / 70.0 + 0.01) * 1000);
+}
+
+int Reagent::pageOf() const { return static_cast<int>(std::floor(x / Window::getWidth())); }
+
+void Reagent::init() {
+  txt->setLetterSpacing(2);
+  txt->setMain(chem ? Subscriptor::iSub(chem->DName) : "");
+  txt->alpha = 1;
+  update();
+}
+
+void Reagent::Open(int currentPage) {
+  visible = true;
+  if (chem) {
+    que0->Set(chem, imageSize(*chem), engine::Random::next() * 360, true);
+    que0->tint(chem);
+  }
+  alpha = 0;
+  dx = dy = 0;
+  if (pageOf() == currentPage) {
+    std::weak_ptr<Node> weak = weak_from_this();
+    Delayer::delayedFunctionCall(timerTag(), revealDelayMs(count), [weak](const TimerEvent&) {
+      auto self = std::static_pointer_cast<Reagent>(weak.lock());
+      if (!self) return;
+      Tween::to(self, &self->alpha, self->alpha, 1, 0.2, Ease::QuadOut);
+      Tween::to(self, &self->cpop, self->cpop, 1, 0.2, Ease::QuadOut);
+    });
+  } else {
+    alpha = 1;
+  }
+  HelpBox->visible = false;
+}
+
+void Reagent::OpenText() { Tween::to(shared_from_this(), &cpop, cpop, 1, 0.2, Ease::QuadOut); }
+
+void Reagent::SwapText(int k) {
+  if (k < 0) {
+    applyLabel();
+    return;
+  }
+  std::weak_ptr<Node> weak = weak_from_this();
+  Delayer::delayedFunctionCall("swaptext" + std::to_string(k), k * 30.0, [weak](const TimerEvent&) {
+    auto self = std::static_pointer_cast<Reagent>(weak.lock());
+    if (!self) return;
+    SoundBot::play("Au_Swapname", 1);
+    self->applyLabel();
+  });
+}
+
+void Reagent::applyLabel() {
+  if (!chem) return;
+  Tween::to(shared_from_this(), &cpop, 0, 1, 0.2, Ease::QuadOut);
+  const Library* lib = libraryOf(this);
+  int mode = lib ? lib->showingInfo : 1;
+  Label l = labelFor(*chem, mode, Loc::LG);
+  txt->setMain(l.main);
+  // A Latin name leaves the second field as it was (empty).
+  if (mode == 2 && !cjk(Loc::LG)) return;
+  txt->setSecond(l.second);
+}
+
+void Reagent::Close(const Reagent* pressed, bool withoutAnimation) {
+  int ms;
+  if (withoutAnimation) ms = pressed == this ? 0 : static_cast<int>(engine::Random::next() * 200);
+  else ms = hideDelayMs(count);
+  std::weak_ptr<Node> weak = weak_from_this();
+  Delayer::delayedFunctionCall(timerTag(), ms, [weak](const TimerEvent&) {
+    auto self = std::static_pointer_cast<Reagent>(weak.lock());
+    if (!self) return;
+    Tween::to(self, &self->alpha, self->alpha, 0, 0.2, Ease::QuadOut);
+    Tween::to(self, &self->cpop, 1, 0, 0.2, Ease::QuadOut);
+  });
+}
+
+void Reagent::update() {
+  const Library* lib = libraryOf(this);
+  int libPage = lib ? lib->page : 0;
+  if (pageOf() != libPage && cpop > 0) cpop -= 0.1;
+  txt->alpha = std::clamp(cpop, 0.0, 1.0);
+  const double t = -Window::getHeight(0.8);
+  if (std::fabs(dy - t) > 1) dy += (2.4 * t - dy) * 0.3;
+  txt->x = dx * cpop;
+  txt->y = dy * cpop - Window::getHeight(4);
+}
+
+}  // namespace mixora

@@ -1,0 +1,25 @@
+// The label of a tile: a main field and a second field for names in Chinese,
+// Japanese and Korean, both centred on the clip's origin.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Clip.h"
+#include "engine/Text.h"
+
+namespace mixora {
+
+class ReagentName : public engine::Clip {
+ public:
+  ReagentName();
+  std::shared_ptr<engine::Text> txtName, txtName2;
+  // Sets a field's text and keeps it centred on the clip.
+  void setMain(const std::string& t);
+  void setSecond(const std::string& t);
+  void setLetterSpacing(double s);
+
+ private:
+  void centre(engine::Text& t);
+};
+
+}  // namespace mixora
