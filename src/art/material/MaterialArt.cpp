@@ -143,9 +143,9 @@ void cubeHeap(Graphics& g, Seq& r) {
   struct C { Point c; double s, deg; };
   std::vector<C> cs;
   for (int i = 0; i < n; ++i) {
-    double s = r.range(14, 22) * (i == 0 ? 1.2 : 1);
-    double x = (i == 0 ? 0 : r.range(-30, 30));
-    double y = 40 - s - (i == 0 ? 0 : r.range(0, 12));
+    double s = r.range(18, 24) * (i == 0 ? 1.3 : 1);
+    double x = (i == 0 ? r.range(-6, 6) : (i % 2 ? -1 : 1) * r.range(22, 30));
+    double y = 42 - s - (i == 0 ? 0 : r.range(0, 8));
     cs.push_back({{x, y}, s, r.range(-14, 14)});
   }
   std::sort(cs.begin(), cs.end(), [](const C& a, const C& b) { return a.c.y < b.c.y; });
@@ -154,7 +154,7 @@ void cubeHeap(Graphics& g, Seq& r) {
 
 // A mound of fine powder: a soft heap speckled with grains.
 void powder(Graphics& g, Seq& r) {
-  double w = r.range(40, 48), h = r.range(34, 48), base = 38;
+  double w = r.range(38, 46), h = r.range(46, 60), base = 38;
   glow(g, 0, base, w * 1.1, 10, kWhite, 0.16);
   double peak = r.range(-8, 8);
   brush(g, ellipseGradient(peak - 10, base - h * 0.75, w * 1.3, h * 1.3,
@@ -197,7 +197,7 @@ void sphere(Graphics& g, double cx, double cy, double rr, double light) {
 // Rounded pellets or beads piled up.
 void pellets(Graphics& g, Seq& r) {
   glow(g, 0, 36, 46, 11, kWhite, 0.16);
-  double rr = r.range(8, 12);
+  double rr = r.range(11, 13.5);
   int rows = 3;
   int perRow[] = {4, 3, 2};
   if (r.next() < 0.5) perRow[0] = 5, perRow[1] = 4, perRow[2] = 2, rr *= 0.85;
@@ -205,7 +205,7 @@ void pellets(Graphics& g, Seq& r) {
     int n = perRow[row];
     for (int i = 0; i < n; ++i) {
       double x = (i - (n - 1) / 2.0) * rr * 1.85 + r.range(-2, 2);
-      double y = 40 - rr - row * rr * 1.6 + r.range(-1.5, 1.5);
+      double y = 42 - rr - row * rr * 1.6 + r.range(-1.5, 1.5);
       double s = rr * r.range(0.82, 1.08);
       // Oblong grains for some looks.
       sphere(g, x, y, s, r.range(0.72, 0.92));
@@ -233,7 +233,7 @@ void facetedLump(Graphics& g, Seq& r) {
     double v = 0.25 + 0.7 * lit(mx / len, my / len);
     face(g, {core, a, b}, core, {(a.x + b.x) / 2, (a.y + b.y) / 2}, std::min(1.0, v + 0.1), v * 0.7);
   }
-  pen(g, 1, kWhite, 0.28);
+  pen(g, 1, kWhite, 0.16);
   for (int i = 0; i < n; ++i) {
     g.moveTo(core.x, core.y);
     g.lineTo(ring[i].x, ring[i].y);
@@ -242,30 +242,47 @@ void facetedLump(Graphics& g, Seq& r) {
   glow(g, core.x - 6, core.y - 4, 10, 7, kWhite, 0.6);
 }
 
-// Thin plates lying over each other, each with a bright edge.
-void flakes(Graphics& g, Seq& r) {
-  glow(g, 0, 34, 46, 12, kWhite, 0.15);
-  int n = 4 + static_cast<int>(r.next() * 3);
-  for (int i = 0; i < n; ++i) {
-    double cx = r.range(-22, 22), cy = r.range(-6, 26) - i * 2;
-    double w = r.range(22, 34), h = r.range(10, 18), deg = r.range(-40, 40), sk = r.range(-8, 8);
-    auto at = [&](double x, double y) {
-      Point p = rot({x, y}, deg);
-      return Point{cx + p.x, cy + p.y};
-    };
-    std::vector<Point> q = {at(-w + sk, -h), at(w + sk, -h), at(w - sk, h), at(-w - sk, h)};
-    face(g, q, q[0], q[2], r.range(0.78, 0.95), r.range(0.35, 0.5), 0.94);
-    // The plate's thickness as a darker rim along its lower edge.
-    brush(g, grey(0.22), 0.9);
-    poly(g, {q[3], q[2], at(w - sk, h + 3), at(-w - sk, h + 3)});
-    pen(g, 1.3, kWhite, 0.55);
-    g.moveTo(q[0].x, q[0].y);
-    g.lineTo(q[1].x, q[1].y);
+// Octahedral crystals (alum, spinel-like): four lit faces meeting at a girdle.
+void octahedron(Graphics& g, Point c, double s, double deg, double squash) {
+  auto at = [&](double x, double y) {
+    Point p = rot({x, y}, deg);
+    return Point{c.x + p.x, c.y + p.y};
+  };
+  Point top = at(0, -s), bot = at(0, s), l = at(-s * 0.78, 0), r = at(s * 0.78, 0),
+        mid = at(s * 0.18 * squash, s * 0.08);
+  face(g, {top, l, mid}, top, l, 0.98, 0.7);
+  face(g, {top, mid, r}, top, r, 0.78, 0.5);
+  face(g, {l, bot, mid}, l, bot, 0.55, 0.3);
+  face(g, {mid, bot, r}, mid, r, 0.4, 0.2);
+  edges(g, {top, r, bot, l}, 0.3);
+  pen(g, 1.2, kWhite, 0.55);
+  g.moveTo(l.x, l.y);
+  g.lineTo(mid.x, mid.y);
+  g.lineTo(r.x, r.y);
+  pen(g, 1.2, kWhite, 0.4);
+  g.moveTo(top.x, top.y);
+  g.lineTo(mid.x, mid.y);
+  g.lineTo(bot.x, bot.y);
+  Point sp = at(-s * 0.28, -s * 0.45);
+  glow(g, sp.x, sp.y, s * 0.22, s * 0.22, kWhite, 0.75);
+}
+
+void octahedra(Graphics& g, Seq& r) {
+  glow(g, 0, 38, 46, 12, kWhite, 0.16);
+  int n = 2 + static_cast<int>(r.next() * 2);
+  struct O { Point c; double s, deg; };
+  std::vector<O> os;
+  os.push_back({{r.range(-6, 6), r.range(-2, 4)}, r.range(32, 38), r.range(-12, 12)});
+  for (int i = 1; i < n; ++i) {
+    double side = i % 2 ? -1 : 1;
+    os.push_back({{side * r.range(24, 30), r.range(18, 24)}, r.range(16, 22), r.range(-30, 30)});
   }
+  std::sort(os.begin(), os.end(), [](const O& a, const O& b) { return a.s < b.s; });
+  for (auto& o : os) octahedron(g, o.c, o.s, o.deg, r.range(-1, 1));
 }
 
 using LookFn = void (*)(Graphics&, Seq&);
-const LookFn kLooks[] = {crystalCluster, cubeHeap, powder, pellets, facetedLump, flakes};
+const LookFn kLooks[] = {crystalCluster, cubeHeap, powder, pellets, facetedLump, octahedra};
 
 // A metal chunk: a cut nugget with banded reflections and a bright streak.
 void metal(Graphics& g) {
@@ -319,10 +336,10 @@ void nonMetal(Graphics& g) {
     g.curveTo(ring[i].x, ring[i].y, (ring[i].x + nx.x) / 2, (ring[i].y + nx.y) / 2);
   }
   g.closePath();
-  for (int i = 0; i < 9; ++i) {
-    double a = r.range(0, 2 * M_PI), d = std::sqrt(r.next()) * 0.75;
+  for (int i = 0; i < 4; ++i) {
+    double a = r.range(0, 2 * M_PI), d = std::sqrt(r.next()) * 0.7;
     double x = std::cos(a) * 40 * d, y = std::sin(a) * 28 * d + 4, s = r.range(2.5, 5.5);
-    brush(g, grey(0.15), 0.35);
+    brush(g, grey(0.15), 0.22);
     g.drawEllipse(x, y, s, s * 0.7);
     pen(g, 1, kWhite, 0.22);
     g.arc(x, y + 0.8, s, 0.2, M_PI - 0.2);
@@ -373,26 +390,29 @@ void drop(engine::Clip& clip, bool tile) {
   clip.addChild(gloss);
 }
 
-// A soft cloud of overlapping puffs.
-void cloud(Graphics& g, double alpha, bool outline) {
+// A soft cloud: a broad haze with a few brighter puffs inside it.
+void cloud(Graphics& g, double alpha, bool clear) {
+  brush(g, ellipseGradient(0, 4, 50, 40,
+                           {{0, grey(0.92), alpha * 0.55}, {0.6, grey(0.85), alpha * 0.3},
+                            {1, grey(0.8), 0}}));
+  g.drawEllipse(0, 4, 50, 40);
   struct Puff { double x, y, r; };
-  const Puff ps[] = {{-26, 10, 22}, {-6, -4, 28}, {20, 4, 24}, {2, 18, 22}, {32, 18, 16},
-                     {-34, 22, 14}, {10, -18, 18}};
-  for (const Puff& p : ps)
-    brush(g, ellipseGradient(p.x - p.r * 0.25, p.y - p.r * 0.3, p.r * 1.2, p.r * 1.2,
-                             {{0, grey(0.98), alpha}, {0.55, grey(0.85), alpha * 0.7},
-                              {1, grey(0.7), 0}})),
-        g.drawCircle(p.x, p.y, p.r * 1.2);
-  if (outline) {
-    // A colourless gas: faint swirls and a few rising specks show the clear cloud.
-    pen(g, 1.6, kWhite, 0.45);
-    g.arc(-6, -2, 22, M_PI * 1.05, M_PI * 1.6);
-    g.moveTo(-30, 16);
-    g.cubicTo(-14, 4, 6, 26, 24, 10);
-    pen(g, 1.2, kWhite, 0.3);
-    g.arc(20, 6, 16, M_PI * 1.5, M_PI * 2.1);
-    for (const Puff& p : {Puff{-20, -10, 3}, Puff{14, -24, 2.2}, Puff{30, -4, 2.6}}) {
-      pen(g, 1, kWhite, 0.5);
+  const Puff ps[] = {{-18, 8, 20}, {4, -6, 24}, {20, 10, 18}, {-2, 18, 16}, {-24, -8, 13}};
+  for (const Puff& p : ps) {
+    brush(g, ellipseGradient(p.x - p.r * 0.2, p.y - p.r * 0.25, p.r, p.r,
+                             {{0, grey(1), alpha * 0.5}, {0.5, grey(0.95), alpha * 0.22},
+                              {1, grey(0.9), 0}}));
+    g.drawCircle(p.x, p.y, p.r);
+  }
+  if (clear) {
+    // A colourless gas: a faint swirl and a few rising specks show the clear cloud.
+    pen(g, 1.4, kWhite, 0.3);
+    g.moveTo(-28, 14);
+    g.cubicTo(-16, 0, 4, 22, 24, 4);
+    pen(g, 1.1, kWhite, 0.22);
+    g.arc(2, -2, 18, M_PI * 1.15, M_PI * 1.65);
+    for (const Puff& p : {Puff{-14, -14, 2.6}, Puff{12, -22, 2}, Puff{26, -8, 2.3}, Puff{-30, 2, 1.8}}) {
+      pen(g, 1, kWhite, 0.45);
       g.drawCircle(p.x, p.y, p.r);
     }
   }
@@ -414,9 +434,9 @@ void paintMaterial(engine::Clip& clip, int frame) {
     drop(clip, frame == 31);
     return;
   } else if (frame == 32) {
-    cloud(g, 0.85, false);
+    cloud(g, 1, false);
   } else if (frame == 36) {
-    cloud(g, 0.22, true);
+    cloud(g, 0.35, true);
   } else if (frame == 34) {
     metal(g);
   } else if (frame == 35) {
