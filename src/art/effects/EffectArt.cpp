@@ -70,8 +70,13 @@ void dendrite(Graphics& g, Wobble& w, double x, double y, double ang, double len
               uint32_t c, double a, int depth) {
   if (len < 0.4) return;
   double ex = x + std::cos(ang) * len, ey = y + std::sin(ang) * len;
-  crystalLine(g, x, y, ex, ey, width, c, a);
-  if (depth <= 0) return;
+  if (depth > 0) crystalLine(g, x, y, ex, ey, width, c, a);
+  else {
+    pen(g, width, c, a);
+    g.moveTo(x, y);
+    g.lineTo(ex, ey);
+    return;
+  }
   for (double t = 0.16 + 0.08 * w.next(); t < 0.92; t += 0.13 + 0.07 * w.next()) {
     double bx = x + std::cos(ang) * len * t, by = y + std::sin(ang) * len * t;
     double side = len * (1 - t) * (0.34 + 0.22 * w.next());
@@ -98,6 +103,13 @@ void drawSmokePuff(Graphics& g, uint32_t seed, const Tint& t) {
     blob(g, std::cos(ang) * d, std::sin(ang) * d, r * (1 + 0.15 * w.next()), r, tinted(grey, t),
          0.3 + 0.25 * w.next());
   }
+  // Thin wisps torn off at the rim keep the outline from looking round.
+  int wisps = 3 + static_cast<int>(w.next() * 3);
+  for (int i = 0; i < wisps; ++i) {
+    double ang = w.next() * 2 * kPi, d = 11 + 5 * w.next(), r = 3.5 + 3 * w.next();
+    blob(g, std::cos(ang) * d, std::sin(ang) * d, r * 1.6, r, tinted(0xD0D7DE, t),
+         0.18 + 0.14 * w.next());
+  }
   blob(g, w.next() * 3 - 1.5, w.next() * 3 - 1.5, 10, 9, tinted(0xEEF1F4, t), 0.55);
 }
 
@@ -105,7 +117,7 @@ void drawSpark(Graphics& g, const Tint& t) {
   g.clear();
   double h = kSparkSize / 2;
   brush(g, ellipseGradient(0, 0, h, h,
-                           {{0, tinted(0xFFD27A, t), 0.6}, {0.35, tinted(0xFF9C3C, t), 0.24},
+                           {{0, tinted(0xFFD27A, t), 0.8}, {0.4, tinted(0xFF9C3C, t), 0.35},
                             {1, tinted(0xFF7020, t), 0}}));
   g.drawCircle(0, 0, h);
   // Four rays, the long pair across, the short pair on the diagonals.
@@ -124,10 +136,10 @@ void drawSpark(Graphics& g, const Tint& t) {
   };
   rays(h * 0.96, 0.42, 0);
   rays(h * 0.5, 0.3, 45);
-  brush(g, ellipseGradient(0, 0, 1.7, 1.7,
+  brush(g, ellipseGradient(0, 0, 2.3, 2.3,
                            {{0, tinted(0xFFFFFF, t), 1}, {0.55, tinted(0xFFF2C8, t), 0.95},
                             {1, tinted(0xFFD890, t), 0}}));
-  g.drawCircle(0, 0, 1.7);
+  g.drawCircle(0, 0, 2.3);
 }
 
 void drawFrost(Graphics& g, uint32_t seed, double grown, const Tint& t) {
@@ -138,34 +150,32 @@ void drawFrost(Graphics& g, uint32_t seed, double grown, const Tint& t) {
   // Keeps the picture's box steady while the crystals spread.
   hitSquare(g, R);
   double haze = R * (0.3 + 0.7 * grown);
-  blob(g, 0, 0, haze, haze * 0.92, tinted(0xBFE6FF, t), 0.3 + 0.15 * grown);
+  blob(g, 0, 0, haze, haze * 0.92, tinted(0xBFE6FF, t), 0.2 + 0.12 * grown);
   uint32_t ice = tinted(0xEEF9FF, t);
-  int arms = 7 + static_cast<int>(w.next() * 3);
-  double turn = w.next() * 2 * kPi;
-  for (int i = 0; i < arms; ++i) {
-    double ang = turn + (i + 0.4 * (w.next() - 0.5)) * 2 * kPi / arms;
-    double len = R * (0.62 + 0.34 * w.next()) * grown;
-    double start = 1.2 + 1.5 * w.next();
-    dendrite(g, w, std::cos(ang) * start, std::sin(ang) * start, ang, len, 0.32, ice, 0.95, 2);
-    // A glint at the tip.
-    double tx = std::cos(ang) * (start + len), ty = std::sin(ang) * (start + len);
-    blob(g, tx, ty, 1.1, 1.1, tinted(0xFFFFFF, t), 0.9 * grown);
+  // A few long feathers from the middle, the way ice first shoots across water.
+  int feathers = 4 + static_cast<int>(w.next() * 3);
+  for (int i = 0; i < feathers; ++i) {
+    double ang = w.next() * 2 * kPi;
+    double len = R * (0.45 + 0.45 * w.next()) * grown;
+    dendrite(g, w, 0, 0, ang, len, 0.14, ice, 0.95, 2);
+    double tx = std::cos(ang) * len, ty = std::sin(ang) * len;
+    blob(g, tx, ty, 0.7, 0.7, tinted(0xFFFFFF, t), 0.8 * grown);
   }
-  // Small six-armed flakes scattered over the patch.
-  int flakes = 5 + static_cast<int>(w.next() * 4);
-  for (int i = 0; i < flakes; ++i) {
-    double ang = w.next() * 2 * kPi, d = R * (0.25 + 0.55 * w.next()) * grown;
-    double fx = std::cos(ang) * d, fy = std::sin(ang) * d, size = (1.2 + 1.6 * w.next()) * grown;
-    double spin = w.next() * kPi;
-    for (int k = 0; k < 6; ++k)
-      dendrite(g, w, fx, fy, spin + k * kPi / 3, size, 0.2, ice, 0.75, 1);
-  }
-  // A hexagonal seed crystal in the middle.
-  pen(g, 0.35, ice, 0.9);
-  for (int k = 0; k <= 6; ++k) {
-    double a = turn + k * kPi / 3, r = 1.6 + 0.6 * grown;
-    if (k == 0) g.moveTo(std::cos(a) * r, std::sin(a) * r);
-    else g.lineTo(std::cos(a) * r, std::sin(a) * r);
+  // Then many small crystals, irregular and turned every way, appearing from the
+  // middle outwards as the frost spreads.
+  int clusters = 26 + static_cast<int>(w.next() * 10);
+  for (int i = 0; i < clusters; ++i) {
+    double d = R * 0.88 * std::sqrt(w.next()), ang = w.next() * 2 * kPi;
+    double local = clamp01((grown - 0.8 * d / (R * 0.88)) / 0.35);
+    double size = R * (0.07 + 0.12 * w.next()) * (1 - 0.3 * d / R);
+    int arms = 3 + static_cast<int>(w.next() * 4);
+    double spin = w.next() * 2 * kPi;
+    double cx = std::cos(ang) * d, cy = std::sin(ang) * d;
+    for (int k = 0; k < arms; ++k) {
+      double a = spin + (k + 0.5 * (w.next() - 0.5)) * 2 * kPi / arms;
+      double len = size * (0.55 + 0.6 * w.next()) * local;
+      dendrite(g, w, cx, cy, a, len, 0.1, ice, 0.8, 1);
+    }
   }
 }
 
@@ -174,8 +184,8 @@ void paintFlameDot(Graphics& g, int frame) {
   box(g);
   if (frame < 10) return;
   double t = std::min(1.0, (frame - 10) / 9.0);
-  double r = 9 * (1 - 0.6 * t), y = 12 - 28 * t;
-  fire(g, 0, y, r, r * 1.35, 0.95 * std::sqrt(1 - t) * ramp(t, -0.2, 0.12));
+  double r = 12 * (1 - 0.55 * t), y = 6 - 22 * t;
+  fire(g, 0, y, r, r * 1.15, 0.95 * std::sqrt(1 - t) * ramp(t, -0.2, 0.12));
 }
 
 void paintFlameDotOuter(Graphics& g, int frame) {
@@ -183,8 +193,8 @@ void paintFlameDotOuter(Graphics& g, int frame) {
   box(g);
   if (frame < 11 || frame >= 41) return;
   double t = (frame - 11) / 29.0;
-  double a = 0.55 * ramp(t, 0, 0.15) * (1 - t);
-  fire(g, 0, 8 - 30 * t, 14 * (1 - 0.5 * t), 18 * (1 - 0.4 * t), a, 0xFFD58A, 0xFF7A26, 0xE0300C);
+  double a = 0.6 * ramp(t, 0, 0.15) * (1 - t);
+  fire(g, 0, 6 - 22 * t, 15 * (1 - 0.45 * t), 14 * (1 - 0.3 * t), a, 0xFFD58A, 0xFF7A26, 0xE0300C);
 }
 
 void paintFlameDotBurst(Graphics& g, int frame) {
