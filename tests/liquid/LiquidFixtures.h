@@ -43,6 +43,9 @@ class LiquidTest : public ::testing::Test {
     Window::setSize(1000, 1000);
   }
 
+
+ public:
+  // Shared with the other liquid fixtures.
   static std::vector<std::string> rows() {
     std::vector<std::string> out;
     // Water as in the shipped table.
@@ -95,6 +98,7 @@ class LiquidTest : public ::testing::Test {
     return c;
   }
 
+ protected:
   void hookUp() {
     Liquid::Hooks& h = liquid->hooks;
     h.createSmoke = [this](double s, double, double) { smokes.push_back(s); };

@@ -1,0 +1,137 @@
+// Drops, bubbles, air bubbles, smoke, clouds and poured streams, and their caps.
+#include <cmath>
+
+#include "liquid/LiquidParticles.h"
+#include "liquid/VesselFixture.h"
+#include "matter/Smoke.h"
+
+namespace mixora::liquidtest {
+namespace {
+
+template <class T>
+size_t countOf(const engine::Node& place) {
+  size_t n = 0;
+  for (auto& c : place.children())
+    if (dynamic_cast<T*>(c.get())) ++n;
+  return n;
+}
+
+TEST_F(Vessel, BubblesFollowViscosityAndStopAt200OfBothKinds) {
+  water(100);
+  frame(1);
+  liquid->createBubble();
+  EXPECT_EQ(liquid->bubbleTotal, 1u);  // amount 1 × visco 0.66 rounds to one
+  liquid->addBubble(300, 900, 2.5, true);
+  EXPECT_EQ(countOf<AirBubble>(*effectsUp), 3u);
+  EXPECT_EQ(liquid->bubbleTotal, 4u);
+
+  liquid->createBubble(0, 0, 400);
+  EXPECT_EQ(liquid->bubbleTotal, 200u);
+  liquid->createBubble();
+  liquid->addBubble(300, 900, 1, true);
+  EXPECT_EQ(liquid->bubbleTotal, 200u);
+  EXPECT_EQ(countOf<AirBubble>(*effectsUp), 3u);
+  EXPECT_EQ(liquid->BubblePlace->numChildren() + countOf<AirBubble>(*effectsUp), 200u);
+
+  // Bubbles rise to the surface and pop there; each gives its place back.
+  frame(400);
+  EXPECT_EQ(liquid->BubblePlace->numChildren() + countOf<AirBubble>(*effectsUp), liquid->bubbleTotal);
+  EXPECT_LT(liquid->bubbleTotal, 200u);
+  liquid->createBubble();
+  EXPECT_GT(liquid->BubblePlace->numChildren(), 0u);
+}
+
+TEST_F(Vessel, FrozenLiquidMakesNoBubblesAndNoDrops) {
+  water(100);
+  liquid->chemList[0]->temp = 1;
+  liquid->calcVolume();
+  ASSERT_TRUE(liquid->isFrozen);
+  liquid->createBubble(0, 0, 5);
+  liquid->createDrop(375, 700, 3);
+  EXPECT_EQ(liquid->bubbleTotal, 0u);
+  EXPECT_EQ(liquid->DropPlace->numChildren(), 0u);
+}
+
+TEST_F(Vessel, DropInAClearLiquidIsWhiteAndLeavesAfter12Frames) {
+  liquid->addVolume(50, LiquidTest::chem("HA"));  // no colour at all
+  liquid->calcColor();
+  liquid->calcVolume();
+  frame(1);
+  ASSERT_EQ(liquid->colorAlpha, 0);
+  liquid->createDrop(375, screenH() - liquid->liquidY + 50, 2);
+  ASSERT_EQ(liquid->DropPlace->numChildren(), 1u);
+  auto& drop = *liquid->DropPlace->childAt(0);
+  EXPECT_EQ(drop.alpha, 0.3);
+  EXPECT_EQ(drop.graphics.shapes().at(0).fill.stops.at(1).color, 0xFFFFFFu);
+  // Never deeper than half the surface depth.
+  EXPECT_LE(drop.y, liquid->depth / 2);
+  EXPECT_NEAR(drop.scaleX * 100, 750 * (6.5 + 2.0 / 5) / 100, 1e-9);
+  frame(LiquidDrop::kFrames - 1);
+  EXPECT_EQ(liquid->DropPlace->numChildren(), 1u);
+  frame(1);
+  EXPECT_EQ(liquid->DropPlace->numChildren(), 0u);
+}
+
+TEST_F(Vessel, SmokeComesAboutOnceIn50AndStopsAt80) {
+  water(100);
+  frame(1);
+  int made = 0;
+  for (int i = 0; i < 2000; ++i) {
+    unsigned before = liquid->smokeNumber;
+    liquid->createSmoke(1);
+    made += liquid->smokeNumber > before;
+    if (liquid->smokeNumber == Smoke::MAX) break;
+  }
+  EXPECT_GT(made, 20);
+  EXPECT_LT(made, 65);
+  EXPECT_EQ(liquid->SmokePlace->numChildren(), liquid->smokeNumber);
+  liquid->smokeNumber = Smoke::MAX;
+  size_t puffs = liquid->SmokePlace->numChildren();
+  for (int i = 0; i < 500; ++i) liquid->createSmoke(5);
+  EXPECT_EQ(liquid->SmokePlace->numChildren(), puffs);
+}
+
+TEST_F(Vessel, SinkingCloudOutsideTheLiquidShowsNothing) {
+  water(100);
+  frame(2);
+  const Chem* salt = LiquidTest::chem("Salt");
+  double line = screenH() - liquid->liquidY;
+  liquid->addSolution(375, line - 300, salt, 20, 1, 3, true);
+  EXPECT_EQ(effects->numChildren(), 0u);
+  liquid->addSolution(375, line + 300, salt, 5, 1, 3, true);
+  EXPECT_EQ(countOf<SolutionEffect>(*effects), 3u);
+  // Rising clouds show anywhere and fade away.
+  liquid->addSolution(375, line - 300, salt, 20, 1, 1.2, false);
+  EXPECT_EQ(countOf<SolutionEffect>(*effects), 5u);
+  frame(600);
+  EXPECT_EQ(countOf<SolutionEffect>(*effects), 0u);
+}
+
+TEST_F(Vessel, PouredStreamTakesTheIndicatorsLookAndPlaysOnce) {
+  water(100);
+  liquid->addSoloVolume(5, LiquidTest::chem("HA"));  // acid
+  frame(1);
+  liquid->addLeak(375, 600, LiquidTest::chem("Litmus"));
+  ASSERT_EQ(countOf<Leak>(*effects), 1u);
+  auto& leak = dynamic_cast<Leak&>(*effects->childAt(0));
+  EXPECT_EQ(leak.alpha, 1);
+  EXPECT_NEAR(leak.scaleY * 100, screenH() * 0.2, 1e-9);  // the picture is 100 high
+  // Red in acid: white tinted by 0.9 towards 0xFF0000.
+  EXPECT_EQ(leak.graphics.shapes().at(0).fill.color, 0xFF1919u);
+  frame(Leak::kFrames);
+  EXPECT_EQ(countOf<Leak>(*effects), 0u);
+}
+
+TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
+  water(100, 25);
+  liquid->chemList[0]->temp = 100;
+  frame(200);
+  EXPECT_GT(liquid->bubbleTotal, 0u);
+  liquid->chemList[0]->temp = 1;
+  liquid->calcVolume();
+  EXPECT_TRUE(liquid->isFrozen);
+  EXPECT_EQ(effects->numChildren(), 1u);  // the frost, behind the liquid
+}
+
+}  // namespace
+}  // namespace mixora::liquidtest
