@@ -77,7 +77,10 @@ void fade(const NodePtr& n, double to, double seconds) {
 }
 }  // namespace
 
-std::string main::nextMassKey() { return "M" + std::to_string(++MassId); }
+std::string main::nextMassKey() {
+  std::string key = std::to_string(++MassId);
+  return key.insert(0, 1, 'M');
+}
 
 void main::removeMass(const Mass* m) {
   for (auto& [key, lump] : MassLib)
