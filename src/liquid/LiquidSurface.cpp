@@ -324,11 +324,36 @@ void Liquid::drawSurface() {
   Point p0 = halfEllipse(g, 0, 0, liquidWidth, depth, true, true);
   halfEllipse(g, 0, 0, liquidWidth, depth, false, true);
   g.endFill();
-  // The near lip catches the light: a thin rim along the front half.
-  g.lineStyle(std::max(1.0, H * 0.0012), 0xFFFFFF, 0.16);
-  halfEllipse(g, 0, 0, liquidWidth, depth, false, true);
-  g.noLine();
   (void)p0;
+  // Light caught just under the surface: a band along the line, fading into the body.
+  double cs = std::cos(angle), sn = std::sin(angle);
+  double half = std::fabs(cs) > 1e-6 ? std::fabs(liquidWidth / cs) / 2 : W;
+  double band = H * 0.07 * (0.6 + 0.4 * (1 - colorAlpha));
+  Point n{-sn, cs}, e{cs * half, sn * half};
+  platform::Fill glow;
+  glow.kind = platform::Fill::Linear;
+  glow.x0 = n.x * depth * 0.5, glow.y0 = n.y * depth * 0.5;
+  glow.x1 = n.x * band, glow.y1 = n.y * band;
+  glow.stops = {{0, 0xFFFFFF, 0.085}, {0.35, 0xFFFFFF, 0.03}, {1, 0xFFFFFF, 0}};
+  g.beginGradientFill(glow);
+  g.moveTo(e.x, e.y + ct);
+  g.lineTo(e.x + n.x * band, e.y + n.y * band + ct);
+  g.lineTo(-e.x + n.x * band, -e.y + n.y * band + ct);
+  g.lineTo(-e.x, -e.y + ct);
+  g.closePath();
+  g.endFill();
+  // The near lip catches the light: a thin rim along the front half, brightest left of
+  // the middle where the light falls.
+  platform::Fill rim;
+  rim.kind = platform::Fill::Linear;
+  rim.x0 = -e.x, rim.y0 = -e.y, rim.x1 = e.x, rim.y1 = e.y;
+  rim.stops = {{0, 0xFFFFFF, 0.12}, {0.35, 0xFFFFFF, 0.42}, {0.7, 0xFFFFFF, 0.2}, {1, 0xFFFFFF, 0.1}};
+  double lw = std::max(1.2, H * 0.0016);
+  g.beginGradientFill(rim);
+  // A thin crescent: the front half and the same half lifted by the line width.
+  halfEllipse(g, 0, 0, liquidWidth, depth, false, true);
+  halfEllipse(g, 0, -lw, liquidWidth, std::max(depth - 2 * lw, 0.0), false, true);
+  g.endFill();
 }
 
 void Liquid::drawBelowLiquid() {
@@ -373,7 +398,11 @@ void Liquid::drawBelowLiquid() {
 
 void Liquid::drawBase() {
   if (!base) return;
-  base->setHeight(2 * std::max(depth, 0.0));
+  double h = 2 * std::max(depth, 0.0);
+  // A floor squashed flat has no picture; a zero scale would also leave the drawing
+  // transform without an inverse.
+  base->visible = h > 0.01;
+  if (base->visible) base->setHeight(h);
   base->alpha = (1 - colorAlpha) * 0.2;
 }
 
