@@ -78,10 +78,16 @@ TEST_F(Vessel, DrawnBodyAndSurfaceAnswerHitsAndDepth) {
   EXPECT_NEAR(liquid->getSubmerged(375, line + 10), -10, 1e-9);
   EXPECT_NEAR(liquid->getSubmerged(200, line - 25), 25, 1e-9);
 
-  // The surface ellipse spans the width and is depth high.
-  engine::Rect b = liquid->Surface->graphics.bounds();
-  EXPECT_NEAR(b.w, W, 2.5);  // with the rim's line width
-  EXPECT_NEAR(b.h, liquid->depth, 2.5);
+  // The surface ellipse (the first shape) spans the width and is depth high.
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+  for (auto& c : liquid->Surface->graphics.shapes().at(0).path) {
+    if (c.kind == platform::PathCmd::Close) continue;
+    double px = c.kind == platform::PathCmd::Quad ? c.x2 : c.x1;
+    double py = c.kind == platform::PathCmd::Quad ? c.y2 : c.y1;
+    x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+  }
+  EXPECT_NEAR(x1 - x0, W, 1e-6);
+  EXPECT_NEAR(y1 - y0, liquid->depth, 1e-6);
   EXPECT_EQ(liquid->Surface->blend, platform::Blend::Screen);
   EXPECT_EQ(liquid->Surface->y, line);
 
