@@ -7,6 +7,7 @@
 #include "device/Ameter.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "ui/Library.h"
 
 namespace mixora {
 
@@ -59,6 +60,13 @@ std::string stateJson(long frame) {
   j.key("MassLib").beginArray();
   for (auto& [key, lump] : main::MassLib) j.value(key);
   j.endArray();
+  if (main::ReagentLibrary) {
+    auto& lib = *main::ReagentLibrary;
+    j.key("library").beginObject();
+    j.field("isOpen", lib.isOpen).field("page", lib.page).field("pageNumber", lib.pageNumber);
+    j.field("showingInfo", lib.showingInfo);
+    j.endObject();
+  }
   j.key("icons").beginObject();
   if (main::LibraryMenuIcon) {
     j.key("LibraryMenuIcon").beginObject();

@@ -17,7 +17,7 @@ Letterph::Letterph(const std::string& letter) : engine::Clip(1) {
   txtLetter->setColor(0xFFFFFF);
   txtLetter->setAutoSize(engine::Text::AutoSize::Center);
   txtLetter->setText(letter);
-  txtLetter->x = -txtLetter->textWidth() / 2;
+  txtLetter->x = 0;  // a centre auto-size with no field width centres on x = 0
   txtLetter->y = -txtLetter->textHeight() / 2;
   txtLetter->alpha = 0.75;
   addChild(txtLetter);

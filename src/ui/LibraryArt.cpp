@@ -12,8 +12,8 @@ engine::NodePtr makeLibraryBackdrop() {
   const double W = Window::getWidth(), H = Window::getHeight();
   auto& g = n->graphics;
   // Deep blue-black, a little lighter at the top, so the vessel behind goes quiet.
-  g.beginGradientFill(engine::linearGradient(0, 0, 0, H, {{0, 0x121A24, 0.97}, {0.45, 0x0A0F15, 0.97},
-                                                          {1, 0x050709, 0.98}}));
+  g.beginGradientFill(engine::linearGradient(0, 0, 0, H, {{0, 0x121A24, 1}, {0.45, 0x0A0F15, 1},
+                                                          {1, 0x050709, 1}}));
   g.drawRect(0, 0, W, H);
   g.endFill();
   // A soft light from above the first row.

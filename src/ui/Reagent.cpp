@@ -8,6 +8,7 @@
 #include "app/Loc.h"
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "art/Draw.h"
 #include "chem/Chem.h"
 #include "chem/Subscriptor.h"
 #include "engine/Random.h"
@@ -41,6 +42,11 @@ Reagent::Reagent(const Chem* c) : Div("Reagent"), chem(c) {
   graphics.beginFill(0x000000, 0);
   graphics.drawRect(-Window::getWidth(11), -Window::getHeight(8), Window::getWidth(22),
                     Window::getHeight(10.5));
+  graphics.endFill();
+  // A soft pool of light under the picture, as on a lit shelf.
+  const double gy = Window::getHeight(2.4), gx = Window::getWidth(7), gh = Window::getHeight(0.9);
+  graphics.beginGradientFill(art::ellipseGradient(0, gy, gx, gh, {{0, 0x9FC4E8, 0.16}, {1, 0x9FC4E8, 0}}));
+  graphics.drawEllipse(0, gy, gx, gh);
   graphics.endFill();
   que0 = engine::make<Material>();
   que0->name = "que0";

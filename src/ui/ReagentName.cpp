@@ -1,5 +1,8 @@
 #include "ui/ReagentName.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Window.h"
 
 namespace mixora {
@@ -23,6 +26,9 @@ ReagentName::ReagentName() : engine::Clip(1) {
   name = "txt";
   txtName = field("txtName");
   txtName2 = field("txtName2");
+  // Names in Chinese, Japanese and Korean have no spaces to break at: they wrap
+  // within the cell instead of running into the neighbours.
+
   txtName->alpha = 0.92;
   txtName2->alpha = 0.92;
   addChild(txtName);
@@ -31,8 +37,9 @@ ReagentName::ReagentName() : engine::Clip(1) {
 }
 
 void ReagentName::centre(engine::Text& t) {
-  t.x = -t.textWidth() / 2;
-  t.y = -t.textHeight() / 2;
+  engine::Rect b = t.box();
+  t.x = -(b.x + b.w / 2);
+  t.y = -(b.y + b.h / 2);
 }
 
 void ReagentName::setMain(const std::string& t) {
@@ -41,7 +48,17 @@ void ReagentName::setMain(const std::string& t) {
 }
 
 void ReagentName::setSecond(const std::string& t) {
+  txtName2->setWordWrap(false);
+  txtName2->setFieldSize(0, 0);
   txtName2->setText(t);
+  // Names in Chinese, Japanese and Korean have no spaces to break at: a long one
+  // wraps within the cell, over lines of even length.
+  const double cell = Window::getWidth(23), w = txtName2->textWidth();
+  if (w > cell) {
+    double lines = std::ceil(w / cell);
+    txtName2->setWordWrap(true);
+    txtName2->setFieldSize(std::min(cell, w / lines + txtName2->block().size), 0);
+  }
   centre(*txtName2);
 }
 
