@@ -219,7 +219,32 @@ void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
   pango_cairo_show_layout(cr(), l);
 }
 
-void CairoCanvas::pushGroup() { cairo_push_group(cr()); }
+void CairoCanvas::layerBounds(double x, double y, double w, double h) {
+  haveBounds_ = true;
+  bx_ = std::floor(x) - 1, by_ = std::floor(y) - 1, bw_ = std::ceil(w) + 3, bh_ = std::ceil(h) + 3;
+}
+
+// A group surface is as large as the clip: a bounded layer costs its own area only.
+void CairoCanvas::pushGroup() {
+  cairo_t* c = cr();
+  bool clip = haveBounds_;
+  haveBounds_ = false;
+  if (clip) {
+    cairo_save(c);
+    cairo_identity_matrix(c);
+    cairo_rectangle(c, bx_, by_, bw_, bh_);
+    cairo_clip(c);
+  }
+  clipped_.push_back(clip);
+  cairo_push_group(c);
+}
+
+void CairoCanvas::endClip() {
+  if (clipped_.empty()) return;
+  bool clip = clipped_.back();
+  clipped_.pop_back();
+  if (clip) cairo_restore(cr());
+}
 
 // A popped group's pattern carries the transform of its push; layers are composited
 // in device space, so that transform must go.
@@ -232,6 +257,7 @@ static void deviceSpace(cairo_pattern_t* p) {
 void CairoCanvas::popMask() {
   cairo_pattern_t* m = cairo_pop_group(cr());
   deviceSpace(m);
+  endClip();
   masks_.push_back(m);
 }
 
@@ -277,6 +303,7 @@ void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::
   }
   cairo_restore(c);
   cairo_pattern_destroy(content);
+  endClip();
 }
 
 std::shared_ptr<platform::Image> CairoCanvas::beginImage(int w, int h) {
@@ -297,6 +324,13 @@ void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
   auto& ci = static_cast<const CairoImage&>(img);
   cairo_set_source_surface(cr(), ci.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_BILINEAR);
+  cairo_paint_with_alpha(cr(), alpha);
+}
+
+void CairoCanvas::drawImageFast(const platform::Image& img, double alpha) {
+  auto& ci = static_cast<const CairoImage&>(img);
+  cairo_set_source_surface(cr(), ci.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_FAST);
   cairo_paint_with_alpha(cr(), alpha);
 }
 

@@ -65,17 +65,20 @@ class CairoCanvas : public platform::Canvas {
   void strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) override;
   void drawText(const platform::TextBlock& t, double alpha) override;
   void pushGroup() override;
+  void layerBounds(double x, double y, double w, double h) override;
   void popMask() override;
   void popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) override;
   std::shared_ptr<platform::Image> beginImage(int w, int h) override;
   void endImage() override;
   void drawImage(const platform::Image& img, double alpha) override;
+  void drawImageFast(const platform::Image& img, double alpha) override;
 
   cairo_surface_t* surface() const { return surface_; }
   bool writePng(const std::string& file) const;
 
  private:
   cairo_t* cr() const { return stack_.back(); }
+  void endClip();
   void path(const platform::Path& p);
   cairo_pattern_t* pattern(const platform::Fill& f, double alpha);
   int w_, h_;
@@ -83,6 +86,9 @@ class CairoCanvas : public platform::Canvas {
   std::vector<cairo_t*> stack_;  // image targets
   std::vector<std::shared_ptr<CairoImage>> images_;
   std::vector<cairo_pattern_t*> masks_;
+  bool haveBounds_ = false;
+  double bx_ = 0, by_ = 0, bw_ = 0, bh_ = 0;
+  std::vector<bool> clipped_;  // per open group: a clip was set for it
   PangoMeasure& text_;
 };
 

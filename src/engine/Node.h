@@ -48,6 +48,9 @@ class Node : public std::enable_shared_from_this<Node> {
   bool mouseChildren = true;
   // Draws the subtree once into an image and reuses it while nothing in it changes.
   bool cacheAsImage = false;
+  // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
+  // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
+  double renderScale = 1;
   std::string name;
   Graphics graphics;
 

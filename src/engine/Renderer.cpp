@@ -29,6 +29,8 @@ uint64_t Renderer::signature(const Node& n) {
 }
 
 void Renderer::render(Stage& stage, uint32_t background) {
+  screenW_ = canvas_.width();
+  screenH_ = canvas_.height();
   canvas_.setTransform({});
   canvas_.clear(background);
   draw(stage, {}, 1);
@@ -65,7 +67,10 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
   uint64_t h = static_cast<uint64_t>(n.contentVersion());
   for (auto& c : n.children()) h = h * 1099511628211ULL ^ signature(*c);
   sig = h;
-  if (!n.cache_ || sig != n.cacheSignature_ || std::fabs(s - n.cacheScale_) > 0.01 * n.cacheScale_) {
+  // Soft pictures keep their image while the needed resolution stays within reach of it,
+  // so a picture that grows a little each frame is not redrawn each frame.
+  bool stale = s > n.cacheScale_ * 1.25 || s < n.cacheScale_ * 0.5;
+  if (!n.cache_ || sig != n.cacheSignature_ || stale) {
     Rect r = n.contentBounds();
     n.cache_.reset();
     if (r.empty()) return;
@@ -82,7 +87,22 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
   }
   if (!n.cache_) return;
   canvas_.setTransform(m * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y) * Matrix::scale(1 / s, 1 / s));
-  canvas_.drawImage(*n.cache_, alpha);
+  if (reduced_) canvas_.drawImageFast(*n.cache_, alpha);
+  else canvas_.drawImage(*n.cache_, alpha);
+}
+
+void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
+  double k = std::clamp(n.renderScale, 0.05, 1.0);
+  int w = std::max(1, static_cast<int>(std::ceil(screenW_ * k)));
+  int h = std::max(1, static_cast<int>(std::ceil(screenH_ * k)));
+  auto img = canvas_.beginImage(w, h);
+  bool outer = reduced_;
+  reduced_ = true;
+  drawContent(n, Matrix::scale(k, k) * m, 1);
+  reduced_ = outer;
+  canvas_.endImage();
+  canvas_.setTransform(Matrix::scale(1 / k, 1 / k));
+  canvas_.drawImage(*img, alpha);
 }
 
 void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
@@ -90,6 +110,10 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   double a = alpha * n.alpha;
   if (a <= 0.002) return;
   Matrix m = parent * n.localMatrix();
+  if (n.renderScale < 1 && screenW_ > 0 && n.numChildren() > 0) {
+    drawReduced(n, m, a);
+    return;
+  }
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
   if (!group) {
     if (n.cacheAsImage) drawCached(n, m, a);
@@ -97,14 +121,18 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
     return;
   }
   if (n.mask) {
-    canvas_.pushGroup();
     Node& mk = *n.mask;
     Matrix mm = mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix();
+    Rect mb = mk.contentBounds().transformed(mm);
+    canvas_.layerBounds(mb.x, mb.y, mb.w, mb.h);
+    canvas_.pushGroup();
     // A mask is drawn into the mask layer even while hidden from normal drawing.
     paintSelf(mk, mm, 1);
     for (size_t i = 0; i < mk.numChildren(); ++i) draw(*mk.childAt(i), mm, 1);
     canvas_.popMask();
   }
+  Rect b = n.contentBounds().transformed(m);
+  canvas_.layerBounds(b.x, b.y, b.w, b.h);
   canvas_.pushGroup();
   if (n.cacheAsImage) drawCached(n, m, 1);
   else drawContent(n, m, 1);

@@ -20,7 +20,10 @@ class Renderer {
   void paintSelf(Node& n, const Matrix& m, double alpha);
   void drawContent(Node& n, const Matrix& m, double alpha);
   void drawCached(Node& n, const Matrix& m, double alpha);
+  void drawReduced(Node& n, const Matrix& m, double alpha);
   platform::Canvas& canvas_;
+  int screenW_ = 0, screenH_ = 0;
+  bool reduced_ = false;  // drawing inside a reduced-resolution layer
 };
 
 }  // namespace mixora::engine

@@ -47,6 +47,7 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   Surface->blend = platform::Blend::Screen;
   DropPlace = layer("DropPlace");
   SmokePlace = layer("SmokePlace");
+  SmokePlace->renderScale = 0.125;  // soft puffs: an eighth of the resolution is plenty
   LiquidPourIn = std::make_shared<PourIn>();
   for (auto& n : {BubblePlace, Below, base, Surface, DropPlace, SmokePlace}) addChild(n);
   addChild(LiquidPourIn);

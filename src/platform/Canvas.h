@@ -123,6 +123,9 @@ class Canvas {
   // over what lies below. popMask ends a layer and keeps it as the mask of the next
   // popGroup that asks for one.
   virtual void pushGroup() = 0;
+  // Optional hint before pushGroup: the layer's content lies within this device-space
+  // rectangle, so the layer need not cover the whole surface.
+  virtual void layerBounds(double /*x*/, double /*y*/, double /*w*/, double /*h*/) {}
   virtual void popMask() = 0;
   virtual void popGroup(double alpha, Blend blend, const Tint& tint, bool masked) = 0;
 
@@ -131,6 +134,8 @@ class Canvas {
   virtual void endImage() = 0;
   // Draws the image with its top-left pixel at the origin of the transform.
   virtual void drawImage(const Image& img, double alpha) = 0;
+  // The same with the cheapest filtering, for pictures that end up blurred anyway.
+  virtual void drawImageFast(const Image& img, double alpha) { drawImage(img, alpha); }
 };
 
 }  // namespace mixora::platform
