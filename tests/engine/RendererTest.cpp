@@ -101,3 +101,17 @@ TEST(Renderer, LayersLandWhereTheyAreWhateverWasDrawnBefore) {
   EXPECT_NEAR(channel(pixel(f.canvas, 10, 10), 0), 255, 2);
   EXPECT_EQ(pixel(f.canvas, 30, 30), 0u);
 }
+
+TEST(Renderer, ReducedLayerDrawsItsPictureInPlace) {
+  Fixture f;
+  auto soft = make<Node>();
+  soft->renderScale = 0.25;
+  auto sq = square(0xFF0000, 32);
+  sq->x = sq->y = 16;
+  soft->addChild(sq);
+  f.stage.addChild(soft);
+  f.renderer.render(f.stage);
+  EXPECT_GT(channel(pixel(f.canvas, 32, 32), 16), 200);
+  EXPECT_EQ(pixel(f.canvas, 2, 2), 0u);
+  EXPECT_EQ(pixel(f.canvas, 60, 60), 0u);
+}
