@@ -52,7 +52,12 @@ std::shared_ptr<Tween> Tween::to(std::shared_ptr<void> owner, double* value, dou
   return t;
 }
 
-void Tween::stop() { running_ = false; }
+// A finished tween lets go of its owner, so an owner that keeps its last tween
+// does not keep itself alive through it.
+void Tween::stop() {
+  running_ = false;
+  owner_.reset();
+}
 
 bool Tween::step(double nowMs) {
   if (!running_) return false;
@@ -60,8 +65,11 @@ bool Tween::step(double nowMs) {
   if (t >= 1) {
     *value_ = end_;
     running_ = false;
+    auto keep = std::move(owner_);  // alive through the callbacks, released after
+    auto onEnd = std::move(onEnd_);
     if (onStep_) onStep_(end_);
-    if (onEnd_) onEnd_();
+    onStep_ = nullptr;
+    if (onEnd) onEnd();
     return false;
   }
   *value_ = start_ + (end_ - start_) * ease(ease_, t);
@@ -71,7 +79,7 @@ bool Tween::step(double nowMs) {
 
 void Tween::stopAllOf(const double* value) {
   for (auto& t : all())
-    if (t->value_ == value) t->running_ = false;
+    if (t->value_ == value) t->stop();
 }
 
 void Tween::stepAll(double nowMs) {
@@ -81,7 +89,11 @@ void Tween::stepAll(double nowMs) {
   v.erase(std::remove_if(v.begin(), v.end(), [](auto& t) { return !t->running_; }), v.end());
 }
 
-void Tween::reset() { all().clear(); }
+void Tween::reset() {
+  auto v = std::move(all());
+  all().clear();
+  for (auto& t : v) t->stop();
+}
 size_t Tween::count() { return all().size(); }
 
 }  // namespace mixora::engine

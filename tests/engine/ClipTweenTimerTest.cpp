@@ -102,3 +102,23 @@ TEST(Timers, FireInDueOrderAtTheirOwnTimeAndCancel) {
   EXPECT_FALSE(Timers::pending(b));
   EXPECT_EQ(Timers::now(), 100);
 }
+
+TEST(Tween, AFinishedOrStoppedTweenLetsGoOfItsOwner) {
+  mixora::fresh::freshStatics();
+  struct Holder {
+    double v = 0;
+    std::shared_ptr<Tween> last;  // an owner that keeps its own tween
+  };
+  auto h = std::make_shared<Holder>();
+  std::weak_ptr<Holder> watch = h;
+  h->last = Tween::to(h, &h->v, 0, 1, 0.1, Ease::Linear);
+  auto s = std::make_shared<Holder>();
+  std::weak_ptr<Holder> watchStopped = s;
+  s->last = Tween::to(s, &s->v, 0, 1, 10, Ease::Linear);
+  s->last->stop();
+  h.reset();
+  s.reset();
+  Tween::stepAll(200);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(watchStopped.expired());
+}
