@@ -18,10 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Window.h"
 #include "app/main.h"
-#include "chem/Database.h"
-#include "liquid/Liquid.h"
 #include "cairo/CairoCanvas.h"
 #include "common/FileStorage.h"
 #include "engine/Renderer.h"
@@ -320,16 +317,6 @@ int main(int argc, char** argv) {
             case SDLK_t:
               if (d && !e.key.repeat) accel.flipped = !accel.flipped;
               break;
-            case SDLK_w:
-            case SDLK_d: {
-              // Developer keys: water (W) and a dye (D) into the vessel, as a tile would.
-              const mixora::Chem* c =
-                  mixora::Database::GetChem(e.key.keysym.sym == SDLK_w ? "H2O" : "Blue");
-              if (d && c && mixora::main::MainLiquid)
-                mixora::main::MainLiquid->addDropLiquid(mixora::Window::getWidth(50),
-                                                        mixora::Window::getHeight(30), 0, 10, c);
-              break;
-            }
             case SDLK_ESCAPE: running = false; break;
             default: break;
           }
