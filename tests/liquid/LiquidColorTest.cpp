@@ -39,7 +39,14 @@ TEST_F(Colour, PhOfAcidsAndBases) {
       {{{"HB", 1, true}}, -std::log(std::sqrt(0.1 * 0.0001))},          // weak acid
       {{{"MOH", 1, true}}, 14 + std::log(0.1)},                         // strong base
       {{{"BOH", 1, true}}, 14 + std::log(std::sqrt(0.1 * 0.0001))},     // weak base
-      {{{"HA", 1, true}, {"MOH", 0.1, true}}, 14 + std::log(0.01 / 0.1)},  // mixture
+      // Mixtures: strong acid and base neutralise first; what is left decides.
+      {{{"HA", 1, true}, {"MOH", 0.1, true}}, -std::log(0.1 - 0.01)},
+      {{{"HA", 0.1, true}, {"MOH", 1, true}}, 14 + std::log(0.1 - 0.01)},
+      {{{"HA", 1, true}, {"MOH", 1, true}}, 7},
+      {{{"HA", 1, true}, {"HNO3", 1, true}}, -std::log(0.2)},  // more acid, lower pH
+      {{{"HA", 1, true}, {"HB", 1, true}}, -std::log(0.1)},   // the strong acid rules
+      {{{"HB", 1, true}, {"BOH", 1, true}}, 7},               // equal weak pair
+      {{{"HA", 1, true}, {"MOH", 1, true}, {"HB", 1, true}}, -std::log(std::sqrt(0.1 * 0.0001))},
       {{{"HA", 1, false}}, 7},                                          // undissolved: none
       {{{"H2O", 10, false}, {"Salt", 1, true}}, 7},                     // neither
   };
