@@ -58,7 +58,11 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
   };
   if (LiquidMass* e = find(chem, solutionKind)) {
     e->mergeTemp(amount, temp);
-    e->addVolume(amount);
+    // A solution reagent brings the same share of its chemical on every pour, as on the
+    // first: converting by the pure substance's density would make a dissolved gas
+    // (hydrochloric acid) all but vanish and a dissolved salt pile up.
+    if (solutionKind) e->addMass(amount * 0.5);
+    else e->addVolume(amount);
     if (solutionKind) withWater();
     return;
   }

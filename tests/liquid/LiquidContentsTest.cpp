@@ -49,11 +49,11 @@ TEST_F(Contents, SolutionReagentArrivesWithNinetyPercentWater) {
   EXPECT_TRUE(entry(1).soluted);
   EXPECT_DOUBLE_EQ(entry(1).mass, 5);
 
-  // A second pour merges into both entries; the dissolved part converts by density.
+  // A second pour merges into both entries and brings the same share as the first.
   liquid->addVolume(10, chem("Litmus"));
   ASSERT_EQ(liquid->chemList.size(), 2u);
   EXPECT_DOUBLE_EQ(entry(0).mass, 18);
-  EXPECT_DOUBLE_EQ(entry(1).mass, 15);
+  EXPECT_DOUBLE_EQ(entry(1).mass, 10);
 }
 
 TEST_F(Contents, SolutionHeatWarmsWhatIsAlreadyThere) {
