@@ -49,6 +49,7 @@
   window.mixoraReady = ready;
   window.mixoraState = function () { return Module.UTF8ToString(Module._mixora_state()); };
   window.mixoraFrameMs = function () { return Module._mixora_frame_ms(); };
+  window.mixoraHeavyScene = function () { Module._mixora_heavy_scene(); };
   window.mixoraAdvance = function (ms) { Module._mixora_advance(ms); };
   window.mixoraTicks = function () { return Module._mixora_ticks(); };
   window.mixoraProfile = function () { return JSON.parse(Module.UTF8ToString(Module._mixora_profile())); };

@@ -22,7 +22,11 @@
 #include <vector>
 
 #include "app/StateJson.h"
+#include "app/Window.h"
 #include "app/main.h"
+#include "chem/Database.h"
+#include "liquid/Liquid.h"
+#include "matter/Smoke.h"
 #include "engine/Profiler.h"
 #include "engine/Random.h"
 #include "engine/Renderer.h"
@@ -509,6 +513,21 @@ EMSCRIPTEN_KEEPALIVE const char* mixora_profile() {
 }
 
 EMSCRIPTEN_KEEPALIVE int mixora_ticks() { return app ? static_cast<int>(app->ticks) : 0; }
+
+// The benchmark's heavy scene: 150 mL of a tinted liquid kept at 200 bubbles and 80
+// smoke puffs, as the native liquid benchmark does.
+EMSCRIPTEN_KEEPALIVE void mixora_heavy_scene() {
+  auto liquid = main::MainLiquid;
+  if (!liquid || !Window::stage) return;
+  liquid->addVolume(120, Database::GetChem("H2O"));
+  liquid->addVolume(30, Database::GetChem("Blue"));
+  Window::stage->addFrameHook([] {
+    auto l = main::MainLiquid;
+    if (!l) return;
+    while (l->bubbleTotal < 200) l->createBubble(0, 0, 10);
+    while (l->smokeNumber < Smoke::MAX) Smoke::make(l, *l->SmokePlace, 0, -100, 0.15);
+  });
+}
 
 }  // extern "C"
 

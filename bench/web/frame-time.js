@@ -1,7 +1,8 @@
 #!/usr/bin/env node
-// Frame time of the empty vessel at 750 × 1334: the web build in headless chromium
-// (tick + render per frame, timed with performance.now inside the page) beside the
-// native headless app (its `profile` after `wait 3000`).
+// Frame time of the empty vessel at 750 × 1334 and of the heavy scene at 1170 × 2532
+// (150 mL, 200 bubbles, 80 smoke puffs): the web build in headless chromium (tick +
+// render per frame, timed with performance.now inside the page) beside the native
+// figures (the headless `profile`, and mixora_bench's liquid frame).
 // Usage: node bench/web/frame-time.js [seconds]   (needs scripts/web-build first)
 'use strict';
 const path = require('path');
@@ -39,6 +40,28 @@ function fmt(o) {
     console.log(`native (mixora-headless): sum of phase medians ${sum(native).toFixed(3)} ms`);
     console.log(`  phases: ${fmt(native)}`);
     console.log(`web / native: ${(frame / sum(native)).toFixed(2)}`);
+
+    // The heavy scene on a large phone: 390 × 844 CSS pixels at devicePixelRatio 3.
+    const big = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
+    const heavy = await lib.openLab(env, { init, query: 'seed=1', context: big });
+    await lib.waitState(heavy.page, (s) => s.isWelcome === 2);
+    await heavy.page.evaluate(() => window.mixoraHeavyScene());
+    await heavy.page.waitForTimeout(2000);
+    await heavy.page.evaluate(() => window.mixoraFrameMs());
+    await heavy.page.waitForTimeout(seconds * 1000);
+    const heavyMs = await heavy.page.evaluate(() => window.mixoraFrameMs());
+    const heavyState = JSON.parse(await heavy.page.evaluate(() => window.mixoraState()));
+    await heavy.ctx.close();
+    console.log(`heavy scene, ${heavyState.W}x${heavyState.H}, ${heavyState.liquid.bubbleTotal} bubbles, ` +
+      `${heavyState.liquid.smokeNumber} puffs`);
+    console.log(`web (headless chromium): median tick+render ${heavyMs.toFixed(3)} ms`);
+    const bench = path.join(__dirname, '../../build/release/mixora_bench');
+    try {
+      const out = require('child_process').execFileSync(bench, ['--benchmark_filter=LiquidFrame']).toString();
+      for (const line of out.split('\n')) if (/LiquidFrame.*median/.test(line)) console.log('native ' + line.trim());
+    } catch (e) {
+      console.log('native: build/release/mixora_bench not built (cmake --build --preset release)');
+    }
   } finally {
     await env.browser.close();
     env.server.close();
