@@ -1,0 +1,94 @@
+#include "tools/Burner.h"
+
+#include <cmath>
+
+#include "app/Window.h"
+#include "app/main.h"
+#include "art/Draw.h"
+#include "art/tools/heat/HeatArt.h"
+#include "engine/Tween.h"
+#include "liquid/Liquid.h"
+#include "sound/SoundBot.h"
+
+namespace mixora {
+
+using engine::Ease;
+using engine::Tween;
+
+BottomStrip::BottomStrip(const char* name) { this->name = name; }
+
+void BottomStrip::build(engine::NodePtr lineArt, engine::NodePtr lightArt, double pageX) {
+  swipeStep = Window::getWidth(5);
+  lastSwipe = outOffset();
+  mouseEnabled = false;  // only the grab area takes presses
+  line = lineArt;
+  line->x = pageX;
+  addChild(line);
+  light = lightArt;
+  light->x = pageX;
+  light->alpha = 0;
+  addChild(light);
+  grab = engine::make<engine::Node>("grab");
+  art::hitRect(grab->graphics, Window::getWidth(70), -Window::getHeight(10), Window::getWidth(60),
+               Window::getHeight(10));
+  addChild(grab);
+  init(grab);
+}
+
+void BottomStrip::liftVessel(double amount) {
+  if (main::MainLiquid) main::MainLiquid->y = -amount;
+  if (main::MassPlace) main::MassPlace->y = -amount;
+  if (main::MainRoundCorner) main::MainRoundCorner->y = -amount;
+}
+
+void BottomStrip::swipeSound() {
+  if (std::fabs(x - lastSwipe) > swipeStep) {
+    lastSwipe = x;
+    SoundBot::play("Au_Swipe", 0.6);
+  }
+}
+
+// The tool's name is for the name display, which is not on screen yet.
+void BottomStrip::switchOn(const char* /*name*/) {
+  isOpen = 1;
+  SoundBot::play("Au_CapOn", 1);
+  if (auto p = partner.lock()) p->visible = false;
+  if (fade_) fade_->stop();
+  fade_ = Tween::to(light, &light->alpha, light->alpha, 1, 1, Ease::Linear);
+}
+
+void BottomStrip::switchOff() {
+  isOpen = 0;
+  if (auto p = partner.lock()) p->visible = true;
+  SoundBot::play("Au_CapOff", 1);
+  if (fade_) fade_->stop();
+  fade_ = Tween::to(light, &light->alpha, light->alpha, 0, 0.1, Ease::Linear);
+}
+
+void BottomStrip::Open() {
+  double target = isOpen == 0 ? inOffset() : outOffset();
+  if (open_) open_->stop();
+  std::weak_ptr<BottomStrip> self = std::static_pointer_cast<BottomStrip>(shared_from_this());
+  open_ = Tween::to(shared_from_this(), &x, x, target, 1, Ease::QuadOut, {}, [self](double) {
+    if (auto s = self.lock()) s->updateContent();
+  });
+}
+
+Burner::Burner() : BottomStrip("Burner") {}
+
+double Burner::inOffset() const { return -Window::getWidth(); }
+
+void Burner::draw() {
+  double w = Window::getWidth(), h = Window::getHeight(kLineHeight);
+  build(art::tools::makeBurnerLine(w, h), art::tools::makeBurnerLight(w, h), w);
+}
+
+void Burner::updateContent() {
+  const double W = Window::getWidth();
+  swipeSound();
+  if (x <= 0) liftVessel(Window::getHeight(kLift) * std::fabs(x) / W);
+  if (x <= -W && isOpen == 0) switchOn("Burner");
+  else if (x > -W && isOpen != 0) switchOff();
+}
+
+}  // namespace mixora
