@@ -113,7 +113,7 @@ NodePtr makeBurnerLight(double w, double h) {
   Graphics& g = n->graphics;
   double ry0 = -0.56 * h;
   // The warm haze over the whole rail, then a tongue of fire over each port.
-  glow(g, 0.5 * w, ry0, 0.5 * w, 0.55 * h, kFlame, 0.42);
+  glow(g, 0.5 * w, ry0, 0.52 * w, 0.95 * h, kFlame, 0.55);
   glow(g, 0.5 * w, ry0 + 0.05 * h, 0.44 * w, 0.22 * h, 0xFFB060, 0.35);
   eachPort(w, [&](double px, int i) {
     double tall = 0.26 * h * (0.85 + 0.3 * std::fabs(std::sin(i * 2.3)));
@@ -163,7 +163,7 @@ NodePtr makeCoolerLight(double w, double h) {
   Graphics& g = n->graphics;
   double top = -0.5 * h;
   // Cold haze rising off the plate, brightest along its top edge.
-  glow(g, 0.5 * w, top, 0.52 * w, 0.6 * h, kIce, 0.38);
+  glow(g, 0.5 * w, top, 0.52 * w, 0.95 * h, kIce, 0.5);
   glow(g, 0.5 * w, top - 0.02 * h, 0.46 * w, 0.18 * h, kIceLight, 0.3);
   pen(g, std::max(1.5, 0.03 * h), kIceLight, 0.9);
   for (int i = 0; i < 40; ++i) {
