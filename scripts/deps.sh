@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev             # drawing and text
   fonts-noto-cjk                            # one font family for all five languages
   libgtest-dev libbenchmark-dev             # tests and benchmarks
+  libboost-dev                              # the relay and the desktop network client
 )
 if [ "${1:-}" = "--print" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
 

@@ -1,14 +1,141 @@
 #include "link/VivUro.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include "app/main.h"
+#include "chem/Chem.h"
+#include "chem/Database.h"
+#include "chem/TableReader.h"
+#include "device/Ameter.h"
+#include "device/Geometer.h"
+#include "liquid/Liquid.h"
 
 namespace mixora {
 
 bool VivUro::isOpen = false, VivUro::isPaired = false, VivUro::isMute = false;
 double VivUro::lastE = 0;
+VivUro::Fill VivUro::fill;
+std::function<void(const Chem*, double, double)> VivUro::transferIn;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A partner's fill time is bounded: a clock jump on its side must not stall the stream.
+constexpr double kMaxFillSeconds = 60;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t end = s.find(sep, start);
+    if (end == std::string::npos) {
+      out.push_back(s.substr(start));
+      return out;
+    }
+    out.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// Items each followed by "_": the text after the last "_" is not an item.
+std::vector<std::string> items(const std::string& field) {
+  std::vector<std::string> out = split(field, '_');
+  out.pop_back();
+  return out;
+}
+
+// A finite number in the table's plain form; NaN for anything else (empty too).
+double strictNumber(const std::string& s) {
+  if (s.empty() || s.size() > 32 || TableReader::isColour(s)) return NAN;
+  double v = TableReader::number(s);
+  return std::isfinite(v) ? v : NAN;
+}
+
+void takePour(const std::vector<std::string>& f) {
+  Liquid* liquid = main::MainLiquid.get();
+  if (!liquid || f.size() < 5) return;
+  double time = strictNumber(f[4]);
+  if (std::isnan(time)) return;
+  if (liquid->isPouring) return;
+  if (!(std::fabs(Ameter::angle * 180 / kPi) < 45)) return;
+  if (!(liquid->getTotalVolume() < 0.8 * liquid->getCapVolume())) return;
+  if (Liquid::capLocked()) return;
+
+  liquid->StartPourIn();
+  double e = VivUro::lastE == 0 ? 1 : (time - VivUro::lastE) / 1000;
+  e = std::min(std::max(e, 0.0), kMaxFillSeconds);
+  VivUro::lastE = time;
+
+  std::vector<std::string> amounts = items(f[1]), keys = items(f[2]), temps = items(f[3]);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].empty()) continue;
+    const Chem* chem = Database::GetChem(keys[i]);
+    if (!chem) continue;
+    // Lists of unequal length or unreadable numbers leave that item out.
+    double grams = i < amounts.size() ? strictNumber(amounts[i]) : NAN;
+    double temp = i < temps.size() ? strictNumber(temps[i]) : NAN;
+    if (!(grams > 0) || std::isnan(temp)) continue;
+    bool solo = chem->getState(25) != 2;
+    if (VivUro::fill) {
+      VivUro::fill(solo, grams, chem, temp, e);
+    } else if (solo) {
+      liquid->addToSoloVolume(grams, chem, temp, e);
+    } else {
+      liquid->addToVolume(grams, chem, temp, e);
+    }
+  }
+}
+
+void takeTransfer(const std::vector<std::string>& f) {
+  if (f.size() < 4) return;
+  if (Liquid::filterLocked() || Ameter::HeadDown() || Liquid::capLocked()) return;
+  const Chem* chem = Database::GetChem(f[1]);
+  double size = strictNumber(f[2]), temp = strictNumber(f[3]);
+  if (!chem || !(size > 0) || std::isnan(temp)) return;
+  if (VivUro::transferIn) VivUro::transferIn(chem, size, temp);
+}
+
+}  // namespace
+
+void VivUro::Open(bool open) {
+  if (!open) return;  // it stays open for the whole run
+  isOpen = true;
+  onOpened = [] { SendGeo(); };
+  RecieveReq([](const std::string& text) { Proceed(text); });
+  Geometer::init();
+  Connect();
+}
+
+void VivUro::SendGeo() {
+  if (isOpen) SendGeo2();
+}
+
+void VivUro::Proceed(const std::string& text) {
+  if (text == "paired") {
+    isPaired = true;
+    return;
+  }
+  if (text == "unpaired") {
+    isPaired = false;
+    return;
+  }
+  if (isMute) return;
+  std::vector<std::string> f = split(text, '^');
+  const std::string& action = f[0];
+  if (action == "pourstop") {
+    if (main::MainLiquid) main::MainLiquid->StopPourIn();
+    lastE = 0;
+  } else if (action == "pour") {
+    takePour(f);
+  } else if (action == "transfer") {
+    takeTransfer(f);
+  }
+}
 
 void VivUro::PourStart() {
   if (canSend()) SendReq("pourstart");
@@ -79,6 +206,8 @@ void VivUro::reset() {
   WSocket::reset();
   isOpen = isPaired = isMute = false;
   lastE = 0;
+  fill = nullptr;
+  transferIn = nullptr;
 }
 
 }  // namespace mixora

@@ -1,15 +1,35 @@
-// Pairing state and the pour messages to the partner device.
+// Pairing state, the messages to the partner device and the partner's messages here.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "link/WSocket.h"
 
 namespace mixora {
 
+class Chem;
+
 class VivUro : public WSocket {
  public:
   static bool isOpen, isPaired, isMute;
   static double lastE;  // sender's clock of the last accepted pour; 0 after a stop
+
+  // Switches Vivuro on: location follows, the relay connection is tried, and every
+  // message received goes to Proceed.
+  static void Open(bool open);
+  // The position report while open.
+  static void SendGeo();
+  // One message from the relay or the partner.
+  static void Proceed(const std::string& text);
+
+  // Where accepted pours go; empty fills the vessel's liquid. solo: a substance that
+  // is not liquid at room temperature (it dissolves).
+  using Fill = std::function<void(bool solo, double grams, const Chem* chem, double temp,
+                                  double seconds)>;
+  static Fill fill;
+  // Where an accepted lump goes (the shell drops it in from the top edge); empty: the
+  // lump is dropped.
+  static std::function<void(const Chem* chem, double size, double temp)> transferIn;
 
   // Open, paired and not muted.
   static bool canSend() { return isOpen && isPaired && !isMute; }

@@ -1,0 +1,67 @@
+#include "Settings.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "Protocol.h"
+
+namespace mixora::relay {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+void Settings::load(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    line = trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    size_t eq = line.find('=');
+    auto bad = [&] { return std::runtime_error("settings line " + std::to_string(n) + ": " + line); };
+    if (eq == std::string::npos) throw bad();
+    std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+    auto number = [&](double lo, double hi) {
+      auto v = strictNumber(value);
+      if (!v || *v < lo || *v > hi) throw bad();
+      return *v;
+    };
+    auto whole = [&](double lo, double hi) {
+      double v = number(lo, hi);
+      if (v != static_cast<double>(static_cast<long long>(v))) throw bad();
+      return static_cast<long long>(v);
+    };
+    if (key == "listen") listen = value;
+    else if (key == "port") port = static_cast<unsigned short>(whole(0, 65535));
+    else if (key == "relay_address") relayAddress = value;
+    else if (key == "origins") {
+      origins.clear();
+      std::istringstream list(value);
+      std::string o;
+      while (std::getline(list, o, ',')) {
+        o = trim(o);
+        if (!o.empty()) origins.push_back(o);
+      }
+    } else if (key == "radius_km") radiusKm = number(0, 20000);
+    else if (key == "max_message_bytes") maxMessageBytes = whole(16, 1 << 20);
+    else if (key == "rate_per_second") ratePerSecond = number(0, 10000);
+    else if (key == "rate_burst") rateBurst = number(1, 100000);
+    else if (key == "max_queue") maxQueue = whole(1, 100000);
+    else if (key == "max_clients") maxClients = whole(1, 1000000);
+    else if (key == "ping_ms") pingMs = static_cast<int>(whole(10, 3600000));
+    else if (key == "silent_ms") silentMs = static_cast<int>(whole(10, 3600000));
+    else if (key == "handshake_ms") handshakeMs = static_cast<int>(whole(10, 3600000));
+    else throw bad();
+  }
+  if (relayAddress.empty() || relayAddress.find_first_of(" \t\r\n/") != std::string::npos)
+    throw std::runtime_error("settings: relay_address must be a bare host:port");
+}
+
+}  // namespace mixora::relay

@@ -1,0 +1,44 @@
+// vivuro-relay [--settings FILE] [--port N]
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Server.h"
+
+int main(int argc, char** argv) {
+  using namespace mixora::relay;
+  Settings settings;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      std::string a = argv[i];
+      if (a == "--settings" && i + 1 < argc) {
+        std::ifstream f(argv[++i]);
+        if (!f) throw std::runtime_error(std::string("cannot read ") + argv[i]);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        settings.load(ss.str());
+      } else if (a == "--port" && i + 1 < argc) {
+        settings.load(std::string("port = ") + argv[++i]);
+      } else {
+        std::cerr << "usage: vivuro-relay [--settings FILE] [--port N]\n";
+        return 2;
+      }
+    }
+    boost::asio::io_context io;
+    Server server(io, settings, std::make_unique<MemoryRegistry>(settings.radiusKm));
+    unsigned short port = server.start();
+    std::clog << "vivuro-relay: listening on " << settings.listen << ":" << port << '\n';
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code&, int) {
+      server.stop();
+      io.stop();
+    });
+    io.run();
+  } catch (const std::exception& e) {
+    std::cerr << "vivuro-relay: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../liquid/LiquidFixtures.h"
+#include "app/main.h"
+#include "device/Ameter.h"
+#include "engine/Timers.h"
+#include "LinkFakes.h"
+
+namespace mixora {
+namespace {
+
+using linktest::LinkPlatform;
+
+TEST(WSocketTest, LooksUpConnectsOnceAndNeverAgain) {
+  LinkPlatform pf;
+  pf.connectAt(12.5, 45.25);
+  ASSERT_EQ(pf.socket.urls.size(), 1u);
+  // The lookup cleared the stored position, so the query carries zeros.
+  EXPECT_EQ(pf.socket.urls[0], "ws://127.0.0.1:2?longitude=0&latitude=0");
+  EXPECT_EQ(pf.socket.origin, "*");
+  EXPECT_EQ(pf.socket.protocol, "echo-protocol");
+  EXPECT_TRUE(pf.log.has("server:127.0.0.1:2"));
+  EXPECT_TRUE(pf.log.has("Connected"));
+  EXPECT_TRUE(WSocket::isConnected());
+  EXPECT_TRUE(pf.socket.sent.empty());  // no position yet to report
+
+  // Another lookup goes out, but its answer makes no second connection.
+  WSocket::getServer(1, 2);
+  ASSERT_EQ(pf.http.requests.size(), 2u);
+  EXPECT_EQ(pf.http.requests[1].url, "http://127.0.0.1:1/1/2");
+  pf.http.requests[1].done(true, "127.0.0.1:3");
+  EXPECT_EQ(pf.socket.urls.size(), 1u);
+
+  pf.socket.h.onClose();
+  EXPECT_TRUE(pf.log.has("Disconnected"));
+  EXPECT_FALSE(WSocket::isConnected());
+  WSocket::SendReq("pourstart");
+  WSocket::Connect();
+  EXPECT_TRUE(pf.socket.sent.empty());
+  EXPECT_EQ(pf.socket.urls.size(), 1u);
+}
+
+TEST(WSocketTest, OpeningReportsAKnownPositionAndZeroCoordinatesSendNothing) {
+  LinkPlatform pf;
+  VivUro::Open(true);
+  pf.location.update(12.5, 45.25);
+  pf.location.update(10, 20);  // stored, not yet reported
+  pf.http.requests.at(0).done(true, "127.0.0.1:2");
+  EXPECT_EQ(pf.socket.urls.at(0), "ws://127.0.0.1:2?longitude=20&latitude=10");
+  pf.socket.h.onOpen();
+  ASSERT_EQ(pf.socket.sent.size(), 1u);
+  EXPECT_EQ(pf.socket.sent[0], "20geo10");
+
+  Geometer::lo = 0;
+  WSocket::SendGeo2();
+  EXPECT_EQ(pf.socket.sent.size(), 1u);
+}
+
+TEST(WSocketTest, FailuresAreLoggedOnly) {
+  struct Case {
+    std::string reason, line;
+  } cases[] = {
+      {"handshake: 403", "Connection Failure: handshake: 403"},
+      {"security: origin", "securityErrorHandler: security: origin"},
+      {"connection refused", "ioErrorHandler: connection refused"},
+  };
+  for (auto& c : cases) {
+    LinkPlatform pf;
+    pf.connectAt(12.5, 45.25);
+    pf.socket.h.onError(c.reason);
+    pf.socket.h.onClose();
+    EXPECT_TRUE(pf.log.has(c.line)) << c.reason;
+    EXPECT_TRUE(pf.log.has("Disconnected"));
+    EXPECT_FALSE(WSocket::isConnected());
+  }
+
+  // A failed lookup is logged and nothing follows.
+  LinkPlatform pf;
+  VivUro::Open(true);
+  pf.location.update(12.5, 45.25);
+  pf.http.requests.at(0).done(false, "refused");
+  EXPECT_TRUE(pf.log.has("entry lookup failed: refused"));
+  EXPECT_TRUE(pf.socket.urls.empty());
+}
+
+TEST(WSocketTest, NoAnswerWithinTenSecondsIsAHandshakeFailure) {
+  LinkPlatform pf;
+  VivUro::Open(true);
+  pf.location.update(12.5, 45.25);
+  // An answer ending in a line break is taken whole: the address cannot be reached.
+  pf.http.requests.at(0).done(true, "127.0.0.1:2\n");
+  EXPECT_EQ(pf.socket.urls.at(0), "ws://127.0.0.1:2\n?longitude=0&latitude=0");
+  engine::Timers::advanceTo(9999);
+  EXPECT_FALSE(pf.log.has("Disconnected"));
+  engine::Timers::advanceTo(10000);
+  EXPECT_TRUE(pf.log.has("Connection Failure: handshake: no answer within 10 s"));
+  EXPECT_TRUE(pf.log.has("Disconnected"));
+  EXPECT_EQ(pf.socket.closes, 1);
+  // A late open of the abandoned attempt changes nothing.
+  pf.socket.h.onOpen();
+  EXPECT_FALSE(WSocket::isConnected());
+}
+
+// ---- receiving ---------------------------------------------------------------
+
+struct FillRecord {
+  bool solo;
+  double grams;
+  std::string key;
+  double temp, seconds;
+};
+
+class VivUroReceive : public liquidtest::LiquidTest {
+ protected:
+  void SetUp() override {
+    LiquidTest::SetUp();
+    platform::Platform p = platform::current();
+    p.socket = &socket;
+    platform::install(p);
+    VivUro::reset();
+    main::MainLiquid = liquid;
+    VivUro::fill = [this](bool solo, double g, const Chem* c, double t, double s) {
+      fills.push_back({solo, g, c->CName, t, s});
+    };
+    VivUro::transferIn = [this](const Chem* c, double size, double t) {
+      transfers.push_back({false, size, c->CName, t, 0});
+    };
+    VivUro::Open(true);
+  }
+  void TearDown() override {
+    main::MainLiquid.reset();
+    VivUro::reset();
+    LiquidTest::TearDown();
+  }
+  void paired() { VivUro::Proceed("paired"); }
+  linktest::FakeSocket socket;
+  std::vector<FillRecord> fills, transfers;
+};
+
+TEST_F(VivUroReceive, PourFillsOverTheSendersTimeAndRoutesBySubstanceState) {
+  paired();
+  VivUro::Proceed("pour^5_0.5_^H2O_Salt_^30_25_^100000");
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_FALSE(fills[0].solo);
+  EXPECT_EQ(fills[0].key, "H2O");
+  EXPECT_EQ(fills[0].grams, 5);
+  EXPECT_EQ(fills[0].temp, 30);
+  EXPECT_EQ(fills[0].seconds, 1);  // first pour: one second
+  EXPECT_TRUE(fills[1].solo);
+  EXPECT_EQ(fills[1].key, "Salt");
+
+  // Tilted by 50°: dropped, and the pour time is kept.
+  Ameter::angle = 50 * 3.14159265358979 / 180;
+  VivUro::Proceed("pour^5_^H2O_^25_^100250");
+  EXPECT_EQ(fills.size(), 2u);
+  Ameter::angle = 0;
+  VivUro::Proceed("pour^5_^H2O_^25_^100500");
+  ASSERT_EQ(fills.size(), 3u);
+  EXPECT_DOUBLE_EQ(fills[2].seconds, 0.5);
+
+  // After a stop the next pour fills over one second again.
+  VivUro::Proceed("pourstop");
+  EXPECT_EQ(VivUro::lastE, 0);
+  EXPECT_EQ(pourInStops, 1);
+  VivUro::Proceed("pour^5_^H2O_^25_^900000");
+  EXPECT_EQ(fills.back().seconds, 1);
+}
+
+TEST_F(VivUroReceive, HostileOrUnknownPourItemsAddNothing) {
+  paired();
+  // Unknown chemical, unreadable amount, missing temperature, negative amount.
+  VivUro::Proceed("pour^5_x_5_-3_2_^Nope_H2O_H2O_H2O_Salt_^25_25__25_1e999_^1");
+  EXPECT_TRUE(fills.empty());
+  VivUro::Proceed("pour^5_^H2O_^25_^soon");  // no readable time: dropped whole
+  VivUro::Proceed("pour");
+  VivUro::Proceed("pour^^^^");
+  VivUro::Proceed("");
+  VivUro::Proceed("^^^");
+  EXPECT_TRUE(fills.empty());
+  // A clock running backwards fills at once rather than over negative time.
+  VivUro::Proceed("pour^5_^H2O_^25_^2000");
+  VivUro::Proceed("pour^5_^H2O_^25_^1000");
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[1].seconds, 0);
+}
+
+TEST_F(VivUroReceive, AFullOrPouringVesselTakesNoMore) {
+  paired();
+  liquid->addVolume(0.8 * liquid->getCapVolume(), chem("H2O"));
+  VivUro::Proceed("pour^5_^H2O_^25_^1000");
+  EXPECT_TRUE(fills.empty());
+  liquid->removeAllChem();
+  liquid->isPouring = true;
+  VivUro::Proceed("pour^5_^H2O_^25_^1000");
+  EXPECT_TRUE(fills.empty());
+  liquid->isPouring = false;
+  VivUro::Proceed("pour^5_^H2O_^25_^1000");
+  EXPECT_EQ(fills.size(), 1u);
+}
+
+TEST_F(VivUroReceive, TheRealLiquidReceivesThePour) {
+  VivUro::fill = nullptr;
+  paired();
+  VivUro::Proceed("pour^20_^H2O_^25_^1000");
+  ASSERT_EQ(liquid->chemList.size(), 1u);
+  EXPECT_EQ(liquid->chemList[0]->chem, chem("H2O"));
+  EXPECT_GT(liquid->chemList[0]->mass, 0);
+}
+
+TEST_F(VivUroReceive, MuteKeepsPairingButDropsAndSendsNothing) {
+  // Connected, so a send would reach the socket.
+  WSocket::server = "127.0.0.1:2";
+  WSocket::Connect();
+  socket.h.onOpen();
+  paired();
+  VivUro::isMute = true;
+  VivUro::Proceed("unpaired");
+  EXPECT_FALSE(VivUro::isPaired);
+  VivUro::Proceed("paired");
+  EXPECT_TRUE(VivUro::isPaired);
+  VivUro::Proceed("pour^5_^H2O_^25_^1000");
+  VivUro::Proceed("transfer^Salt^3^25");
+  EXPECT_TRUE(fills.empty());
+  EXPECT_TRUE(transfers.empty());
+  VivUro::Pour("5_^H2O_^25_^1000");
+  EXPECT_TRUE(socket.sent.empty());
+  VivUro::isMute = false;
+  VivUro::Pour("5_^H2O_^25_^1000");
+  ASSERT_EQ(socket.sent.size(), 1u);
+  EXPECT_EQ(socket.sent[0], "pour^5_^H2O_^25_^1000");
+}
+
+TEST_F(VivUroReceive, TransferNeedsAChemicalAndAnUprightVessel) {
+  paired();
+  VivUro::Proceed("transfer^Salt^3.5^40");
+  ASSERT_EQ(transfers.size(), 1u);
+  EXPECT_EQ(transfers[0].key, "Salt");
+  EXPECT_EQ(transfers[0].grams, 3.5);
+  EXPECT_EQ(transfers[0].temp, 40);
+  for (const char* bad : {"transfer^Nope^3^25", "transfer^Salt^x^25", "transfer^Salt^-1^25",
+                          "transfer^Salt^3", "transfer^Salt^3^"})
+    VivUro::Proceed(bad);
+  EXPECT_EQ(transfers.size(), 1u);
+  Ameter::yfact = -1;  // head down
+  VivUro::Proceed("transfer^Salt^3^25");
+  EXPECT_EQ(transfers.size(), 1u);
+}
+
+}  // namespace
+}  // namespace mixora
