@@ -20,6 +20,10 @@
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "sound/SoundBot.h"
+#include "tools/Blender.h"
+#include "tools/Cap.h"
+#include "tools/Filter.h"
+#include "tools/Separator.h"
 
 namespace mixora::headless {
 
@@ -310,7 +314,16 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!main::MainGas) throw std::runtime_error("no gas layer in: " + line);
     main::MainGas->addGas(c, 10);
   } else if (cmd == "open") {
-    throw std::runtime_error("not available yet: tools");
+    std::string tool;
+    if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
+    noMore(in, line);
+    if (tool == "lid" && main::MainCap) main::MainCap->Open();
+    else if (tool == "filter" && main::MainFilter) main::MainFilter->Open();
+    else if (tool == "separator" && main::MainSeparator) main::MainSeparator->Open();
+    else if (tool == "blender" && main::MainBlender) main::MainBlender->Open();
+    else if (tool == "burner" || tool == "cooler")
+      throw std::runtime_error("not available yet: tools");
+    else throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
   } else {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }

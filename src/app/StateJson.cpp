@@ -8,6 +8,10 @@
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "ui/Library.h"
+#include "tools/Blender.h"
+#include "tools/Cap.h"
+#include "tools/Filter.h"
+#include "tools/Separator.h"
 
 namespace mixora {
 
@@ -55,6 +59,15 @@ std::string stateJson(long frame) {
     j.endArray();
     j.field("bubbleTotal", static_cast<double>(l.bubbleTotal));
     j.field("smokeNumber", static_cast<double>(l.smokeNumber));
+    j.endObject();
+  }
+  if (main::MainCap && main::MainFilter && main::MainSeparator && main::MainBlender) {
+    j.key("tools").beginObject();
+    j.field("Cap", main::MainCap->isLock).field("Filter", main::MainFilter->isLock);
+    j.field("Separator", main::MainSeparator->isLock);
+    // The lumps' gravity sign as the separator asks for it.
+    j.field("antiG", main::MainSeparator->isOpen ? -1 : 1);
+    j.field("Blender", main::MainBlender->isOpen).field("blending", main::MainBlender->blending);
     j.endObject();
   }
   j.key("MassLib").beginArray();

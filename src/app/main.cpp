@@ -26,6 +26,11 @@
 #include "platform/Platform.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
+#include "tools/Blender.h"
+#include "tools/Cap.h"
+#include "tools/Filter.h"
+#include "tools/Separator.h"
+#include "matter/Smoke.h"
 
 namespace mixora {
 
@@ -58,6 +63,10 @@ int main::MassId = 1;
 std::vector<std::string> main::startupSteps, main::frameSteps;
 std::shared_ptr<Liquid> main::MainLiquid;
 std::shared_ptr<Gas> main::MainGas;
+std::shared_ptr<Cap> main::MainCap;
+std::shared_ptr<Filter> main::MainFilter;
+std::shared_ptr<Separator> main::MainSeparator;
+std::shared_ptr<Blender> main::MainBlender;
 std::shared_ptr<Library> main::ReagentLibrary;
 main::HeatGesture main::heatGesture;
 bool main::watching_ = false, main::lit_ = false;
@@ -210,6 +219,7 @@ void main::startUp() {
 
   // 10. Icons.
   placeIcons();
+  placeVesselTools();
   step("icons");
 
   // 11. The liquid; the vessel starts empty.
@@ -220,6 +230,8 @@ void main::startUp() {
   heatGesture.overLiquid = [](double x, double y) {
     return MainLiquid && MainLiquid->hitTestDrop(x, y);
   };
+  MainLiquid->hooks.blenderOpen = [] { return MainBlender && MainBlender->isOpen; };
+  if (MainBlender) MainBlender->liquid = MainLiquid;
   step("Liquid");
 
   // 12. The heating gesture.
@@ -258,6 +270,17 @@ void main::shutdown() {
   EffectPlace = MassPlace = EffectPlaceUp = ReagentPlace = TempMassPlace = MainRoundCorner = nullptr;
   movWelcome = logo = LibraryMenuIcon = HelpIconIn = InfoIconIn = VivUroIcon = nullptr;
   MainGas = nullptr;
+  if (MainCap) MainCap->teardown();
+  if (MainFilter) MainFilter->teardown();
+  if (MainSeparator) MainSeparator->teardown();
+  if (MainBlender) MainBlender->teardown();
+  MainCap = nullptr;
+  MainFilter = nullptr;
+  MainSeparator = nullptr;
+  MainBlender = nullptr;
+  Gas::lidLock = nullptr;
+  Smoke::lidClosed = nullptr;
+  VesselWorld::reset();
   MassLib.clear();
   MassId = 1;
   Running = true;
@@ -295,6 +318,48 @@ void main::placeIcons() {
   LibraryMenuIcon->mouseChildren = HelpIconIn->mouseChildren = InfoIconIn->mouseChildren = false;
   LibraryMenuIcon->on(PointerType::Click, [this](PointerEvent&) { tapLibraryIcon(); });
   InfoIconIn->on(PointerType::Click, [this](PointerEvent&) { tapInfoIcon(); });
+}
+
+// The top tools and the blender, in their layers. The lid's lock (also set by the
+// separator) closes the vessel for the gases and the smoke.
+void main::placeVesselTools() {
+  const double W = Window::getWidth(), H = Window::getHeight(), band = Window::getHeight(10);
+  MainCap = engine::make<Cap>();
+  MainCap->setDiv(band, 2 * W);
+  MainCap->init();
+  MainCap->setPage(2);
+  MainCap->draw();
+  layers[L_MainCap]->addChild(MainCap);
+
+  MainSeparator = engine::make<Separator>();
+  MainSeparator->setDiv(band, W);
+  MainSeparator->draw();
+  MainSeparator->init(SlideInContainer::UP);
+  layers[L_MainSeparator]->addChild(MainSeparator);
+
+  MainFilter = engine::make<Filter>();
+  MainFilter->setDiv(band, 2 * W);
+  MainFilter->init();
+  MainFilter->draw();
+  MainFilter->setPage(2, 1);
+  layers[L_MainFilter]->addChild(MainFilter);
+
+  MainBlender = engine::make<Blender>();
+  MainBlender->y = H - 1;
+  MainBlender->setDiv(band, W);
+  MainBlender->draw(&stage_);
+  MainBlender->init(SlideInContainer::DOWN);
+  MainBlender->libraryOpen = [] { return ReagentLibrary && ReagentLibrary->isOpen; };
+  layers[L_MainBlender]->addChild(MainBlender);
+
+  MainCap->filter = MainFilter;
+  MainCap->separator = MainSeparator;
+  MainFilter->cap = MainCap;
+  MainFilter->separator = MainSeparator;
+  MainSeparator->cap = MainCap;
+  MainSeparator->filter = MainFilter;
+  Gas::lidLock = [] { return MainCap && MainCap->isLock; };
+  Smoke::lidClosed = [] { return MainCap && MainCap->isLock; };
 }
 
 void main::startWelcome() {

@@ -20,6 +20,10 @@ class Library;
 class LiquidReagent;
 class Reagent;
 class Gas;
+class Cap;
+class Filter;
+class Separator;
+class Blender;
 
 class main : public engine::Node {
  public:
@@ -53,6 +57,11 @@ class main : public engine::Node {
   static std::shared_ptr<engine::Clip> LibraryMenuIcon, HelpIconIn, InfoIconIn, VivUroIcon;
   static std::shared_ptr<Liquid> MainLiquid;  // the liquid in the vessel
   static std::shared_ptr<Gas> MainGas;  // the gases above the liquid and their veil
+  // The lid, the filter, the separator plate and the blender blade.
+  static std::shared_ptr<Cap> MainCap;
+  static std::shared_ptr<Filter> MainFilter;
+  static std::shared_ptr<Separator> MainSeparator;
+  static std::shared_ptr<Blender> MainBlender;
 
   static std::shared_ptr<Library> ReagentLibrary;
   // Portions taken from the library: a liquid unit that follows the finger, a gas puff,
@@ -94,6 +103,7 @@ class main : public engine::Node {
   void startUp();
   void step(const char* name) { startupSteps.emplace_back(name); }
   void placeIcons();
+  void placeVesselTools();
   void updateIcons();
   void watchHeatGesture();
   static bool watching_, lit_;
