@@ -24,6 +24,8 @@
 #include "tools/Cap.h"
 #include "tools/Filter.h"
 #include "tools/Separator.h"
+#include "tools/Burner.h"
+#include "tools/Cooler.h"
 
 namespace mixora::headless {
 
@@ -304,7 +306,13 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!main::MainLiquid) throw std::runtime_error("no liquid in: " + line);
     main::MainLiquid->addVolume(ml, c, temp);
   } else if (cmd == "lump") {
-    throw std::runtime_error("not available yet: lumps");
+    std::string name;
+    if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
+    double grams = num(in, line), lx = num(in, line), ly = num(in, line);
+    noMore(in, line);
+    const Chem* c = Database::GetChem(name);
+    if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
+    main::produceMass(c, lx, ly, grams);
   } else if (cmd == "gas") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
@@ -317,11 +325,14 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     std::string tool;
     if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
     noMore(in, line);
-    if (tool == "lid" && main::MainCap) main::MainCap->Open();
+    if (tool == "burner" && main::MainBurner) main::MainBurner->Open();
+    else if (tool == "cooler" && main::MainCooler) main::MainCooler->Open();
+    else if (tool == "lid" && main::MainCap) main::MainCap->Open();
     else if (tool == "filter" && main::MainFilter) main::MainFilter->Open();
     else if (tool == "separator" && main::MainSeparator) main::MainSeparator->Open();
     else if (tool == "blender" && main::MainBlender) main::MainBlender->Open();
-    else if (tool == "burner" || tool == "cooler")
+    else if (tool == "burner" || tool == "cooler" || tool == "lid" || tool == "filter" ||
+             tool == "separator" || tool == "blender")
       throw std::runtime_error("not available yet: tools");
     else throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
   } else {

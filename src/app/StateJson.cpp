@@ -7,6 +7,11 @@
 #include "device/Ameter.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "matter/Mass.h"
+#include "chem/Chem.h"
+#include "tools/Burner.h"
+#include "tools/Cooler.h"
+#include "tools/Heater.h"
 #include "ui/Library.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
@@ -61,18 +66,30 @@ std::string stateJson(long frame) {
     j.field("smokeNumber", static_cast<double>(l.smokeNumber));
     j.endObject();
   }
-  if (main::MainCap && main::MainFilter && main::MainSeparator && main::MainBlender) {
-    j.key("tools").beginObject();
-    j.field("Cap", main::MainCap->isLock).field("Filter", main::MainFilter->isLock);
-    j.field("Separator", main::MainSeparator->isLock);
-    // The lumps' gravity sign as the separator asks for it.
-    j.field("antiG", main::MainSeparator->isOpen ? -1 : 1);
-    j.field("Blender", main::MainBlender->isOpen).field("blending", main::MainBlender->blending);
-    j.endObject();
-  }
   j.key("MassLib").beginArray();
   for (auto& [key, lump] : main::MassLib) j.value(key);
   j.endArray();
+  j.key("lumps").beginArray();
+  for (auto& [key, lump] : main::MassLib) {
+    if (!lump) continue;
+    j.beginObject().field("key", key).field("CName", lump->reagentName);
+    j.field("mass", lump->getMass()).field("temp", lump->temp).field("x", lump->x).field("y", lump->y);
+    j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater).endObject();
+  }
+  j.endArray();
+  if (main::MainHeater || main::MainBurner || main::MainCooler || main::MainCap) {
+    j.key("tools").beginObject();
+    if (main::MainHeater) j.field("Heater", main::MainHeater->isOpen);
+    if (main::MainBurner) j.field("Burner", main::MainBurner->isOpen).field("burnerX", main::MainBurner->x);
+    if (main::MainCooler) j.field("Cooler", main::MainCooler->isOpen).field("coolerX", main::MainCooler->x);
+    if (main::MainCap) j.field("Cap", main::MainCap->isLock);
+    if (main::MainFilter) j.field("Filter", main::MainFilter->isLock);
+    // The lumps' gravity sign as the separator asks for it.
+    if (main::MainSeparator)
+      j.field("Separator", main::MainSeparator->isLock).field("antiG", main::MainSeparator->isOpen ? -1 : 1);
+    if (main::MainBlender) j.field("Blender", main::MainBlender->isOpen).field("blending", main::MainBlender->blending);
+    j.endObject();
+  }
   if (main::ReagentLibrary) {
     auto& lib = *main::ReagentLibrary;
     j.key("library").beginObject();

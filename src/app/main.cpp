@@ -7,6 +7,7 @@
 #include "app/Delayer.h"
 #include "app/Input.h"
 #include "app/Loc.h"
+#include "app/Macro.h"
 #include "app/Saver.h"
 #include "app/Window.h"
 #include "art/Art.h"
@@ -15,9 +16,13 @@
 #include "device/Ameter.h"
 #include "device/Viber.h"
 #include "engine/Profiler.h"
+#include "engine/Random.h"
 #include "engine/Tween.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "matter/Mass.h"
+#include "matter/Material.h"
+#include "matter/Solid.h"
 #include "platform/Audio.h"
 #include "ui/Library.h"
 #include "ui/LibraryArt.h"
@@ -26,6 +31,9 @@
 #include "platform/Platform.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
+#include "tools/Burner.h"
+#include "tools/Cooler.h"
+#include "tools/Heater.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
 #include "tools/Filter.h"
@@ -63,6 +71,10 @@ int main::MassId = 1;
 std::vector<std::string> main::startupSteps, main::frameSteps;
 std::shared_ptr<Liquid> main::MainLiquid;
 std::shared_ptr<Gas> main::MainGas;
+std::shared_ptr<Solid> main::MainSolid;
+std::shared_ptr<Heater> main::MainHeater;
+std::shared_ptr<Burner> main::MainBurner;
+std::shared_ptr<Cooler> main::MainCooler;
 std::shared_ptr<Cap> main::MainCap;
 std::shared_ptr<Filter> main::MainFilter;
 std::shared_ptr<Separator> main::MainSeparator;
@@ -164,7 +176,8 @@ void main::startUp() {
   movWelcome->mouseEnabled = movWelcome->mouseChildren = false;
   step("welcome-clip");
 
-  // 7. The frame loop.
+  // 7. The physics world, then the frame loop.
+  MainSolid = std::make_shared<Solid>();
   frameHook_ = stage.addFrameHook([this] { update(); });
   step("frame-loop");
 
@@ -217,8 +230,9 @@ void main::startUp() {
   Input::init(&stage);
   step("Input");
 
-  // 10. Icons.
+  // 10. Icons and tools.
   placeIcons();
+  placeTools();
   placeVesselTools();
   step("icons");
 
@@ -227,6 +241,12 @@ void main::startUp() {
   MainLiquid->init(&stage, EffectPlace, EffectPlaceUp);
   layers[L_MainLiquid]->addChild(MainLiquid);
   Ameter::liquidVolume = [] { return MainLiquid ? MainLiquid->realVolume : 0.0; };
+  MainLiquid->hooks.submergedLumpVolume = [] {
+    double v = 0;
+    for (auto& [key, lump] : MassLib)
+      if (lump && lump->Life && lump->body && lump->isUnderWater) v += lump->getVolume();
+    return v;
+  };
   heatGesture.overLiquid = [](double x, double y) {
     return MainLiquid && MainLiquid->hitTestDrop(x, y);
   };
@@ -270,6 +290,17 @@ void main::shutdown() {
   EffectPlace = MassPlace = EffectPlaceUp = ReagentPlace = TempMassPlace = MainRoundCorner = nullptr;
   movWelcome = logo = LibraryMenuIcon = HelpIconIn = InfoIconIn = VivUroIcon = nullptr;
   MainGas = nullptr;
+  // The lumps let go of their bodies before the world goes.
+  for (auto& [key, lump] : MassLib)
+    if (lump) lump->Destroy();
+  MassLib.clear();
+  MainSolid = nullptr;
+  if (MainHeater && MainHeater->isOpen) MainHeater->end();
+  if (MainBurner) MainBurner->detach();
+  if (MainCooler) MainCooler->detach();
+  MainHeater = nullptr;
+  MainBurner = nullptr;
+  MainCooler = nullptr;
   if (MainCap) MainCap->teardown();
   if (MainFilter) MainFilter->teardown();
   if (MainSeparator) MainSeparator->teardown();
@@ -320,6 +351,50 @@ void main::placeIcons() {
   InfoIconIn->on(PointerType::Click, [this](PointerEvent&) { tapInfoIcon(); });
 }
 
+void main::placeTools() {
+  const double W = Window::getWidth(), H = Window::getHeight();
+  MainBurner = engine::make<Burner>();
+  MainBurner->x = 0;
+  MainBurner->y = H - 1;
+  MainBurner->setDiv(Window::getHeight(10), 2 * W);
+  MainBurner->draw();
+  MainBurner->setPage(2, 0);
+  layers[L_MainBurner]->addChild(MainBurner);
+
+  MainCooler = engine::make<Cooler>();
+  MainCooler->x = -W;
+  MainCooler->y = H - 1;
+  MainCooler->setDiv(Window::getHeight(10), 2 * W);
+  MainCooler->draw();
+  MainCooler->setPage(2, 1);
+  layers[L_MainCooler]->addChild(MainCooler);
+  MainBurner->partner = MainCooler;
+  MainCooler->partner = MainBurner;
+
+  MainHeater = engine::make<Heater>();
+  layers[L_MainHeater]->addChild(MainHeater);
+  MainHeater->shell.heatLiquid = [](double t) { heatLiquid(t); };
+  MainHeater->shell.heatGas = [](double t) { heatGas(t); };
+  MainHeater->shell.heatMass = [](double t) -> const Chem* {
+    auto lump = heatMass(t);
+    return lump ? lump->chem : nullptr;
+  };
+  heatGesture.canStart = [] {
+    if (!MainHeater || MainHeater->isOpen) return false;
+    if (ReagentLibrary && ReagentLibrary->isOpen) return false;
+    if (MainSolid && MainSolid->isDragging) return false;
+    auto held = [](const auto& tool) { return tool && tool->dragging; };
+    return !held(MainBurner) && !held(MainCooler) && !held(MainCap) && !held(MainFilter) &&
+           !held(MainSeparator) && !held(MainBlender);
+  };
+  heatGesture.start = [] {
+    if (MainHeater) MainHeater->Start();
+  };
+  heatGesture.end = [] {
+    if (MainHeater && MainHeater->isOpen) MainHeater->end();
+  };
+}
+
 // The top tools and the blender, in their layers. The lid's lock (also set by the
 // separator) closes the vessel for the gases and the smoke.
 void main::placeVesselTools() {
@@ -362,6 +437,24 @@ void main::placeVesselTools() {
   Smoke::lidClosed = [] { return MainCap && MainCap->isLock; };
 }
 
+// A bottom tool that is in heats (or cools) the liquid and the lumps lying on it.
+void main::bottomHeat(BottomStrip& tool, double heat) {
+  if (MainLiquid) MainLiquid->addThermal(heat);
+  for (auto& [key, lump] : MassLib)
+    if (lump && lump->Life && lump->que0 && lump->que0->overlaps(tool)) lump->addThermal(heat);
+}
+
+void main::heatLiquid(double t) {
+  if (!MainLiquid || !Window::stage) return;
+  if (MainLiquid->hitTestDrop(Window::stage->pointerX(), Window::stage->pointerY())) MainLiquid->addThermal(t);
+}
+
+void main::heatGas(double t) {
+  if (!MainGas || !Window::stage) return;
+  if (MainLiquid && MainLiquid->hitTestDrop(Window::stage->pointerX(), Window::stage->pointerY())) return;
+  MainGas->addThermal(t);
+}
+
 void main::startWelcome() {
   stage_.addChild(movWelcome);
   isWelcome = 0;
@@ -392,7 +485,87 @@ void main::startWelcome() {
 }
 
 void main::removeAllMass() {
-  // Lumps fade out through their own removal; none exist before the lumps are built.
+  // Removal clears the lump's entry, so walk a copy.
+  auto all = MassLib;
+  for (auto& [key, lump] : all)
+    if (lump) lump->Remove();
+}
+
+std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, double amount, double temp,
+                                        bool prep) {
+  const std::string key = nextMassKey();
+  auto lump = engine::make<Mass>();
+  MassLib[key] = lump;
+  lump->x = x;
+  lump->y = y;
+  if (temp != 0) lump->setTemp(temp);
+  lump->produceForm(chem, amount);
+  if (amount > Macro::MIN_MASS * Window::getDev()) {
+    if (MassPlace) MassPlace->addChild(lump);
+    if (prep) lump->Prep();
+    return lump;
+  }
+  // Too small to show: its own first update ends it.
+  if (prep && MainLiquid) {
+    const double n = std::floor(engine::Random::next() * 4 + 0.5) + 2;
+    MainLiquid->addSolution(x, y, chem, lump->que0->imageHeight(), 1, n, true);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Mass> main::createMass(Reagent& tile, bool isUp, bool laying) {
+  const std::string key = nextMassKey();
+  auto lump = engine::make<Mass>();
+  MassLib[key] = lump;
+  engine::Point at = laying && Window::stage ? engine::Point{Window::stage->pointerX(), Window::stage->pointerY()}
+                                             : tile.localToGlobal({0, 0});
+  lump->x = at.x;
+  lump->y = at.y;
+  lump->copyForm(tile, laying);
+  lump->beginDrag();
+  NodePtr place = isUp ? TempMassPlace : MassPlace;
+  if (place) place->addChild(lump);
+  return lump;
+}
+
+std::shared_ptr<Mass> main::breakMass(Mass& lump, int n, double p) {
+  auto keep = std::static_pointer_cast<Mass>(lump.shared_from_this());
+  p /= n;
+  std::shared_ptr<Mass> last;
+  for (int i = 0; i < n; ++i) {
+    const std::string key = nextMassKey();
+    auto piece = engine::make<Mass>();
+    MassLib[key] = piece;
+    piece->x = lump.x + 5 * i;
+    piece->y = lump.y - 5 * i;
+    piece->world = lump.world;
+    piece->breakFormMass(lump, p);
+    if (MassPlace) MassPlace->addChild(piece);
+    last = piece;
+  }
+  lump.Remove();
+  return last;
+}
+
+void main::transferMass(const std::string& key, double size, double temp) {
+  const std::string k = nextMassKey();
+  auto lump = engine::make<Mass>();
+  MassLib[k] = lump;
+  lump->x = Window::getWidth(50);
+  lump->y = -Window::getWidth(1);
+  lump->transferMass(key, size, temp);
+  if (MassPlace) MassPlace->addChild(lump);
+}
+
+std::shared_ptr<Mass> main::heatMass(double t, const engine::Node* heater) {
+  if (!heater && layers[L_MainHeater]) heater = layers[L_MainHeater].get();
+  if (!heater) return nullptr;
+  for (auto& [key, lump] : MassLib) {
+    if (!lump || !lump->Life || !lump->que0->overlaps(*heater)) continue;
+    lump->addThermal(t);
+    return lump;
+  }
+  return nullptr;
 }
 
 void main::tapLibraryIcon() {
@@ -499,7 +672,12 @@ void main::watchHeatGesture() {
 void main::update() {
   frameSteps.clear();
   if (Running) {
-    // Physics and meter: added with the parts that build them.
+    if (MainSolid) {
+      engine::Profiler::Phase p("physics");
+      MainSolid->Update();
+      frameSteps.emplace_back("physics");
+    }
+    // The meter: added with its part.
     if (MainGas) {
       engine::Profiler::Phase p("gas");
       MainGas->update();
@@ -510,7 +688,17 @@ void main::update() {
       Input::update();
       frameSteps.emplace_back("Input");
     }
-    // Dissolving, liquid reactions, burner and cooler: added with their parts.
+    // Dissolving and liquid reactions: added with their parts.
+    if (MainBurner) {
+      engine::Profiler::Phase p("burner");
+      if (MainBurner->isOpen == 1) bottomHeat(*MainBurner, Burner::HEAT);
+      frameSteps.emplace_back("burner");
+    }
+    if (MainCooler) {
+      engine::Profiler::Phase p("cooler");
+      if (MainCooler->isOpen == 1) bottomHeat(*MainCooler, Cooler::COOL);
+      frameSteps.emplace_back("cooler");
+    }
   }
   if (ReagentLibrary) {
     engine::Profiler::Phase p("library");

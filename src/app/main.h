@@ -20,6 +20,12 @@ class Library;
 class LiquidReagent;
 class Reagent;
 class Gas;
+class Solid;
+class Chem;
+class Heater;
+class Burner;
+class Cooler;
+class BottomStrip;
 class Cap;
 class Filter;
 class Separator;
@@ -57,11 +63,19 @@ class main : public engine::Node {
   static std::shared_ptr<engine::Clip> LibraryMenuIcon, HelpIconIn, InfoIconIn, VivUroIcon;
   static std::shared_ptr<Liquid> MainLiquid;  // the liquid in the vessel
   static std::shared_ptr<Gas> MainGas;  // the gases above the liquid and their veil
+  static std::shared_ptr<Solid> MainSolid;  // the physics world of the lumps
+  static std::shared_ptr<Heater> MainHeater;  // the flame of the heating gesture
+  static std::shared_ptr<Burner> MainBurner;
+  static std::shared_ptr<Cooler> MainCooler;
   // The lid, the filter, the separator plate and the blender blade.
   static std::shared_ptr<Cap> MainCap;
   static std::shared_ptr<Filter> MainFilter;
   static std::shared_ptr<Separator> MainSeparator;
   static std::shared_ptr<Blender> MainBlender;
+  // The flame's heat: the liquid when the finger is over it, else the gases.
+  static void heatLiquid(double t);
+  static void heatGas(double t);
+  static void bottomHeat(BottomStrip& tool, double heat);
 
   static std::shared_ptr<Library> ReagentLibrary;
   // Portions taken from the library: a liquid unit that follows the finger, a gas puff,
@@ -76,6 +90,18 @@ class main : public engine::Node {
   static int MassId;
   static std::string nextMassKey();
   static void removeMass(const Mass* m);
+  // A lump of `amount` g at (x, y); shown and returned only above MIN_MASS × getDev().
+  // temp 0 keeps the lump's own 25 °C; prep fades it in as a fresh precipitate.
+  static std::shared_ptr<Mass> produceMass(const Chem* chem, double x, double y, double amount,
+                                           double temp = 0, bool prep = false);
+  // A lump from a library tile, being dragged; over the library when isUp.
+  static std::shared_ptr<Mass> createMass(Reagent& tile, bool isUp, bool laying = false);
+  // n pieces sharing p / n of the lump's size each; the lump fades away. Returns the last.
+  static std::shared_ptr<Mass> breakMass(Mass& lump, int n, double p);
+  // A lump arriving from the paired device, just above the top edge at the middle.
+  static void transferMass(const std::string& key, double size, double temp);
+  // Heats the first living lump that overlaps the heater (the MainHeater slot unless given).
+  static std::shared_ptr<Mass> heatMass(double t, const engine::Node* heater = nullptr);
 
   // Named steps of the start-up in the order they ran, and the loop's steps of the last frame.
   static std::vector<std::string> startupSteps;
@@ -103,6 +129,7 @@ class main : public engine::Node {
   void startUp();
   void step(const char* name) { startupSteps.emplace_back(name); }
   void placeIcons();
+  void placeTools();
   void placeVesselTools();
   void updateIcons();
   void watchHeatGesture();

@@ -4,6 +4,8 @@
 
 #include "app/Delayer.h"
 #include "app/Window.h"
+#include "app/main.h"
+#include "matter/Mass.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Viber.h"
@@ -272,13 +274,14 @@ void Library::releaseHeld() {
   Tween::to(unit, &unit->scaleY, unit->scaleY, 1, 0.2, Ease::QuadOut);
 }
 
-void Library::dispense(bool atFinger, bool /*onTop: lumps*/) {
+void Library::dispense(bool atFinger, bool onTop) {
   Reagent& tile = *pressedReagent;
   const std::string type = tile.chem ? tile.chem->Type : "";
   if (type == "Liquid") {
     if (shell.createLiquid) heldLiquid = shell.createLiquid(tile, atFinger);
   } else if (type == "Solid") {
-    // Lumps are not built yet: a solid tile gives its feedback and nothing more.
+    // Every portion is let go in the step that makes it: the lump falls under physics.
+    if (auto lump = main::createMass(tile, onTop, atFinger)) lump->endDrag();
   } else {
     if (shell.createGas) shell.createGas(tile);
     if (shell.addGas) shell.addGas(tile);

@@ -1,0 +1,375 @@
+#include "matter/Mass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Macro.h"
+#include "app/Window.h"
+#include "app/main.h"
+#include "chem/Chem.h"
+#include "chem/Database.h"
+#include "device/Ameter.h"
+#include "engine/Random.h"
+#include "engine/Stage.h"
+#include "engine/Tween.h"
+#include "link/VivUro.h"
+#include "liquid/Liquid.h"
+#include "matter/Material.h"
+#include "matter/Solid.h"
+#include "sound/SoundBot.h"
+#include "ui/Reagent.h"
+
+namespace mixora {
+
+using engine::Ease;
+using engine::Tween;
+
+namespace {
+constexpr double kDeg = 180.0 / M_PI;
+double minMass() { return Macro::MIN_MASS * Window::getDev(); }
+}  // namespace
+
+Mass::Mass() : Div("Mass") {
+  deep = engine::Random::next() * 0.2 - 0.1;
+  ques = engine::make<Material>();
+  ques->name = "ques";
+  que0 = engine::make<Material>();
+  que0->name = "que0";
+  que1 = engine::make<Material>();
+  que1->name = "que1";
+  qMask = engine::make<engine::Node>("qMask");
+  auto m = engine::make<engine::Node>("Mask");
+  // A unit square standing on its reference point: scaled to size, its lower edge is the surface.
+  m->graphics.beginFill(0xFFFFFF, 1);
+  m->graphics.drawRect(-0.5, -1, 1, 1);
+  m->graphics.endFill();
+  qMask->addChild(m);
+  qMask->visible = false;
+  addChild(ques);
+  addChild(que0);
+  addChild(que1);
+  addChild(qMask);
+  mouseChildren = false;
+}
+
+Mass::~Mass() {
+  step_.stop();
+  body.reset();
+}
+
+double Mass::getMass() const { return body ? body->GetMass() : 0; }
+
+double Mass::getVolume() const {
+  return chem && chem->Density1 > 0 ? getMass() / chem->Density1 : 0;
+}
+
+void Mass::tintPictures() {
+  que0->tint(chem, 0.6);
+  que1->tint(chem, 0.6);
+  ques->semiCopy(*que0);
+  // The shadow is the lump's outline on the dark floor, in its own colour, dim.
+  ques->ImageColor->engine::Node::tint = {chem ? chem->getColor(25) : 0x808080, 0.8};
+}
+
+void Mass::produceForm(const Chem* c, double amount) {
+  chem = c;
+  uw = c && c->Density1 > 0 ? 30 * std::sqrt(std::max(amount, 0.0) / c->Density1) : 0;
+  reagentName = c ? c->CName : "";
+  que0->Set(c, uw, 0);
+  que1->Copy(*que0);
+  tintPictures();
+  init(true);
+}
+
+void Mass::copyForm(const Reagent& tile, bool morph) {
+  chem = tile.chem;
+  reagentName = chem ? chem->CName : "";
+  if (tile.que0) {
+    if (morph) que0->CopyMorph(*tile.que0);
+    else que0->Copy(*tile.que0);
+    // The tile's picture as it stands on the screen, unturned.
+    const auto& img = *tile.que0->ImageColor;
+    uw = img.contentBounds().w * std::fabs(img.scaleX) * std::fabs(tile.que0->scaleX) * std::fabs(tile.scaleX);
+  }
+  que1->Copy(*que0);
+  tintPictures();
+  init(true);
+}
+
+void Mass::breakFormMass(const Mass& parent, double p) {
+  chem = parent.chem;
+  reagentName = parent.reagentName;
+  temp = parent.temp;
+  isUnderWater = parent.isUnderWater;
+  que0->Copy(*parent.que0);
+  que0->changeSize(parent.que0->imageHeight() * p);
+  uw = parent.uw * p;
+  que1->Copy(*que0);
+  tintPictures();
+  init(true);
+}
+
+void Mass::transferMass(const std::string& name, double size, double t) {
+  chem = Database::GetChem(name);
+  reagentName = name;
+  que0->Set(chem, size, 0);
+  uw = size;
+  temp = t;
+  que1->Copy(*que0);
+  tintPictures();
+  init(true);
+}
+
+void Mass::init(bool spin) {
+  Life = true;
+  if (!world) world = main::MainSolid.get();
+  auto self = std::static_pointer_cast<Mass>(shared_from_this());
+  step_.start(self, &Mass::update);
+  if (world && chem) {
+    const double side = 0.7 * uw;
+    body = world->AddSolid(x, y, que0->ImageColor->rotation / kDeg, chem->Density1, side, side, "box",
+                           chem->friction, chem->restitution, reinterpret_cast<uintptr_t>(this));
+    if (spin) body->SetAngularVelocity(static_cast<float>(engine::Random::next() * 2 - 1));
+  }
+  alpha = 0;
+  Tween::to(self, &alpha, 0, 1, 0.2, Ease::QuadOut);
+}
+
+void Mass::beginDrag() {
+  isDragging = true;
+  if (body) body->SetEnabled(false);
+}
+
+void Mass::endDrag() {
+  isDragging = false;
+  if (body) body->SetEnabled(true);
+}
+
+void Mass::addThermal(double n) {
+  if (n == 0 || !chem) return;
+  const double m = getMass();
+  double dt = n * 1000 / chem->KH / m;
+  if (std::isnan(dt)) return;
+  temp += std::clamp(dt, -Macro::MAX_TEMP_CHANGE, Macro::MAX_TEMP_CHANGE);
+}
+
+std::shared_ptr<Mass> Mass::Split(int count, double fraction, bool isFraction) {
+  auto self = std::static_pointer_cast<Mass>(shared_from_this());
+  if (!isFraction) {
+    const double m = getMass();
+    fraction = m > 0 ? fraction / m : 0;
+  }
+  if (fraction <= 0 || count <= 0) {
+    Destroy();
+    return self;
+  }
+  auto last = main::breakMass(*this, count, fraction);
+  if (isHook && last) {
+    isHook = false;
+    last->isHook = true;
+  }
+  return last;
+}
+
+void Mass::Prep() {
+  auto self = std::static_pointer_cast<Mass>(shared_from_this());
+  // The fresh precipitate's own fade replaces the ordinary fade-in.
+  Tween::stopAllOf(&alpha);
+  alpha = 0;
+  auto settling = std::make_shared<bool>(true);
+  std::weak_ptr<Mass> weak = self;
+  Tween::to(self, &alpha, 0, 1, std::min(getMass() * 10, 5.0), Ease::QuadOut, {}, [weak, settling](double) {
+    auto m = weak.lock();
+    if (!m || !*settling) return;
+    if (auto& l = main::MainLiquid) {
+      const int n = static_cast<int>(std::floor(engine::Random::next() * 3 + 0.5)) + 1;
+      l->addSolution(m->x, m->y, m->chem, m->que0->imageHeight(), m->alpha, n, true);
+    }
+    if (m->body && m->body->GetLinearVelocity().Length() < 10) *settling = false;
+  });
+}
+
+void Mass::dropBody() {
+  if (body && world && !body->gone()) world->DestroyBody(*body);
+  body.reset();
+}
+
+void Mass::Remove() {
+  if (!Life) return;
+  Life = false;
+  dropBody();
+  step_.stop();
+  auto self = std::static_pointer_cast<Mass>(shared_from_this());
+  std::weak_ptr<Mass> weak = self;
+  Tween::to(self, &alpha, alpha, 0, 0.2, Ease::QuadOut, [weak] {
+    if (auto m = weak.lock()) m->Destroy();
+  });
+}
+
+void Mass::Destroy() {
+  auto keep = shared_from_this();
+  Life = false;
+  dropBody();
+  step_.stop();
+  removeFromParent();
+  main::removeMass(this);
+}
+
+void Mass::update() {
+  auto keep = shared_from_this();  // Destroy may drop the last owner
+  if (isDragging && Window::stage) {
+    x = Window::stage->pointerX();
+    y = Window::stage->pointerY();
+  }
+  if (!main::Running) return;
+  // Reactions of the lump alone come first once the reaction engine exists.
+  if (Life && (!body || body->gone() || getMass() <= minMass())) {
+    Destroy();
+    return;
+  }
+  updateMask();
+  updatePosition();
+  if (!parent()) return;  // left the vessel
+  if (Life) liquidContact();
+  if (!parent()) return;
+  updateTemp();
+  if (!parent()) return;
+  updateShadow();
+}
+
+void Mass::updateMask() {
+  const Liquid* l = main::MainLiquid.get();
+  const bool antiG = world && world->antiG == -1;
+  if (!l || l->realVolume <= 0 || antiG) {
+    que1->mask = nullptr;
+    que0->alpha = 1;
+    return;
+  }
+  que1->mask = qMask;
+  const double ds = l->getDepthScale();
+  const double k = std::max(std::min(6 * ds, 1.0), 1e-3);
+  const double h = 1.1 * que0->imageHeight();
+  auto m = qMask->childByName("Mask");
+  m->scaleY = h;
+  m->scaleX = h / k;
+  que0->alpha = std::min(1 - l->getBelowAlpha(), 0.5);
+  qMask->y = std::min(l->getSubmerged(x, y - l->depth * deep), que0->imageHeight() / 2);
+  qMask->x = 0;
+  qMask->rotation = -l->angle * kDeg;
+}
+
+void Mass::updatePosition() {
+  if (!body) return;
+  if (isDragging) {
+    body->SetTransform(b2Vec2(static_cast<float>(Solid::toWorld(x)), static_cast<float>(Solid::toWorld(y))),
+                       body->GetAngle());
+  } else {
+    const b2Vec2 p = body->GetPosition();
+    const double depth = main::MainLiquid ? main::MainLiquid->depth : 0;
+    x = Solid::toPixels(p.x);
+    y = Solid::toPixels(p.y) + depth * deep;
+    que0->changeRotation(body->GetAngle() * kDeg);
+    que1->changeRotation(body->GetAngle() * kDeg);
+  }
+  if (y <= -100) leaveTop();
+  else if (y > Window::getHeight(110)) Destroy();
+}
+
+void Mass::leaveTop() {
+  if (std::fabs(Ameter::angle) > M_PI / 2) {
+    VivUro::Transfer(reagentName, Reagent::number(uw), Reagent::number(temp));
+  }
+  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04);
+  Destroy();
+}
+
+void Mass::liquidContact() {
+  Liquid* l = main::MainLiquid.get();
+  speed = body ? body->GetLinearVelocity().Length() : 0;
+  const bool inside = l && l->realVolume > 0 && l->hitTestDrop(x, y);
+  if (inside) {
+    if (!isUnderWater) enterLiquid();
+    stayInLiquid();
+  } else {
+    if (isUnderWater) {
+      isUnderWater = false;
+      if (body) body->SetEnabled(true);
+    }
+    outsideLiquid();
+  }
+}
+
+void Mass::enterLiquid() {
+  Liquid& l = *main::MainLiquid;
+  isUnderWater = true;
+  if (speed > kSplashSpeed) l.addDropLiquid(x, y + 20, std::min((speed - kSplashSpeed) / 8, 5.0), 0);
+  if (l.getAvgTemp() < temp - 10 && speed < kHissSpeed) {
+    SoundBot::stream("Au_Steam_impact", 0.05);
+    l.addBubble(x, y, 3);
+  }
+}
+
+void Mass::stayInLiquid() {
+  Liquid& l = *main::MainLiquid;
+  // Reactions with the liquid and dissolving come here once those parts exist.
+  auto entries = l.chemList;  // heat may end an entry
+  for (auto& e : entries) {
+    if (!e) continue;
+    const double d = e->temp - temp;
+    if (d == 0) continue;
+    addThermal(0.05 * d);
+    e->addThermal(-0.05 * d);
+    if (d < -10) {
+      const int n = static_cast<int>(std::fabs(std::ceil(d / 10)));
+      l.addBubble(x + (engine::Random::next() * 20 - 10), y, n);
+    }
+  }
+  if (body) body->SetEnabled(!l.isFrozen);
+}
+
+void Mass::outsideLiquid() {
+  if (Ameter::shaking2 > 5 && engine::Random::next() < 0.1) {
+    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3);
+    if (getMass() * 0.4 / 2 > Macro::MIN_MASS) {
+      Split(2, 0.8);
+      return;
+    }
+  }
+  double d = 25 - temp;
+  if (d != 0) {
+    d = std::max(d, -50.0);
+    addThermal(0.005 * d);
+  }
+  // Reactions with the gases come here once the reaction engine exists.
+}
+
+void Mass::updateTemp() {
+  if (!chem) return;
+  if (temp >= chem->MP) {
+    if (engine::Random::next() >= Macro::CHANCE * 0.1) return;
+    temp = chem->MP;
+    if (chem->CName != "I2" && main::MainLiquid) main::MainLiquid->addMeltVolume(0.1, chem, chem->MP + 5);
+    const double m = getMass();
+    if (m <= 0.5) Destroy();
+    else main::breakMass(*this, 1, 1 - 0.5 / m);
+  } else if (temp < Macro::MIN_TEMP) {
+    temp = Macro::MIN_TEMP;
+  }
+}
+
+void Mass::updateShadow() {
+  const Liquid* l = main::MainLiquid.get();
+  const double floorY = Window::getHeight(98);
+  const double ds = l ? l->getDepthScale() : 0;
+  const double belowAlpha = l ? l->getBelowAlpha() : 0;
+  const auto& img = *que0->ImageColor;
+  const double w0 = img.contentBounds().w * std::fabs(img.scaleX), h0 = que0->imageHeight();
+  const double w = w0 * y / floorY;
+  ques->y = floorY - y + h0 / 3;
+  // The shadow is a flat copy of the picture, so its own size is the picture's.
+  ques->scaleX = w0 > 0 ? w / w0 : 0;
+  ques->scaleY = h0 > 0 ? ds * w * 3 / h0 : 0;
+  ques->alpha = std::clamp((1 - belowAlpha) * (y - Window::getHeight(50)) / Window::getHeight(48), 0.0, 1.0);
+}
+
+}  // namespace mixora
