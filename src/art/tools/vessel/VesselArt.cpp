@@ -141,7 +141,7 @@ engine::NodePtr makeFilterMesh(double w) {
 
 engine::NodePtr makeSeparatorPlate(double w, double h) {
   const double s = unit(w), hw = w / 2;
-  const double plate = h * 0.5, tabW = w * 0.14, tabH = h * 0.42;
+  const double plate = h * 0.5, tabW = w * 0.09, tabH = h * 0.3;
   auto n = engine::make("separatorPicture");
   n->mouseEnabled = false;
   n->mouseChildren = false;
@@ -152,15 +152,17 @@ engine::NodePtr makeSeparatorPlate(double w, double h) {
   brush(g, glass(0, plate, 0.08, 0.22));
   g.drawRect(-hw, 0, w, plate);
   g.endFill();
-  // The pull tab under the middle of the plate.
-  brush(g, glass(plate, plate + tabH, 0.2, 0.08));
-  g.drawRoundRect(-tabW / 2, plate - 8 * s, tabW, tabH + 8 * s, 10 * s);
-  g.endFill();
-  pen(g, 2.2 * s, kWhite, 0.8);
-  g.drawRoundRect(-tabW / 2, plate - 8 * s, tabW, tabH + 8 * s, 10 * s);
-  pen(g, 2 * s, kMist, 0.7);
-  g.moveTo(-tabW * 0.22, plate + tabH * 0.55);
-  g.lineTo(tabW * 0.22, plate + tabH * 0.55);
+  // Two pull tabs under the plate, clear of the icons along the top.
+  for (double cx : {-w * 0.2, w * 0.2}) {
+    brush(g, glass(plate, plate + tabH, 0.2, 0.08));
+    g.drawRoundRect(cx - tabW / 2, plate - 8 * s, tabW, tabH + 8 * s, 10 * s);
+    g.endFill();
+    pen(g, 2.2 * s, kWhite, 0.8);
+    g.drawRoundRect(cx - tabW / 2, plate - 8 * s, tabW, tabH + 8 * s, 10 * s);
+    pen(g, 2 * s, kMist, 0.7);
+    g.moveTo(cx - tabW * 0.22, plate + tabH * 0.55);
+    g.lineTo(cx + tabW * 0.22, plate + tabH * 0.55);
+  }
   // The plate's lower face is the bright edge the lumps gather under.
   pen(g, 2.6 * s, kWhite, 0.9);
   g.moveTo(-hw, plate);
@@ -173,16 +175,14 @@ engine::NodePtr makeSeparatorPlate(double w, double h) {
   // Chevrons pointing up: the lumps' gravity is turned towards the plate.
   auto arrows = still("arrows");
   Graphics& a = arrows->graphics;
-  const double cy = plate + h * 0.26, ch = h * 0.1, cw = 11 * s;
-  for (int i = 1; i <= 6; ++i) {
-    for (double side : {-1.0, 1.0}) {
-      double cx = side * (tabW / 2 + i * (hw - tabW / 2) / 7);
-      double alpha = 0.9 - 0.1 * i;
-      pen(a, 2.2 * s, i % 2 ? kCyan : kViolet, alpha);
-      a.moveTo(cx - cw, cy + ch / 2);
-      a.lineTo(cx, cy - ch / 2);
-      a.lineTo(cx + cw, cy + ch / 2);
-    }
+  const double cy = plate + h * 0.16, ch = h * 0.08, cw = 9 * s;
+  for (int i = 0; i < 9; ++i) {
+    double cx = (i - 4) * w * 0.1;
+    if (i == 0 || i == 8 || i == 2 || i == 6) continue;  // the icons and the tabs sit there
+    pen(a, 2 * s, i % 2 ? kCyan : kViolet, 0.85);
+    a.moveTo(cx - cw, cy + ch / 2);
+    a.lineTo(cx, cy - ch / 2);
+    a.lineTo(cx + cw, cy + ch / 2);
   }
   arrows->alpha = 0;
   n->addChild(arrows);
