@@ -1,0 +1,164 @@
+// Lumps in the running lab (real tables, the liquid, the physics world): the
+// registry's operations, size and mass, heat, splitting, floating and sinking.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Window.h"
+#include "app/main.h"
+#include "chem/Chem.h"
+#include "chem/Database.h"
+#include "device/Ameter.h"
+#include "headless/HeadlessApp.h"
+#include "liquid/Liquid.h"
+#include "matter/Mass.h"
+#include "matter/Material.h"
+#include "matter/Solid.h"
+
+using namespace mixora;
+using headless::HeadlessApp;
+
+namespace {
+struct Lumps : ::testing::Test {
+  std::string storage = (std::filesystem::temp_directory_path() / "mixora-lumps.txt").string();
+  std::unique_ptr<HeadlessApp> app;
+  void SetUp() override {
+    std::filesystem::remove(storage);
+    headless::Options o;
+    o.storage = storage;
+    o.render = false;
+    app = std::make_unique<HeadlessApp>(o);
+    app->frames(2);
+    ASSERT_TRUE(Database::chemicalsInstalled());
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove(storage);
+  }
+  static const Chem* chem(const char* k) { return Database::GetChem(k); }
+  static int living() {
+    int n = 0;
+    for (auto& [key, m] : main::MassLib) n += m && m->Life;
+    return n;
+  }
+};
+}  // namespace
+
+TEST_F(Lumps, ProducedLumpHasTheMassOfItsSizeAndKeysGoOn) {
+  auto na = main::produceMass(chem("Na"), 300, 300, 5);
+  ASSERT_TRUE(na);
+  EXPECT_EQ(main::MassLib.count("M2"), 1u);
+  EXPECT_EQ(main::MassLib["M2"], na);
+  // uw = 30 √(A / Density1), and the body is a square of side 0.7 uw.
+  EXPECT_NEAR(na->uw, 30 * std::sqrt(5 / 0.968), 1e-9);
+  EXPECT_NEAR(na->getMass(), 0.968 * std::pow(0.7 * na->uw / 30, 2), 1e-4);
+  EXPECT_NEAR(na->getMass(), 0.49 * 5, 1e-4);
+  EXPECT_EQ(na->temp, 25);
+  EXPECT_TRUE(na->parent() == main::MassPlace.get());
+  // A temperature other than 0 is taken.
+  auto hot = main::produceMass(chem("Cu"), 400, 300, 5, 300);
+  EXPECT_EQ(hot->temp, 300);
+  EXPECT_EQ(main::MassLib.count("M3"), 1u);
+}
+
+TEST_F(Lumps, TooSmallLumpsAreNotShownAndEndAtTheirFirstUpdate) {
+  const double threshold = Macro::MIN_MASS * Window::getDev();  // 0.4 at 1334 px
+  EXPECT_FALSE(main::produceMass(chem("Cu"), 300, 300, threshold));
+  ASSERT_TRUE(main::MassLib["M2"]);
+  // Shown (amount above the threshold) but its mass 0.49 × amount is not.
+  auto small = main::produceMass(chem("Cu"), 300, 300, threshold * 1.5);
+  ASSERT_TRUE(small);
+  EXPECT_TRUE(small->onStage());
+  app->frames(1);
+  EXPECT_FALSE(main::MassLib["M2"]);
+  EXPECT_FALSE(main::MassLib["M3"]);
+  EXPECT_FALSE(small->Life);
+  EXPECT_EQ(main::MassLib.size(), 2u);  // keys stay
+}
+
+TEST_F(Lumps, HeatMassHeatsOneLumpPerCall) {
+  auto a = main::produceMass(chem("Cu"), 300, 600, 5);
+  auto b = main::produceMass(chem("Cu"), 310, 600, 5);
+  auto heater = engine::make<engine::Node>("heater");
+  heater->graphics.beginFill(0xFFFFFF);
+  heater->graphics.drawRect(250, 550, 120, 100);
+  app->stage().addChild(heater);
+  auto heated = main::heatMass(100, heater.get());
+  ASSERT_TRUE(heated);
+  EXPECT_EQ((a->temp > 25) + (b->temp > 25), 1);
+  // ΔT = n × 1000 / KH / mass, at most 1 °C a call.
+  EXPECT_NEAR(heated->temp, 26, 1e-9);
+  main::heatMass(0.1, heater.get());
+  EXPECT_NEAR(heated->temp, 26 + 0.1 * 1000 / 385 / heated->getMass(), 1e-6);
+  heater->x = 1000;
+  EXPECT_FALSE(main::heatMass(100, heater.get()));
+}
+
+TEST_F(Lumps, SplitMakesSmallerPiecesAndCarriesTheSelection) {
+  auto lump = main::produceMass(chem("Cu"), 300, 600, 20);
+  const double m = lump->getMass();
+  lump->hook();
+  lump->temp = 40;
+  auto last = lump->Split(2, 0.8);
+  ASSERT_TRUE(last);
+  EXPECT_FALSE(lump->Life);
+  EXPECT_FALSE(lump->isHook);
+  EXPECT_TRUE(last->isHook);
+  EXPECT_EQ(living(), 2);
+  for (auto& [key, piece] : main::MassLib) {
+    if (!piece || !piece->Life) continue;
+    EXPECT_NEAR(piece->getMass(), m * 0.4 * 0.4, 1e-4);
+    EXPECT_EQ(piece->temp, 40);
+    EXPECT_EQ(piece->chem, lump->chem);
+  }
+  EXPECT_NEAR(last->x, lump->x + 5, 1e-9);
+  EXPECT_NEAR(last->y, lump->y - 5, 1e-9);
+  // A fraction given as a mass, and a fraction of nothing.
+  auto piece = last->Split(1, last->getMass() * 0.25, false);
+  EXPECT_NEAR(piece->getMass(), m * 0.16 * 0.0625, 1e-4);
+  EXPECT_EQ(piece->Split(3, 0), piece);
+  EXPECT_FALSE(piece->Life);
+  EXPECT_FALSE(piece->onStage());
+}
+
+TEST_F(Lumps, LighterThanTheLiquidFloatsHeavierSinks) {
+  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  app->waitMs(1500);
+  auto li = main::produceMass(chem("Li"), 250, 700, 5);
+  auto cu = main::produceMass(chem("Cu"), 500, 700, 5);
+  app->waitMs(6000);
+  const double surface = Window::H - main::MainLiquid->liquidY;
+  EXPECT_TRUE(li->isUnderWater);
+  EXPECT_TRUE(cu->isUnderWater);
+  // Lithium (0.534) rides at the surface, about half of it under.
+  EXPECT_NEAR(li->y, surface, 0.35 * li->uw);
+  // Copper (8.96) lies on the floor.
+  EXPECT_NEAR(cu->y, Window::H - 0.35 * cu->uw, 3);
+  // Empty the vessel: lithium comes down too.
+  main::MainLiquid->removeAllChem();
+  app->waitMs(3000);
+  EXPECT_NEAR(li->y, Window::H - 0.35 * li->uw, 3);
+}
+
+TEST_F(Lumps, HotLumpWarmsTheLiquidAndCools) {
+  main::MainLiquid->addVolume(80, chem("H2O"), 20);
+  app->waitMs(1500);
+  auto cu = main::produceMass(chem("Cu"), 375, 1000, 20, 80);
+  app->waitMs(3000);
+  ASSERT_TRUE(cu->isUnderWater);
+  EXPECT_LT(cu->temp, 79);
+  EXPECT_GT(main::MainLiquid->getAvgTemp(), 20);
+  EXPECT_GT(cu->temp, main::MainLiquid->getAvgTemp());
+}
+
+TEST_F(Lumps, RemoveAllFadesEveryLumpOut) {
+  main::produceMass(chem("Cu"), 300, 600, 5);
+  main::produceMass(chem("S"), 400, 600, 5);
+  main::removeAllMass();
+  EXPECT_EQ(living(), 0);
+  app->waitMs(400);
+  for (auto& [key, m] : main::MassLib) EXPECT_FALSE(m) << key;
+}
