@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "liquid/Liquid.h"
 #include "sound/SoundBot.h"
+#include "tools/Blender.h"
 
 namespace mixora {
 
@@ -39,6 +40,7 @@ void BottomStrip::liftVessel(double amount) {
   if (main::MainLiquid) main::MainLiquid->y = -amount;
   if (main::MassPlace) main::MassPlace->y = -amount;
   if (main::MainRoundCorner) main::MainRoundCorner->y = -amount;
+  if (main::MainBlender && main::MainBlender->theBlade) main::MainBlender->theBlade->y = -amount;
 }
 
 void BottomStrip::swipeSound() {

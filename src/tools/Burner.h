@@ -26,7 +26,7 @@ class BottomStrip : public ScrollerContainer {
 
   // Animates the strip in or out (toggles), calling the content hook at every step.
   void Open();
-  // Lifts the liquid, the lumps and the bottom corners to y = -amount.
+  // Lifts the liquid, the lumps, the bottom corners and the blender's blade to y = -amount.
   static void liftVessel(double amount);
   // Strip offset with the tool fully in, and out of sight.
   virtual double inOffset() const = 0;
