@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
+#include "link/WSocket.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "sound/SoundBot.h"
@@ -123,6 +124,15 @@ HeadlessApp::HeadlessApp(const Options& o)
   pf_.clock = &clock_;
   pf_.frameRate = &rate_;
   pf_.log = &log_;
+  pf_.location = &location_;
+  WSocket::entryURL = o.relayEntry;
+  if (!o.relayEntry.empty()) {
+    net_ = std::make_unique<backend::NetLoop>();
+    http_ = std::make_unique<backend::BeastHttp>(*net_);
+    socket_ = std::make_unique<backend::BeastSocket>(*net_);
+    pf_.http = http_.get();
+    pf_.socket = socket_.get();
+  }
   platform::install(pf_);
 
   canvas_ = std::make_unique<cairo::CairoCanvas>(o.width, o.height, measure_);
@@ -289,7 +299,9 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     j.endObject();
     out << j.str() << '\n';
   } else if (cmd == "location") {
-    throw std::runtime_error("not available yet: location");
+    double lat = num(in, line), lon = num(in, line);
+    noMore(in, line);
+    if (location_.update) location_.update(lat, lon);
   } else if (cmd == "pour") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);

@@ -1,7 +1,7 @@
 // The lab on a virtual clock, driven by script commands. Implements every
 // platform service with stand-ins: a recording audio out, a settable accelerometer
 // and location, recorded haptics, file storage, disk files, a Cairo canvas for
-// shots. Lacks a network: HTTP and WebSocket are absent.
+// shots. HTTP and WebSocket are real (loopback relays) when a relay entry is given.
 #pragma once
 #include <array>
 #include <functional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cairo/CairoCanvas.h"
+#include "common/BeastNet.h"
 #include "common/FileStorage.h"
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
@@ -95,6 +96,19 @@ class Haptics : public platform::Haptics {
   std::vector<int> kinds;
 };
 
+// Position updates come from the `location` command.
+class Location : public platform::Location {
+ public:
+  bool available() const override { return true; }
+  void start(std::function<void(double, double)> onUpdate,
+             std::function<void(bool)> onPermission) override {
+    update = std::move(onUpdate);
+    permission = std::move(onPermission);
+  }
+  std::function<void(double, double)> update;
+  std::function<void(bool)> permission;
+};
+
 class HeadlessApp {
  public:
   explicit HeadlessApp(const Options& o);
@@ -127,6 +141,11 @@ class HeadlessApp {
   FixedClock clock_;
   Rate rate_;
   Haptics haptics_;
+  Location location_;
+  // The network exists only with a relay entry address.
+  std::unique_ptr<backend::NetLoop> net_;
+  std::unique_ptr<backend::BeastHttp> http_;
+  std::unique_ptr<backend::BeastSocket> socket_;
   backend::FileStorage storage_;
   backend::DiskFiles files_;
   backend::StderrLog log_;

@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
+#include "link/VivUro.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "matter/Mass.h"
@@ -110,6 +111,10 @@ std::string stateJson(long frame) {
   if (main::movWelcome) {
     j.field("welcomeShown", main::movWelcome->onStage()).field("welcomeAlpha", main::movWelcome->alpha);
   }
+  j.endObject();
+  j.key("VivUro").beginObject();
+  j.field("isOpen", VivUro::isOpen).field("isPaired", VivUro::isPaired);
+  j.field("isMute", VivUro::isMute).field("isConnected", VivUro::isConnected());
   j.endObject();
   j.endObject();
   return j.str();

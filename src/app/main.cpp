@@ -14,10 +14,12 @@
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
+#include "device/Geometer.h"
 #include "device/Viber.h"
 #include "engine/Profiler.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
+#include "link/VivUro.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "matter/Mass.h"
@@ -234,6 +236,7 @@ void main::startUp() {
   placeIcons();
   placeTools();
   placeVesselTools();
+  VivUro::Open(true);
   step("icons");
 
   // 11. The liquid; the vessel starts empty.
@@ -280,6 +283,8 @@ void main::shutdown() {
   stage_.clearListeners();
   if (MainLiquid) MainLiquid->teardown();
   MainLiquid = nullptr;
+  VivUro::reset();
+  Geometer::reset();
   Ameter::liquidVolume = nullptr;
   if (logo) logo->removeFromParent();
   if (movWelcome) movWelcome->removeFromParent();
@@ -349,6 +354,7 @@ void main::placeIcons() {
   LibraryMenuIcon->mouseChildren = HelpIconIn->mouseChildren = InfoIconIn->mouseChildren = false;
   LibraryMenuIcon->on(PointerType::Click, [this](PointerEvent&) { tapLibraryIcon(); });
   InfoIconIn->on(PointerType::Click, [this](PointerEvent&) { tapInfoIcon(); });
+  VivUroIcon->on(PointerType::Click, [](PointerEvent&) { tapVivuroIcon(); });
 }
 
 void main::placeTools() {
@@ -435,6 +441,19 @@ void main::placeVesselTools() {
   MainSeparator->filter = MainFilter;
   Gas::lidLock = [] { return MainCap && MainCap->isLock; };
   Smoke::lidClosed = [] { return MainCap && MainCap->isLock; };
+  VesselWorld::burnerOffset = [] { return MainBurner ? MainBurner->x : 0.0; };
+  VesselWorld::OpenUp = [](bool open) {
+    if (MainSolid) MainSolid->OpenUp(open);
+  };
+  VesselWorld::MoveUp = [](double y) {
+    if (MainSolid) MainSolid->MoveUp(y);
+  };
+  VesselWorld::SetAntiG = [](bool on) {
+    if (MainSolid) MainSolid->SetAntiG(on);
+  };
+  VesselWorld::Blend = [](double x, double y) {
+    if (MainSolid) MainSolid->Blend(x, y);
+  };
 }
 
 // A bottom tool that is in heats (or cools) the liquid and the lumps lying on it.
@@ -629,7 +648,34 @@ void main::followPouring(bool pouring) {
   }
 }
 
+void main::tapVivuroIcon() {
+  if (!VivUro::isPaired) return;
+  VivUro::isMute = !VivUro::isMute;
+  if (VivUro::isMute) SoundBot::play("Au_Discovery", 0.5);
+  if (auto badge = std::dynamic_pointer_cast<engine::Clip>(VivUroIcon->childByName("mute")))
+    badge->gotoAndStop(VivUro::isMute ? 2 : 1);
+}
+
+void main::updateVivuroIcon() {
+  if (!VivUro::isOpen || !VivUroIcon) return;
+  engine::Clip& viv = *VivUroIcon;
+  if (VivUro::isPaired && viv.currentFrame() == 1) {
+    viv.play();  // runs to 11 and holds there
+    viv.mouseEnabled = true;
+    SoundBot::play("Au_Vivuro_paired", 0.5);
+  } else if (!VivUro::isPaired && viv.currentFrame() == 11) {
+    // Losing the partner clears the mute.
+    VivUro::isMute = false;
+    if (auto badge = std::dynamic_pointer_cast<engine::Clip>(viv.childByName("mute")))
+      badge->gotoAndStop(1);
+    viv.mouseEnabled = false;
+    viv.play();  // on through the parting back to 1
+    SoundBot::play("Au_Vivuro_unpaired", 0.5);
+  }
+}
+
 void main::updateIcons() {
+  updateVivuroIcon();
   if (isWelcome == 0) {
     HelpIconIn->visible = false;
     InfoIconIn->visible = false;

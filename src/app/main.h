@@ -84,6 +84,8 @@ class main : public engine::Node {
   static void createGas(Reagent& tile);
   static void distempMass();
   void tapInfoIcon();
+  // Mute toggles while paired.
+  static void tapVivuroIcon();
 
   // Lump registry: keys are "M" and the increased MassId; removed lumps leave their key.
   static std::map<std::string, std::shared_ptr<Mass>> MassLib;
@@ -132,6 +134,7 @@ class main : public engine::Node {
   void placeTools();
   void placeVesselTools();
   void updateIcons();
+  static void updateVivuroIcon();
   void watchHeatGesture();
   static bool watching_, lit_;
   static double pressX_, pressY_;

@@ -98,6 +98,7 @@ void takeTransfer(const std::vector<std::string>& f) {
   double size = strictNumber(f[2]), temp = strictNumber(f[3]);
   if (!chem || !(size > 0) || std::isnan(temp)) return;
   if (VivUro::transferIn) VivUro::transferIn(chem, size, temp);
+  else main::transferMass(f[1], size, temp);
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ class VivUro : public WSocket {
   using Fill = std::function<void(bool solo, double grams, const Chem* chem, double temp,
                                   double seconds)>;
   static Fill fill;
-  // Where an accepted lump goes (the shell drops it in from the top edge); empty: the
-  // lump is dropped.
+  // Where an accepted lump goes; empty: the shell drops it in from the top edge.
   static std::function<void(const Chem* chem, double size, double temp)> transferIn;
 
   // Open, paired and not muted.
