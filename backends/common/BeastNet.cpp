@@ -38,16 +38,21 @@ bool parseUrl(const std::string& text, Url& out) {
   std::string hostPort = text.substr(hostStart, end == std::string::npos ? std::string::npos : end - hostStart);
   out.target = end == std::string::npos ? "/" : text.substr(end);
   if (out.target[0] == '?') out.target = "/" + out.target;
-  size_t colon = hostPort.rfind(':');
-  if (colon != std::string::npos && hostPort.find(']') == std::string::npos) {
-    out.host = hostPort.substr(0, colon);
-    out.port = hostPort.substr(colon + 1);
+  out.port = "80";
+  if (!hostPort.empty() && hostPort[0] == '[') {
+    size_t close = hostPort.find(']');
+    if (close == std::string::npos) return false;
+    out.host = hostPort.substr(1, close - 1);
+    std::string rest = hostPort.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest[0] != ':') return false;
+      out.port = rest.substr(1);
+    }
   } else {
-    out.host = hostPort;
-    out.port = "80";
+    size_t colon = hostPort.rfind(':');
+    out.host = hostPort.substr(0, colon);
+    if (colon != std::string::npos) out.port = hostPort.substr(colon + 1);
   }
-  if (out.host.size() > 2 && out.host.front() == '[' && out.host.back() == ']')
-    out.host = out.host.substr(1, out.host.size() - 2);
   if (out.host.empty() || out.port.empty()) return false;
   for (char c : out.port)
     if (c < '0' || c > '9') return false;

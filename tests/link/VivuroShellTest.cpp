@@ -1,0 +1,108 @@
+// The Vivuro icon in the running shell: pairing, mute and losing the partner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main.h"
+#include "common/BeastNet.h"
+#include "headless/HeadlessApp.h"
+#include "link/VivUro.h"
+
+namespace mixora {
+namespace {
+
+struct VivuroShell : ::testing::Test {
+  std::string storage =
+      (std::filesystem::temp_directory_path() / "mixora-vivuro-shell.txt").string();
+  std::unique_ptr<headless::HeadlessApp> app;
+  void SetUp() override {
+    std::filesystem::remove(storage);
+    headless::Options o;
+    o.storage = storage;
+    o.render = false;
+    app = std::make_unique<headless::HeadlessApp>(o);
+    app->waitMs(2400);
+    app->audio().take();
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove(storage);
+  }
+  bool played(const std::string& name) {
+    auto v = app->audio().take();
+    return std::any_of(v.begin(), v.end(), [&](auto& p) { return p.name == name; });
+  }
+  void tapIcon() {
+    auto& i = *main::VivUroIcon;
+    app->press(i.x, i.y);
+    app->release(i.x, i.y);
+  }
+  int badge() {
+    return std::dynamic_pointer_cast<engine::Clip>(main::VivUroIcon->childByName("mute"))
+        ->currentFrame();
+  }
+};
+
+TEST_F(VivuroShell, PairingPlaysTheIconAndMuteTogglesOnlyWhilePaired) {
+  auto& viv = *main::VivUroIcon;
+  ASSERT_TRUE(VivUro::isOpen);
+  tapIcon();  // unpaired: the icon ignores taps
+  EXPECT_FALSE(VivUro::isMute);
+
+  VivUro::Proceed("paired");
+  app->frames(20);
+  EXPECT_EQ(viv.currentFrame(), 11);
+  EXPECT_TRUE(played("Au_Vivuro_paired"));
+  tapIcon();
+  EXPECT_TRUE(VivUro::isMute);
+  EXPECT_EQ(badge(), 2);
+  EXPECT_TRUE(played("Au_Discovery"));
+  tapIcon();
+  EXPECT_FALSE(VivUro::isMute);
+  EXPECT_EQ(badge(), 1);
+
+  // Losing the partner while muted clears the mute on the next frame.
+  tapIcon();
+  VivUro::Proceed("unpaired");
+  app->frames(1);
+  EXPECT_FALSE(VivUro::isMute);
+  EXPECT_EQ(badge(), 1);
+  EXPECT_TRUE(played("Au_Vivuro_unpaired"));
+  app->frames(20);
+  EXPECT_EQ(viv.currentFrame(), 1);
+  tapIcon();
+  EXPECT_FALSE(VivUro::isMute);
+}
+
+TEST(BeastNetUrl, SplitsPlainAddressesOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char *scheme, *host, *port, *target;
+  } cases[] = {
+      {"ws://127.0.0.1:8080?longitude=0&latitude=0", true, "ws", "127.0.0.1", "8080",
+       "/?longitude=0&latitude=0"},
+      {"http://127.0.0.1:8080/12.5/45.25", true, "http", "127.0.0.1", "8080", "/12.5/45.25"},
+      {"http://localhost/", true, "http", "localhost", "80", "/"},
+      {"ws://[::1]:9000/x", true, "ws", "::1", "9000", "/x"},
+      {"ws://127.0.0.1:8080\n?longitude=0", false, "", "", "", ""},
+      {"127.0.0.1:8080", false, "", "", "", ""},
+      {"ws://:80/", false, "", "", "", ""},
+      {"ws://host:http/", false, "", "", "", ""},
+  };
+  for (auto& c : cases) {
+    backend::Url u;
+    ASSERT_EQ(backend::parseUrl(c.text, u), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(u.scheme, c.scheme) << c.text;
+    EXPECT_EQ(u.host, c.host) << c.text;
+    EXPECT_EQ(u.port, c.port) << c.text;
+    EXPECT_EQ(u.target, c.target) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace mixora
