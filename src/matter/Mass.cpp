@@ -255,7 +255,7 @@ void Mass::updateMask() {
   que0->alpha = std::min(1 - l->getBelowAlpha(), 0.5);
   qMask->y = std::min(l->getSubmerged(x, y - l->depth * deep), que0->imageHeight() / 2);
   qMask->x = 0;
-  qMask->rotation = -l->angle * kDeg;
+  qMask->rotation = l->angle * kDeg;  // clockwise on screen, as the surface
 }
 
 void Mass::updatePosition() {
