@@ -1,10 +1,27 @@
 #include "engine/Stage.h"
 
 #include <algorithm>
+#include <set>
 
 namespace mixora::engine {
 
-Stage::Stage(int width, int height) : Node("stage"), stageWidth(width), stageHeight(height) {}
+namespace {
+std::set<const Stage*>& liveStages() {
+  static std::set<const Stage*> s;
+  return s;
+}
+int nextHookId = 1;
+}  // namespace
+
+Stage::Stage(int width, int height) : Node("stage"), stageWidth(width), stageHeight(height) {
+  liveStages().insert(this);
+}
+
+Stage::~Stage() { liveStages().erase(this); }
+
+void Stage::removeHook(Stage* s, int id) {
+  if (s && liveStages().count(s)) s->removeFrameHook(id);
+}
 
 Node* Stage::findTarget(Node& n, double x, double y) {
   if (!n.visible) return nullptr;
@@ -80,8 +97,8 @@ void Stage::pointerUp(double x, double y) {
 }
 
 int Stage::addFrameHook(std::function<void()> fn) {
-  hooks_.push_back({nextHook_, std::move(fn)});
-  return nextHook_++;
+  hooks_.push_back({nextHookId, std::move(fn)});
+  return nextHookId++;
 }
 
 void Stage::removeFrameHook(int id) {

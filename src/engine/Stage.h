@@ -11,6 +11,7 @@ namespace mixora::engine {
 class Stage : public Node {
  public:
   Stage(int width, int height);
+  ~Stage() override;
   int stageWidth, stageHeight;
 
   // The topmost node that takes a press at this point, or the stage itself.
@@ -29,6 +30,10 @@ class Stage : public Node {
 
   int addFrameHook(std::function<void()> fn);
   void removeFrameHook(int id);
+  // For objects that may outlive their stage: removes the hook only while the stage
+  // still exists. Hook ids are unique across stages, so a new stage at the same
+  // address never loses a hook of its own this way.
+  static void removeHook(Stage* s, int id);
   void runFrameHooks();
   // Advances every clip on stage by one tick.
   void advanceClips();
@@ -50,7 +55,6 @@ class Stage : public Node {
     std::function<void()> fn;
   };
   std::vector<Hook> hooks_;
-  int nextHook_ = 1;
 };
 
 }  // namespace mixora::engine

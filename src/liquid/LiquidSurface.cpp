@@ -67,7 +67,7 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
 }
 
 void Liquid::teardown() {
-  if (stage_ && frameHook_) stage_->removeFrameHook(frameHook_);
+  if (stage_ && frameHook_) engine::Stage::removeHook(stage_, frameHook_);
   frameHook_ = 0;
   stage_ = nullptr;
   // Particles in the shell's layers would otherwise outlive the liquid they count in.

@@ -22,7 +22,7 @@ void Unit::init() {
 }
 
 void Unit::remove() {
-  if (hook_ && stage_) stage_->removeFrameHook(hook_);
+  if (hook_ && stage_) engine::Stage::removeHook(stage_, hook_);
   hook_ = 0;
   stage_ = nullptr;
 }

@@ -23,7 +23,7 @@ Blender::~Blender() { teardown(); }
 void Blender::teardown() {
   if (open_) open_->stop();
   open_.reset();
-  if (stage_ && frameHook_) stage_->removeFrameHook(frameHook_);
+  if (stage_ && frameHook_) engine::Stage::removeHook(stage_, frameHook_);
   frameHook_ = 0;
   stage_ = nullptr;
   if (isOpen) SoundBot::streamStop("Au_Blender");
@@ -37,7 +37,7 @@ engine::NodePtr Blender::child(const char* n) const {
 void Blender::draw(engine::Stage* stage) {
   bx = by = 0;
   time = 0;
-  if (stage_ && frameHook_) stage_->removeFrameHook(frameHook_);
+  if (stage_ && frameHook_) engine::Stage::removeHook(stage_, frameHook_);
   stage_ = stage;
   frameHook_ = stage ? stage->addFrameHook([this] { step(); }) : 0;
   mouseEnabled = false;

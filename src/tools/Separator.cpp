@@ -16,7 +16,7 @@ Separator::~Separator() { teardown(); }
 void Separator::teardown() {
   if (open_) open_->stop();
   open_.reset();
-  if (stage_ && frameHook_) stage_->removeFrameHook(frameHook_);
+  if (stage_ && frameHook_) engine::Stage::removeHook(stage_, frameHook_);
   frameHook_ = 0;
   stage_ = nullptr;
   detach();

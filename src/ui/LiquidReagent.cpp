@@ -40,7 +40,7 @@ void LiquidReagent::setHook(int& hook, bool on, std::function<void()> fn) {
     if (!stage_) stage_ = Window::stage;
     if (stage_) hook = stage_->addFrameHook(std::move(fn));
   } else if (!on && hook) {
-    if (stage_) stage_->removeFrameHook(hook);
+    if (stage_) engine::Stage::removeHook(stage_, hook);
     hook = 0;
   }
 }

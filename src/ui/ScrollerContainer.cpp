@@ -67,7 +67,7 @@ double ScrollerContainer::pointerX() const { return stage_ ? stage_->pointerX() 
 void ScrollerContainer::setHook(bool on) {
   if (on && !hook_ && stage_) hook_ = stage_->addFrameHook([this] { frame(); });
   if (!on && hook_) {
-    if (stage_) stage_->removeFrameHook(hook_);
+    if (stage_) engine::Stage::removeHook(stage_, hook_);
     hook_ = 0;
   }
 }

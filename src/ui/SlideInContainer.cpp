@@ -12,8 +12,8 @@ SlideInContainer::~SlideInContainer() { detach(); }
 
 void SlideInContainer::detach() {
   if (stage_) {
-    if (dragHook_) stage_->removeFrameHook(dragHook_);
-    if (contentHook_) stage_->removeFrameHook(contentHook_);
+    if (dragHook_) engine::Stage::removeHook(stage_, dragHook_);
+    if (contentHook_) engine::Stage::removeHook(stage_, contentHook_);
     if (upListener_) stage_->off(upListener_);
   }
   dragHook_ = contentHook_ = upListener_ = 0;
@@ -89,8 +89,8 @@ void SlideInContainer::press() {
   engine::Stage* st = stage();
   if (!st) return;
   if (stage_ && st != stage_) {
-    if (dragHook_) stage_->removeFrameHook(dragHook_);
-    if (contentHook_) stage_->removeFrameHook(contentHook_);
+    if (dragHook_) engine::Stage::removeHook(stage_, dragHook_);
+    if (contentHook_) engine::Stage::removeHook(stage_, contentHook_);
     if (upListener_) stage_->off(upListener_);
     dragHook_ = contentHook_ = upListener_ = 0;
   }
@@ -139,7 +139,7 @@ void SlideInContainer::animateTo(double* value, double to) {
 void SlideInContainer::release() {
   if (stage_) {
     if (upListener_) stage_->off(upListener_);
-    if (dragHook_) stage_->removeFrameHook(dragHook_);
+    if (dragHook_) engine::Stage::removeHook(stage_, dragHook_);
   }
   upListener_ = dragHook_ = 0;
   if (!dragging) return;

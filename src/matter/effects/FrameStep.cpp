@@ -20,7 +20,7 @@ void FrameStep::begin(std::function<bool()> fn) {
 
 void FrameStep::stop() {
   // A stage that has been replaced took its hooks with it.
-  if (id_ && stage_ && stage_ == Window::stage) stage_->removeFrameHook(id_);
+  if (id_ && stage_ && stage_ == Window::stage) engine::Stage::removeHook(stage_, id_);
   id_ = 0;
   stage_ = nullptr;
   shared_.reset();
