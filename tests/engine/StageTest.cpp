@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,18 @@ TEST(Stage, OutFiresWhenThePointerLeavesAndCaptureKeepsTheTarget) {
   st.capturePointer(a);
   st.pointerMove(400, 400);
   EXPECT_EQ(moves, 2);
+}
+
+TEST(Stage, HooksCanBeRemovedSafelyAfterTheirStageIsGone) {
+  auto old = std::make_unique<Stage>(10, 10);
+  Stage* stale = old.get();
+  int oldHook = old->addFrameHook([] {});
+  old.reset();
+  Stage::removeHook(stale, oldHook);  // the stage is gone: nothing to touch
+  Stage fresh(10, 10);
+  int runs = 0;
+  fresh.addFrameHook([&] { ++runs; });
+  Stage::removeHook(&fresh, oldHook);  // an old id never names a new stage's hook
+  fresh.runFrameHooks();
+  EXPECT_EQ(runs, 1);
 }
