@@ -77,7 +77,7 @@ struct Lib : uitest::StageFixture {
   // The usual table: 22 liquids, solids A, A, B, two gases.
   void buildUsual() {
     std::vector<std::string> rows;
-    for (int i = 0; i < 22; ++i) rows.push_back(row("L" + std::to_string(100 + i), "Liquid"));
+    for (int i = 0; i < 22; ++i) rows.push_back(row(std::string("L").append(std::to_string(100 + i)), "Liquid"));
     rows.push_back(row("Al", "Solid"));
     rows.push_back(row("Ag", "Solid", 10.49));
     rows.push_back(row("Ba", "Solid"));
