@@ -1,0 +1,63 @@
+// The equations of the reactions that take place, one line each, over the vessel.
+// A line already shown is not repeated until the box has closed and forgotten it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Clip.h"
+#include "engine/Text.h"
+
+namespace mixora {
+
+class Reaction;
+
+class InfoBox : public engine::Clip {
+ public:
+  struct Run {
+    std::string text;
+    uint32_t color = 0xFFFFFF;
+  };
+  using Line = std::vector<Run>;
+
+  InfoBox();
+  void init();
+  // Shows the reaction's equation unless it is in the shown list.
+  void showReaction(const Reaction* reaction);
+  // Per frame, also while paused: follows the meter, centres the text, closes when empty.
+  void update();
+  // Fades out; 5 s later the shown list is forgotten.
+  void Close();
+  // Forgets everything and hides at once.
+  void Clear();
+
+  // The coloured runs of a reaction's equation, and their plain text.
+  static Line equation(const Reaction& reaction);
+  static std::string plain(const Line& line);
+
+  // The lines on screen now (empty while hidden).
+  std::vector<std::string> lines() const;
+  bool remembers(const std::string& line) const;
+  double textHeight() const;
+  double initialTextHeight() const { return initialHeight_; }
+
+  // Where the meter panel stands; the meter parks at W + 20 % W until one is built.
+  static std::function<double()> meterX;
+
+  std::shared_ptr<engine::Node> txtInfo;
+  std::shared_ptr<engine::Node> movBox;
+
+ private:
+  void showLine(const Line& line);
+  void layout();
+  void drawBox();
+  double fontSize() const;
+  std::vector<std::string> shown_;
+  std::vector<Line> onScreen_;
+  double initialHeight_ = 0;
+  int generation_ = 0;  // outdates the end of a fade-out overtaken by a new line
+};
+
+}  // namespace mixora
