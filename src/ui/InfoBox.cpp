@@ -1,0 +1,229 @@
+#include "ui/InfoBox.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/Delayer.h"
+#include "app/Macro.h"
+#include "app/Window.h"
+#include "app/main.h"
+#include "chem/Reaction.h"
+#include "chem/Subscriptor.h"
+#include "engine/Tween.h"
+#include "liquid/Liquid.h"
+#include "sound/SoundBot.h"
+
+namespace mixora {
+
+std::function<double()> InfoBox::meterX = [] { return Window::W * 1.2; };
+
+namespace {
+
+uint32_t stateColor(const Chem* c) {
+  switch (c->getState(Macro::TEMP)) {
+    case 2: return 0x33CCFF;
+    case 3: return 0x666666;
+    default: return 0xFFFFFF;
+  }
+}
+
+// The coefficient as the table writes it: 2, not 2.000000.
+std::string coefficient(double m) {
+  char buf[32];
+  if (m == std::floor(m) && std::fabs(m) < 1e15)
+    std::snprintf(buf, sizeof buf, "%.0f", m);
+  else
+    std::snprintf(buf, sizeof buf, "%.10g", m);
+  return buf;
+}
+
+// Coefficient text (only above 1) and formula; a missing coefficient counts as 1.
+std::string entry(const Chem* c, const std::vector<double>& mod, size_t i) {
+  double m = i < mod.size() ? mod[i] : 1;
+  std::string s = m > 1 ? coefficient(m) : std::string();
+  return s + Subscriptor::iSub(c->DName);
+}
+
+}  // namespace
+
+InfoBox::InfoBox() : engine::Clip(1) {
+  name = "MainInfoBox";
+  movBox = std::make_shared<engine::Node>("movBox");
+  txtInfo = std::make_shared<engine::Node>("txtInfo");
+  addChild(movBox);
+  addChild(txtInfo);
+  mouseEnabled = false;
+  mouseChildren = false;
+}
+
+double InfoBox::fontSize() const { return Window::getHeight(2.3); }
+
+void InfoBox::init() {
+  visible = false;
+  alpha = 0;
+  movBox->y = -Window::getHeight(4);
+  txtInfo->removeChildren();
+  engine::Text probe;
+  probe.setSize(fontSize());
+  probe.setMultiline(false);
+  probe.setText("Ag");
+  initialHeight_ = probe.textHeight();
+  onScreen_.clear();
+  layout();
+}
+
+InfoBox::Line InfoBox::equation(const Reaction& r) {
+  Line line;
+  auto add = [&line](std::string t, uint32_t c) { line.push_back({std::move(t), c}); };
+  bool first = true;
+  for (size_t i = 0; i < r.Reactant.size(); ++i) {
+    const Chem* c = r.Reactant[i];
+    double m = i < r.Modulus.size() ? r.Modulus[i] : 1;
+    if (!c || m == 0) continue;  // takes part without being written
+    if (!first) add(" + ", 0xFFFFFF);
+    add(entry(c, r.Modulus, i), stateColor(c));
+    first = false;
+  }
+  add("  ->  ", 0xFFFFFF);
+  first = true;
+  for (size_t j = 0; j < r.Product.size(); ++j) {
+    const Chem* c = r.Product[j];
+    if (!c) continue;
+    if (!first) add(" + ", 0xFFFFFF);
+    add(entry(c, r.Modulus, j + r.Reactant.size()), stateColor(c));
+    first = false;
+  }
+  return line;
+}
+
+std::string InfoBox::plain(const Line& line) {
+  std::string s;
+  for (auto& run : line) s += run.text;
+  return s;
+}
+
+std::vector<std::string> InfoBox::lines() const {
+  std::vector<std::string> v;
+  if (!visible) return v;
+  for (auto& l : onScreen_) v.push_back(plain(l));
+  return v;
+}
+
+bool InfoBox::remembers(const std::string& line) const {
+  for (auto& s : shown_)
+    if (s == line) return true;
+  return false;
+}
+
+void InfoBox::showReaction(const Reaction* reaction) {
+  if (!reaction) return;
+  Line line = equation(*reaction);
+  std::string text = plain(line);
+  if (remembers(text)) return;
+  shown_.push_back(text);
+  showLine(line);
+}
+
+double InfoBox::textHeight() const {
+  // Every line ends in a break, so the field holds one empty line below the last.
+  return initialHeight_ + static_cast<double>(onScreen_.size()) * (initialHeight_ + fontSize());
+}
+
+void InfoBox::showLine(const Line& line) {
+  Delayer::delayedStop("infoboxreset");
+  engine::Tween::stopAllOf(&alpha);
+  ++generation_;
+  txtInfo->visible = true;
+  Delayer::delayedStop("infobox");
+  std::weak_ptr<engine::Node> self = shared_from_this();
+  Delayer::delayedFunctionCall("infobox", 15000, [self](const TimerEvent&) {
+    if (auto s = self.lock()) static_cast<InfoBox&>(*s).Close();
+  });
+  SoundBot::play("Au_Discovery", 1);
+  onScreen_.push_back(line);
+  layout();
+  if (visible)
+    y = Window::getHeight(40) - (textHeight() - initialHeight_) / 2 + 1;
+  else
+    visible = true;
+  engine::Tween::to(shared_from_this(), &alpha, alpha, 1, 0.4, engine::Ease::Linear);
+}
+
+void InfoBox::layout() {
+  txtInfo->removeChildren();
+  double f = fontSize();
+  double step = initialHeight_ + f;
+  double widest = 0;
+  for (size_t i = 0; i < onScreen_.size(); ++i) {
+    auto row = std::make_shared<engine::Node>("line");
+    double w = 0;
+    for (auto& run : onScreen_[i]) {
+      auto t = std::make_shared<engine::Text>();
+      t->setSize(f);
+      t->setMultiline(false);
+      t->setAutoSize(engine::Text::AutoSize::Left);
+      t->setColor(run.color);
+      t->setText(run.text);
+      t->x = w;
+      w += t->textWidth();
+      row->addChild(t);
+    }
+    row->x = -w / 2;  // the field grows around its centre
+    row->y = static_cast<double>(i) * step;
+    widest = std::max(widest, w);
+    txtInfo->addChild(row);
+  }
+  // Background: a dark glass plate with a faint rim, text width + 15 % W by text height + 8 % H.
+  double bw = widest + Window::getWidth(15);
+  double bh = textHeight() + Window::getHeight(8);
+  double r = std::min(Window::getHeight(2), bh / 2);
+  auto& g = movBox->graphics;
+  g.clear();
+  g.lineStyle(std::max(1.0, Window::getHeight(0.12)), 0xFFFFFF, 0.16);
+  g.beginFill(0x05080C, 0.62);
+  g.drawRoundRect(-bw / 2, 0, bw, bh, r);
+  g.endFill();
+}
+
+void InfoBox::update() {
+  if (!visible) return;
+  x = 5 * (meterX() - Window::W) - Window::getWidth(50);
+  double target = Window::getHeight(40) - (textHeight() - initialHeight_) / 2;
+  if (std::fabs(y - target) > 1) y += (target - y) * 0.3;
+  bool noLiquid = !main::MainLiquid || main::MainLiquid->realVolume <= 0;
+  bool noLumps = !main::MassPlace || main::MassPlace->numChildren() == 0;
+  if (noLiquid && noLumps && alpha == 1) Close();
+}
+
+void InfoBox::Close() {
+  if (!visible) return;
+  Delayer::delayedStop("infobox");  // closing early: the 15 s timer has nothing left to do
+  int gen = generation_;
+  engine::Tween::stopAllOf(&alpha);
+  alpha = 1;
+  engine::Tween::to(shared_from_this(), &alpha, 1, 0, 0.4, engine::Ease::Linear, [this, gen] {
+    if (gen != generation_) return;  // a new line came in during the fade
+    onScreen_.clear();
+    layout();
+    visible = false;
+  });
+  Delayer::delayedStop("infoboxreset");
+  std::weak_ptr<engine::Node> self = shared_from_this();
+  Delayer::delayedFunctionCall("infoboxreset", 5000, [self](const TimerEvent&) {
+    if (auto s = self.lock()) static_cast<InfoBox&>(*s).shown_.clear();
+  });
+}
+
+void InfoBox::Clear() {
+  Delayer::delayedStop("infobox");
+  Delayer::delayedStop("infoboxreset");
+  engine::Tween::stopAllOf(&alpha);
+  ++generation_;
+  shown_.clear();
+  onScreen_.clear();
+  layout();
+  alpha = 0;
+  visible = false;
+}
+
+}  // namespace mixora
