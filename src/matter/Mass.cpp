@@ -14,9 +14,13 @@
 #include "engine/Tween.h"
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
+#include "matter/Effect.h"
 #include "matter/Material.h"
+#include "matter/Reacter.h"
 #include "matter/Solid.h"
+#include "matter/Soluter.h"
 #include "sound/SoundBot.h"
+#include "tools/Blender.h"
 #include "ui/Reagent.h"
 
 namespace mixora {
@@ -49,6 +53,8 @@ Mass::Mass() : Div("Mass") {
   addChild(que0);
   addChild(que1);
   addChild(qMask);
+  movEffect = engine::make<Effect>();
+  addChild(movEffect);
   mouseChildren = false;
 }
 
@@ -101,6 +107,9 @@ void Mass::breakFormMass(const Mass& parent, double p) {
   reagentName = parent.reagentName;
   temp = parent.temp;
   isUnderWater = parent.isUnderWater;
+  // A piece of a burning lump joins the parent's flame where it loops.
+  Reacting = parent.Reacting;
+  if (parent.movEffect && !parent.movEffect->idle()) movEffect->gotoAndPlay(Reacter::getStartFrame(parent));
   que0->Copy(*parent.que0);
   que0->changeSize(parent.que0->imageHeight() * p);
   uw = parent.uw * p;
@@ -206,6 +215,40 @@ void Mass::Remove() {
   });
 }
 
+void Mass::SlowRemove() {
+  if (!Life) return;
+  Life = false;
+  auto self = std::static_pointer_cast<Mass>(shared_from_this());
+  std::weak_ptr<Mass> weak = self;
+  const double m = getMass();
+  const double blending = main::MainBlender ? std::max(main::MainBlender->blending, 1e-6) : 1;
+  Tween::stopAllOf(&alpha);
+  auto fade = std::make_shared<std::weak_ptr<Tween>>();
+  auto done = std::make_shared<bool>(false);
+  auto finish = [weak, done] {
+    if (*done) return;
+    *done = true;
+    if (auto l = weak.lock()) l->Destroy();
+  };
+  *fade = Tween::to(
+      self, &alpha, alpha, 0, m / blending, Ease::QuadOut, finish, [weak, fade, finish, m](double a) {
+        auto l = weak.lock();
+        if (!l) return;
+        // Shaken hard, what is left goes at once.
+        if (Ameter::shaking > 5) {
+          if (auto t = fade->lock()) t->stop();
+          finish();
+          return;
+        }
+        if (auto& liq = main::MainLiquid) {
+          const double w = l->que0->imageHeight();
+          liq->addBubble(l->x + 0.8 * (engine::Random::next() - 0.5) * w, l->y, std::ceil(2 * a + 1));
+          const double clouds = std::round(m / 5);
+          if (clouds > 0) liq->addSolution(l->x, l->y, l->chem, w, a, clouds);
+        }
+      });
+}
+
 void Mass::Destroy() {
   auto keep = shared_from_this();
   Life = false;
@@ -222,7 +265,7 @@ void Mass::update() {
     y = Window::stage->pointerY();
   }
   if (!main::Running) return;
-  // Reactions of the lump alone come first once the reaction engine exists.
+  Reacter::DetectSingleMassReaction(*this);
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
     Destroy();
     return;
@@ -311,7 +354,11 @@ void Mass::enterLiquid() {
 
 void Mass::stayInLiquid() {
   Liquid& l = *main::MainLiquid;
-  // Reactions with the liquid and dissolving come here once those parts exist.
+  if (!isDragging) Reacter::DetectMassLiquidReaction(*this);
+  if (!isDragging && chem) {
+    if (chem->Solubility > 0) Soluter::SoluteSolid(l, *this);
+    else if (chem->CName == "Au" || chem->CName == "Pt") Soluter::SoluteAquaRegia(l, *this);
+  }
   auto entries = l.chemList;  // heat may end an entry
   for (auto& e : entries) {
     if (!e) continue;
@@ -340,7 +387,7 @@ void Mass::outsideLiquid() {
     d = std::max(d, -50.0);
     addThermal(0.005 * d);
   }
-  // Reactions with the gases come here once the reaction engine exists.
+  Reacter::DetectMassGasReaction(*this);
 }
 
 void Mass::updateTemp() {

@@ -1,0 +1,117 @@
+#include "matter/Soluter.h"
+
+#include <memory>
+
+#include "app/Window.h"
+#include "app/main.h"
+#include "chem/Chem.h"
+#include "chem/State.h"
+#include "engine/Random.h"
+#include "liquid/Liquid.h"
+#include "matter/Gas.h"
+#include "matter/Mass.h"
+#include "matter/Material.h"
+
+namespace mixora {
+
+double Soluter::saturation(const Chem& c, double w) { return w * c.Solubility / 100; }
+
+void Soluter::update() {
+  if (main::MainLiquid) update(*main::MainLiquid);
+}
+
+void Soluter::update(Liquid& l) {
+  // The rule adds and removes entries; walk the list as it stood.
+  ChemList entries = l.chemList;
+  for (auto& e : entries) {
+    if (!e || !e->Life || !l.holds(e.get())) continue;
+    if (e->chem && e->chem->Solubility > 0) solute(l, e->chem);
+  }
+}
+
+void Soluter::holdDissolved(Liquid& l, const Chem* c, double m, double heatFactor) {
+  if (LiquidMass* d = l.getSolo(c)) {
+    d->setMass(m);
+    return;
+  }
+  l.addSoloVolume(m, c);
+  if (c->Solk != 0 && m > 0) l.addThermal(c->Solk * heatFactor);
+}
+
+void Soluter::solute(Liquid& l, const Chem* c) {
+  LiquidMass* water = l.getWater();
+  if (!c || !water) return;
+  std::shared_ptr<LiquidMass> u;
+  if (LiquidMass* p = l.getNoSolo(c)) u = p->shared_from_this();
+  LiquidMass* d = l.getSolo(c);
+  const double uMass = u ? u->mass : 0;
+  const double T = uMass + (d ? d->mass : 0);
+  const double S = saturation(*c, water->mass);
+  if (T <= S) {
+    holdDissolved(l, c, T, 1);
+    if (u) u->setMass(0);
+    return;
+  }
+  holdDissolved(l, c, S, 1);
+  if (u) {
+    if (c->Solk != 0) l.addThermal(c->Solk * 10);
+    // What just dissolved leaves the liquid's volume; what just came out joins it.
+    l.addVolume(T - S - uMass);
+    if (u->Life && l.holds(u.get())) u->setMass(T - S);
+    return;
+  }
+  precipitate(l, c, T - S);
+}
+
+void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
+  switch (State::GetState(c)) {
+    case 1:
+      main::produceMass(c, engine::Random::next() * Window::getWidth(), Window::getHeight(95), excess);
+      break;
+    case 2:
+      l.addVolume(excess, c);
+      break;
+    case 3:
+      if (main::MainGas) main::MainGas->addGas(c, excess);
+      break;
+    default:
+      break;
+  }
+}
+
+void Soluter::SoluteSolid(Mass& lump) {
+  if (main::MainLiquid) SoluteSolid(*main::MainLiquid, lump);
+}
+
+void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
+  const Chem* c = lump.chem;
+  LiquidMass* water = l.getWater();
+  if (!c || !water || !lump.Life) return;
+  LiquidMass* d = l.getSolo(c);
+  const double T = lump.getMass() + (d ? d->mass : 0);
+  const double S = saturation(*c, water->mass);
+  if (T <= S) {
+    holdDissolved(l, c, T, 10);
+    lump.SlowRemove();
+    return;
+  }
+  holdDissolved(l, c, S, 10);
+  if (engine::Random::next() < 0.01) {
+    l.addBubble(lump.x, lump.y, 1);
+    l.addSolution(lump.x, lump.y, c, lump.que0->imageHeight(), lump.alpha, 1);
+  }
+}
+
+void Soluter::SoluteAquaRegia(Mass& lump) {
+  if (main::MainLiquid) SoluteAquaRegia(*main::MainLiquid, lump);
+}
+
+void Soluter::SoluteAquaRegia(Liquid& l, Mass& lump) {
+  const Chem* c = lump.chem;
+  if (!c || !lump.Life || !l.isAquaRegia() || !(c->Density2 > 0)) return;
+  l.addSoloVolume(lump.getMass() / c->Density2, c);
+  if (c->Solk != 0) l.addThermal(c->Solk * 10);
+  lump.SlowRemove();
+}
+
+}  // namespace mixora

@@ -1,0 +1,35 @@
+// Dissolving in the water of the liquid up to each chemical's solubility (grams per
+// 100 g of water), with its heat of solution, and what exceeds it coming out again.
+#pragma once
+
+namespace mixora {
+
+class Chem;
+class Liquid;
+class Mass;
+
+class Soluter {
+ public:
+  // Once per frame: every living soluble entry of main::MainLiquid, in list order.
+  static void update();
+  static void update(Liquid& l);
+  // One chemical's undissolved and dissolved entries brought to the saturation mass.
+  static void solute(Liquid& l, const Chem* c);
+  // A soluble lump under the surface plays the part of the undissolved entry.
+  static void SoluteSolid(Mass& lump);
+  static void SoluteSolid(Liquid& l, Mass& lump);
+  // Gold and platinum go only into aqua regia.
+  static void SoluteAquaRegia(Mass& lump);
+  static void SoluteAquaRegia(Liquid& l, Mass& lump);
+
+  // Saturation mass of c in w grams of water.
+  static double saturation(const Chem& c, double w);
+
+ private:
+  // Sets the dissolved entry to m, or adds one of m with the heat heatFactor × Solk.
+  static void holdDissolved(Liquid& l, const Chem* c, double m, double heatFactor);
+  // The excess of a solution that has nothing undissolved, in its room-temperature phase.
+  static void precipitate(Liquid& l, const Chem* c, double excess);
+};
+
+}  // namespace mixora

@@ -1,0 +1,270 @@
+// Dissolving in the running lab (real tables): liquid entries and lumps up to the
+// solubility, the heat of solution, what comes out again, aqua regia.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Window.h"
+#include "app/main.h"
+#include "chem/Chem.h"
+#include "chem/Database.h"
+#include "device/Ameter.h"
+#include "headless/HeadlessApp.h"
+#include "liquid/Liquid.h"
+#include "matter/Gas.h"
+#include "matter/Mass.h"
+#include "matter/Soluter.h"
+
+using namespace mixora;
+using headless::HeadlessApp;
+
+namespace {
+struct Solute : ::testing::Test {
+  std::string storage = (std::filesystem::temp_directory_path() / "mixora-solute.txt").string();
+  std::unique_ptr<HeadlessApp> app;
+  Liquid* l = nullptr;
+  void SetUp() override {
+    std::filesystem::remove(storage);
+    headless::Options o;
+    o.storage = storage;
+    o.render = false;
+    app = std::make_unique<HeadlessApp>(o);
+    app->frames(2);
+    ASSERT_TRUE(Database::chemicalsInstalled());
+    l = main::MainLiquid.get();
+    ASSERT_TRUE(l);
+    l->removeAllChem();
+  }
+  void TearDown() override {
+    Ameter::shaking = 0;
+    app.reset();
+    std::filesystem::remove(storage);
+  }
+  static const Chem* chem(const char* k) { return Database::GetChem(k); }
+  void water(double g) { l->addVolume(g, chem("H2O")); }
+  double solo(const char* k) const {
+    auto* e = l->getSolo(chem(k));
+    return e ? e->mass : 0;
+  }
+  double noSolo(const char* k) const {
+    auto* e = l->getNoSolo(chem(k));
+    return e ? e->mass : -1;
+  }
+  // A lump low in the liquid, well under the surface.
+  std::shared_ptr<Mass> lumpInLiquid(const char* k, double amount) {
+    app->frames(3);  // the surface settles
+    auto m = main::produceMass(chem(k), Window::getWidth(50), Window::getHeight(90), amount);
+    EXPECT_TRUE(m);
+    return m;
+  }
+  int livingLumps(const Chem* c) const {
+    int n = 0;
+    for (auto& [key, m] : main::MassLib) n += m && m->Life && m->chem == c;
+    return n;
+  }
+};
+}  // namespace
+
+TEST_F(Solute, WithoutWaterNothingDissolves) {
+  const Chem* nacl = chem("NaCl");
+  l->addVolume(20, nacl);  // an undissolved entry of 20 g
+  ASSERT_TRUE(l->getNoSolo(nacl));
+  Soluter::update(*l);
+  EXPECT_DOUBLE_EQ(noSolo("NaCl"), 20);
+  EXPECT_FALSE(l->getSolo(nacl));
+  auto m = main::produceMass(nacl, 300, 1200, 5);
+  ASSERT_TRUE(m);
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_TRUE(m->Life);
+  EXPECT_FALSE(l->getSolo(nacl));
+}
+
+TEST_F(Solute, UndissolvedEntryBelowTheLimitDissolvesAtOnceWithItsHeatOnce) {
+  const Chem* nacl = chem("NaCl");
+  ASSERT_DOUBLE_EQ(nacl->Solubility, 36);
+  ASSERT_LT(nacl->Solk, 0);
+  water(100);
+  l->addVolume(20, nacl);
+  Soluter::update(*l);
+  EXPECT_DOUBLE_EQ(solo("NaCl"), 20);
+  EXPECT_FALSE(l->getNoSolo(nacl));
+  // The water took Solk × 1000 once: ΔT = heat / KH / mass.
+  const double once = 25 + nacl->Solk * 1000 / chem("H2O")->KH / 100;
+  EXPECT_NEAR(l->getWater()->temp, once, 1e-12);
+  Soluter::update(*l);
+  EXPECT_DOUBLE_EQ(solo("NaCl"), 20);
+  EXPECT_NEAR(l->getWater()->temp, once, 1e-12);
+}
+
+TEST_F(Solute, ExcessOverAnUndissolvedEntryStaysAndWhatDissolvedLeavesTheVolume) {
+  const Chem* nacl = chem("NaCl");
+  water(100);
+  l->addVolume(50, nacl);
+  Soluter::update(*l);
+  EXPECT_DOUBLE_EQ(noSolo("NaCl"), 14);
+  // 36 mL went from every entry by its share; the water, first, had 100 of 186 g.
+  EXPECT_NEAR(l->getWater()->mass, 100 - 36 * 100.0 / 186, 1e-9);
+  EXPECT_GT(solo("NaCl"), 0);
+  EXPECT_LT(solo("NaCl"), 36);
+  ASSERT_EQ(l->chemList.size(), 3u);
+  EXPECT_TRUE(l->chemList[2]->soluted);
+}
+
+TEST_F(Solute, SaturatedOverItsUndissolvedPartKeepsCoolingWhenEndothermic) {
+  const Chem* kno3 = chem("KNO3");
+  ASSERT_LT(kno3->Solk, 0);
+  water(100);
+  l->addVolume(100, kno3);
+  double last = l->getWater()->temp;
+  for (int i = 0; i < 3; ++i) {
+    Soluter::update(*l);
+    const double t = l->getWater()->temp;
+    EXPECT_LT(t, last) << "frame " << i;
+    last = t;
+  }
+  EXPECT_GT(solo("KNO3"), 0);
+  EXPECT_GT(noSolo("KNO3"), 0);
+}
+
+TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
+  struct Case {
+    const char* k;
+    double dissolved;
+  };
+  for (const Case& c : {Case{"NaCl", 40}, Case{"Br2", 5}, Case{"CO2", 1}}) {
+    SCOPED_TRACE(c.k);
+    l->removeAllChem();
+    const Chem* ch = chem(c.k);
+    ASSERT_TRUE(ch);
+    water(100);
+    l->addSoloVolume(c.dissolved, ch);
+    const auto lumpsBefore = main::MassLib.size();
+    Soluter::update(*l);
+    const double S = ch->Solubility;  // 100 g of water
+    EXPECT_NEAR(solo(c.k), S, 1e-9);
+    const double excess = c.dissolved - S;
+    const std::string name = c.k;
+    if (name == "NaCl") {
+      ASSERT_EQ(main::MassLib.size(), lumpsBefore + 1);
+      auto m = main::MassLib.rbegin()->second;
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->chem, ch);
+      EXPECT_NEAR(m->getMass(), 0.49 * excess, 1e-3);
+      EXPECT_DOUBLE_EQ(m->y, Window::getHeight(95));
+      EXPECT_GE(m->x, 0);
+      EXPECT_LT(m->x, Window::getWidth());
+    } else if (name == "Br2") {
+      EXPECT_NEAR(noSolo("Br2"), excess, 1e-9);
+      EXPECT_EQ(main::MassLib.size(), lumpsBefore);
+      // Stable from then on: nothing more comes out.
+      Soluter::update(*l);
+      EXPECT_NEAR(noSolo("Br2"), excess, 1e-9);
+      EXPECT_NEAR(solo("Br2"), S, 1e-9);
+    } else {
+      EXPECT_TRUE(main::MainGas->find("CO2"));
+      EXPECT_FALSE(l->getNoSolo(ch));
+    }
+  }
+}
+
+TEST_F(Solute, BoilingWaterOffASaturatedSolutionPrecipitatesLumps) {
+  const Chem* nacl = chem("NaCl");
+  water(100);
+  l->addSoloVolume(36, nacl);
+  Soluter::update(*l);
+  EXPECT_EQ(livingLumps(nacl), 0);
+  l->getWater()->setMass(80);  // boiled down
+  Soluter::update(*l);
+  EXPECT_NEAR(solo("NaCl"), 28.8, 1e-9);
+  EXPECT_EQ(livingLumps(nacl), 1);
+}
+
+TEST_F(Solute, LumpBelowTheLimitDissolvesAndFadesOut) {
+  const Chem* nacl = chem("NaCl");
+  water(100);
+  auto m = lumpInLiquid("NaCl", 5);
+  const double mass = m->getMass();
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_NEAR(solo("NaCl"), mass, 1e-9);
+  EXPECT_FALSE(m->Life);
+  EXPECT_TRUE(m->onStage());  // fading, not gone yet
+  // Not dissolved twice while it fades.
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_NEAR(solo("NaCl"), mass, 1e-9);
+  // Gone after mass / blending seconds (the blender is off: 1).
+  app->waitMs(mass * 1000 + 100);
+  EXPECT_FALSE(m->onStage());
+  EXPECT_EQ(livingLumps(nacl), 0);
+}
+
+TEST_F(Solute, LumpOverTheLimitStaysAndHoldsTheSolutionSaturated) {
+  const Chem* ba = chem("BaNO32");
+  water(10);
+  auto m = lumpInLiquid("BaNO32", 5);
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_NEAR(solo("BaNO32"), 10 * ba->Solubility / 100, 1e-9);
+  EXPECT_TRUE(m->Life);
+  l->getWater()->setMass(20);
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_NEAR(solo("BaNO32"), 20 * ba->Solubility / 100, 1e-9);
+  EXPECT_TRUE(m->Life);
+}
+
+TEST_F(Solute, EndothermicLumpCoolsTheLiquid) {
+  const Chem* kno3 = chem("KNO3");
+  water(100);
+  auto m = lumpInLiquid("KNO3", 5);
+  const double before = l->getWater()->temp;
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_NEAR(l->getWater()->temp, before + kno3->Solk * 10 * 1000 / chem("H2O")->KH / l->getWater()->mass,
+              1e-9);
+}
+
+TEST_F(Solute, ShakingEndsADissolvingLumpAtOnce) {
+  water(100);
+  auto m = lumpInLiquid("NaCl", 20);
+  Soluter::SoluteSolid(*l, *m);
+  ASSERT_FALSE(m->Life);
+  ASSERT_GT(m->getMass(), 1);  // a fade of several seconds
+  app->waitMs(100);
+  EXPECT_TRUE(m->onStage());
+  Ameter::shaking = 6;
+  app->waitMs(50);
+  EXPECT_FALSE(m->onStage());
+}
+
+TEST_F(Solute, GoldGoesOnlyIntoAquaRegia) {
+  const Chem* au = chem("Au");
+  l->addVolume(10, chem("HCl"));
+  auto m = lumpInLiquid("Au", 5);
+  Soluter::SoluteAquaRegia(*l, *m);
+  EXPECT_TRUE(m->Life);
+  EXPECT_FALSE(l->getSolo(au));
+  l->addVolume(10, chem("HNO3"));
+  ASSERT_TRUE(l->isAquaRegia());
+  const double mass = m->getMass();
+  Soluter::SoluteAquaRegia(*l, *m);
+  EXPECT_NEAR(solo("Au"), mass / au->Density2, 1e-9);
+  EXPECT_FALSE(m->Life);
+}
+
+TEST_F(Solute, LumpsInTheRunningLabDissolveUnlessDragged) {
+  const Chem* nacl = chem("NaCl");
+  water(100);
+  auto held = lumpInLiquid("NaCl", 3);
+  held->beginDrag();
+  app->move(Window::getWidth(30), Window::getHeight(90));  // the finger holds it in the liquid
+  auto m = main::produceMass(nacl, Window::getWidth(70), Window::getHeight(90), 3);
+  app->frames(5);
+  EXPECT_FALSE(m->Life);
+  EXPECT_TRUE(held->Life);
+  EXPECT_NEAR(solo("NaCl"), m->getMass(), 1e-6);
+  // And gold stays in plain water.
+  auto au = main::produceMass(chem("Au"), Window::getWidth(50), Window::getHeight(90), 3);
+  app->frames(5);
+  EXPECT_TRUE(au->Life);
+  EXPECT_FALSE(l->getSolo(chem("Au")));
+}
