@@ -164,12 +164,14 @@ void InfoBox::layout() {
       t->setAutoSize(engine::Text::AutoSize::Left);
       t->setColor(run.color);
       t->setText(run.text);
+      if (run.color == 0xFFFFFF) t->alpha = 0.85;  // white text is soft; coloured runs stay full
       t->x = w;
       w += t->textWidth();
       row->addChild(t);
     }
     row->x = -w / 2;  // the field grows around its centre
-    row->y = static_cast<double>(i) * step;
+    // The field ends in an empty line: half of it above, half below, keeps the lines centred.
+    row->y = (static_cast<double>(i) + 0.5) * step;
     widest = std::max(widest, w);
     txtInfo->addChild(row);
   }
