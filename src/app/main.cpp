@@ -22,6 +22,7 @@
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "matter/Soluter.h"
 #include "matter/Mass.h"
 #include "matter/Material.h"
 #include "matter/Solid.h"
@@ -734,7 +735,12 @@ void main::update() {
       Input::update();
       frameSteps.emplace_back("Input");
     }
-    // Dissolving and liquid reactions: added with their parts.
+    {
+      engine::Profiler::Phase p("dissolving");
+      Soluter::update();
+      frameSteps.emplace_back("dissolving");
+    }
+    // Liquid reactions: added with their part.
     if (MainBurner) {
       engine::Profiler::Phase p("burner");
       if (MainBurner->isOpen == 1) bottomHeat(*MainBurner, Burner::HEAT);

@@ -14,9 +14,7 @@
 #include "engine/Tween.h"
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
-#include "matter/Effect.h"
 #include "matter/Material.h"
-#include "matter/Reacter.h"
 #include "matter/Solid.h"
 #include "matter/Soluter.h"
 #include "sound/SoundBot.h"
@@ -53,8 +51,6 @@ Mass::Mass() : Div("Mass") {
   addChild(que0);
   addChild(que1);
   addChild(qMask);
-  movEffect = engine::make<Effect>();
-  addChild(movEffect);
   mouseChildren = false;
 }
 
@@ -107,9 +103,6 @@ void Mass::breakFormMass(const Mass& parent, double p) {
   reagentName = parent.reagentName;
   temp = parent.temp;
   isUnderWater = parent.isUnderWater;
-  // A piece of a burning lump joins the parent's flame where it loops.
-  Reacting = parent.Reacting;
-  if (parent.movEffect && !parent.movEffect->idle()) movEffect->gotoAndPlay(Reacter::getStartFrame(parent));
   que0->Copy(*parent.que0);
   que0->changeSize(parent.que0->imageHeight() * p);
   uw = parent.uw * p;
@@ -265,7 +258,7 @@ void Mass::update() {
     y = Window::stage->pointerY();
   }
   if (!main::Running) return;
-  Reacter::DetectSingleMassReaction(*this);
+  // Reactions of the lump alone come first once the reaction engine exists.
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
     Destroy();
     return;
@@ -354,7 +347,7 @@ void Mass::enterLiquid() {
 
 void Mass::stayInLiquid() {
   Liquid& l = *main::MainLiquid;
-  if (!isDragging) Reacter::DetectMassLiquidReaction(*this);
+  // Reactions with the liquid come here once the reaction engine exists.
   if (!isDragging && chem) {
     if (chem->Solubility > 0) Soluter::SoluteSolid(l, *this);
     else if (chem->CName == "Au" || chem->CName == "Pt") Soluter::SoluteAquaRegia(l, *this);
@@ -387,7 +380,7 @@ void Mass::outsideLiquid() {
     d = std::max(d, -50.0);
     addThermal(0.005 * d);
   }
-  Reacter::DetectMassGasReaction(*this);
+  // Reactions with the gases come here once the reaction engine exists.
 }
 
 void Mass::updateTemp() {

@@ -70,7 +70,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   start();
   app->frames(1);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "Input", "burner", "cooler", "library", "icons"}));
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "Input", "dissolving", "burner", "cooler", "library", "icons"}));
   // A press and release between two frames: the next frame sees only the release.
   app->press(10, 600);
   app->release(10, 600);
