@@ -23,9 +23,14 @@
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "matter/Soluter.h"
+#include "matter/Effect.h"
 #include "matter/Mass.h"
+#include "matter/Reacter.h"
 #include "matter/Material.h"
 #include "matter/Solid.h"
+#include "ui/InfoBox.h"
+#include "ui/NameDisplay.h"
+#include "ui/Selector.h"
 #include "platform/Audio.h"
 #include "ui/Library.h"
 #include "ui/LibraryArt.h"
@@ -82,7 +87,11 @@ std::shared_ptr<Cap> main::MainCap;
 std::shared_ptr<Filter> main::MainFilter;
 std::shared_ptr<Separator> main::MainSeparator;
 std::shared_ptr<Blender> main::MainBlender;
+std::shared_ptr<Effect> main::gasEffect;
 std::shared_ptr<Library> main::ReagentLibrary;
+std::shared_ptr<InfoBox> main::MainInfoBox;
+std::shared_ptr<NameDisplay> main::MainNameDisplay;
+std::shared_ptr<Selector> main::ReagentSelector;
 main::HeatGesture main::heatGesture;
 bool main::watching_ = false, main::lit_ = false;
 double main::pressX_ = 0, main::pressY_ = 0;
@@ -143,7 +152,9 @@ void main::startUp() {
   Ameter::init();
   step("Ameter");
 
-  // 3. Corner overlay, haptics.
+  // 3. The selection readout, the corner overlay, haptics.
+  ReagentSelector = engine::make<Selector>();
+  ReagentSelector->init();
   MainRoundCorner = engine::make<Node>("MainRoundCorner");
   double cs = Window::getWidth(8);
   auto left = art::makeRoundCorner(cs, false);
@@ -182,6 +193,7 @@ void main::startUp() {
   // 7. The physics world, then the frame loop.
   MainSolid = std::make_shared<Solid>();
   frameHook_ = stage.addFrameHook([this] { update(); });
+  Reacter::init(*MainSolid);
   step("frame-loop");
 
   // 8. The display layers, then the pointer state.
@@ -218,6 +230,9 @@ void main::startUp() {
   }
   layers[L_EffectPlace]->addChild(EffectPlace);
   layers[L_MassPlace]->addChild(MassPlace);
+  gasEffect = engine::make<Effect>();
+  gasEffect->name = "gasEffect";
+  layers[L_gasEffect]->addChild(gasEffect);
   layers[L_EffectPlaceUp]->addChild(EffectPlaceUp);
   layers[L_MainGas]->addChild(MainGas);
   layers[L_MainRoundCorner]->addChild(MainRoundCorner);
@@ -228,6 +243,7 @@ void main::startUp() {
   layers[L_InfoIconIn]->addChild(InfoIconIn);
   layers[L_LibraryMenuIcon]->addChild(LibraryMenuIcon);
   layers[L_TempMassPlace]->addChild(TempMassPlace);
+  layers[L_ReagentSelector]->addChild(ReagentSelector);
   stage.addChild(shared_from_this());
   step("layers");
   Input::init(&stage);
@@ -237,6 +253,19 @@ void main::startUp() {
   placeIcons();
   placeTools();
   placeVesselTools();
+  MainInfoBox = engine::make<InfoBox>();
+  MainInfoBox->x = Window::getWidth(50);
+  MainInfoBox->y = Window::getHeight(40);
+  MainInfoBox->init();
+  layers[L_MainInfoBox]->addChild(MainInfoBox);
+  Reacter::showReaction = [](const Reaction& r) {
+    if (MainInfoBox) MainInfoBox->showReaction(&r);
+  };
+  MainNameDisplay = engine::make<NameDisplay>();
+  MainNameDisplay->x = Window::getWidth(50);
+  MainNameDisplay->y = Window::getHeight(50);
+  MainNameDisplay->init();
+  layers[L_MainNameDisplay]->addChild(MainNameDisplay);
   VivUro::Open(true);
   step("icons");
 
@@ -292,6 +321,11 @@ void main::shutdown() {
   removeFromParent();
   if (ReagentLibrary) ReagentLibrary->detach();
   ReagentLibrary = nullptr;
+  if (ReagentSelector) ReagentSelector->Select(false);
+  if (MainInfoBox) MainInfoBox->Clear();
+  ReagentSelector = nullptr;
+  MainInfoBox = nullptr;
+  MainNameDisplay = nullptr;
   for (auto& l : layers) l.reset();
   EffectPlace = MassPlace = EffectPlaceUp = ReagentPlace = TempMassPlace = MainRoundCorner = nullptr;
   movWelcome = logo = LibraryMenuIcon = HelpIconIn = InfoIconIn = VivUroIcon = nullptr;
@@ -301,6 +335,8 @@ void main::shutdown() {
     if (lump) lump->Destroy();
   MassLib.clear();
   MainSolid = nullptr;
+  Reacter::reset();
+  gasEffect = nullptr;
   if (MainHeater && MainHeater->isOpen) MainHeater->end();
   if (MainBurner) MainBurner->detach();
   if (MainCooler) MainCooler->detach();
@@ -381,6 +417,7 @@ void main::placeTools() {
   MainHeater = engine::make<Heater>();
   layers[L_MainHeater]->addChild(MainHeater);
   MainHeater->shell.heatLiquid = [](double t) { heatLiquid(t); };
+  MainHeater->shell.light = [] { Reacter::DetectGasGasReaction(); };
   MainHeater->shell.heatGas = [](double t) { heatGas(t); };
   MainHeater->shell.heatMass = [](double t) -> const Chem* {
     auto lump = heatMass(t);
@@ -484,9 +521,9 @@ void main::startWelcome() {
   movWelcome->x = Window::getWidth(50);
   movWelcome->y = Window::getHeight(44);
   movWelcome->gotoAndPlay(1);
-  // The lumps and the info box are emptied by their owners once they exist.
   if (MainLiquid) MainLiquid->removeAllChem();
   removeAllMass();
+  if (MainInfoBox) MainInfoBox->Clear();
 
   LibraryMenuIcon->x = Window::getWidth(50);
   LibraryMenuIcon->y = Window::getHeight(120);
@@ -740,7 +777,11 @@ void main::update() {
       Soluter::update();
       frameSteps.emplace_back("dissolving");
     }
-    // Liquid reactions: added with their part.
+    {
+      engine::Profiler::Phase p("reactions");
+      Reacter::update();
+      frameSteps.emplace_back("reactions");
+    }
     if (MainBurner) {
       engine::Profiler::Phase p("burner");
       if (MainBurner->isOpen == 1) bottomHeat(*MainBurner, Burner::HEAT);
@@ -756,6 +797,11 @@ void main::update() {
     engine::Profiler::Phase p("library");
     ReagentLibrary->update();
     frameSteps.emplace_back("library");
+  }
+  if (MainInfoBox) {
+    engine::Profiler::Phase p("infobox");
+    MainInfoBox->update();
+    frameSteps.emplace_back("infobox");
   }
   {
     engine::Profiler::Phase p("icons");

@@ -14,11 +14,14 @@
 #include "engine/Tween.h"
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
+#include "matter/Effect.h"
 #include "matter/Material.h"
+#include "matter/Reacter.h"
 #include "matter/Solid.h"
 #include "matter/Soluter.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
+#include "ui/Selector.h"
 #include "ui/Reagent.h"
 
 namespace mixora {
@@ -51,6 +54,8 @@ Mass::Mass() : Div("Mass") {
   addChild(que0);
   addChild(que1);
   addChild(qMask);
+  movEffect = engine::make<Effect>();
+  addChild(movEffect);
   mouseChildren = false;
 }
 
@@ -103,6 +108,9 @@ void Mass::breakFormMass(const Mass& parent, double p) {
   reagentName = parent.reagentName;
   temp = parent.temp;
   isUnderWater = parent.isUnderWater;
+  // A piece of a burning lump joins the parent's flame where it loops.
+  Reacting = parent.Reacting;
+  if (parent.movEffect && !parent.movEffect->idle()) movEffect->gotoAndPlay(Reacter::getStartFrame(parent));
   que0->Copy(*parent.que0);
   que0->changeSize(parent.que0->imageHeight() * p);
   uw = parent.uw * p;
@@ -127,6 +135,11 @@ void Mass::init(bool spin) {
   if (!world) world = main::MainSolid.get();
   auto self = std::static_pointer_cast<Mass>(shared_from_this());
   step_.start(self, &Mass::update);
+  // A tap selects the lump for the readout.
+  on(engine::PointerType::Click, [w = std::weak_ptr<Mass>(self)](engine::PointerEvent&) {
+    auto m = w.lock();
+    if (m && m->Life && main::ReagentSelector) main::ReagentSelector->Select(true, m);
+  });
   if (world && chem) {
     const double side = 0.7 * uw;
     body = world->AddSolid(x, y, que0->ImageColor->rotation / kDeg, chem->Density1, side, side, "box",
@@ -167,8 +180,9 @@ std::shared_ptr<Mass> Mass::Split(int count, double fraction, bool isFraction) {
   }
   auto last = main::breakMass(*this, count, fraction);
   if (isHook && last) {
-    isHook = false;
-    last->isHook = true;
+    dishook();
+    if (main::ReagentSelector) main::ReagentSelector->setObj(last);
+    else last->hook();
   }
   return last;
 }
@@ -258,7 +272,7 @@ void Mass::update() {
     y = Window::stage->pointerY();
   }
   if (!main::Running) return;
-  // Reactions of the lump alone come first once the reaction engine exists.
+  Reacter::DetectSingleMassReaction(*this);
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
     Destroy();
     return;
@@ -347,7 +361,7 @@ void Mass::enterLiquid() {
 
 void Mass::stayInLiquid() {
   Liquid& l = *main::MainLiquid;
-  // Reactions with the liquid come here once the reaction engine exists.
+  if (!isDragging) Reacter::DetectMassLiquidReaction(*this);
   if (!isDragging && chem) {
     if (chem->Solubility > 0) Soluter::SoluteSolid(l, *this);
     else if (chem->CName == "Au" || chem->CName == "Pt") Soluter::SoluteAquaRegia(l, *this);
@@ -380,7 +394,7 @@ void Mass::outsideLiquid() {
     d = std::max(d, -50.0);
     addThermal(0.005 * d);
   }
-  // Reactions with the gases come here once the reaction engine exists.
+  Reacter::DetectMassGasReaction(*this);
 }
 
 void Mass::updateTemp() {

@@ -13,7 +13,9 @@
 namespace mixora {
 
 class Chem;
+class Effect;
 class Material;
+class Reaction;
 class Reagent;
 class Solid;
 
@@ -22,6 +24,7 @@ class Mass : public Div {
   Mass();
   ~Mass() override;
 
+  std::shared_ptr<Effect> movEffect;  // the reaction effect drawn on the lump; frame 1 idle
   std::shared_ptr<engine::Node> qMask;  // its child "Mask" limits que1 to the part above the surface
   std::shared_ptr<Material> que0, que1, ques;
   bool Life = false;
@@ -35,6 +38,7 @@ class Mass : public Div {
   double uw = 0;     // size in pixels
   double temp = 25;
   double deep = 0;   // depth offset in [-0.1, 0.1)
+  const Reaction* Reacting = nullptr;  // the last reaction whose effect was applied
 
   // The world the lump's body lives in; main::MainSolid unless a test gives its own.
   Solid* world = nullptr;

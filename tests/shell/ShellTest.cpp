@@ -70,7 +70,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   start();
   app->frames(1);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "Input", "dissolving", "burner", "cooler", "library", "icons"}));
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "Input", "dissolving", "reactions", "burner", "cooler", "library", "infobox", "icons"}));
   // A press and release between two frames: the next frame sees only the release.
   app->press(10, 600);
   app->release(10, 600);
@@ -81,7 +81,7 @@ TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   main::Running = false;
   app->press(10, 600);
   app->frames(3);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"library", "icons"}));
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"library", "infobox", "icons"}));
   EXPECT_TRUE(Input::mousePressed);
   main::Running = true;
   app->frames(1);

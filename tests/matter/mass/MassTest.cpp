@@ -127,17 +127,17 @@ TEST_F(Lumps, SplitMakesSmallerPiecesAndCarriesTheSelection) {
 TEST_F(Lumps, LighterThanTheLiquidFloatsHeavierSinks) {
   main::MainLiquid->addVolume(80, chem("H2O"), 25);
   app->waitMs(1500);
-  auto li = main::produceMass(chem("Li"), 250, 700, 5);
+  auto li = main::produceMass(chem("C25H52"), 250, 700, 5);  // paraffin: light and unreactive
   auto cu = main::produceMass(chem("Cu"), 500, 700, 5);
   app->waitMs(6000);
   const double surface = Window::H - main::MainLiquid->liquidY;
   EXPECT_TRUE(li->isUnderWater);
   EXPECT_TRUE(cu->isUnderWater);
-  // Lithium (0.534) rides at the surface, about half of it under.
+  // Paraffin (0.9) rides at the surface, most of it under.
   EXPECT_NEAR(li->y, surface, 0.35 * li->uw);
   // Copper (8.96) lies on the floor.
   EXPECT_NEAR(cu->y, Window::H - 0.35 * cu->uw, 3);
-  // Empty the vessel: lithium comes down too.
+  // Empty the vessel: the paraffin comes down too.
   main::MainLiquid->removeAllChem();
   app->waitMs(3000);
   EXPECT_NEAR(li->y, Window::H - 0.35 * li->uw, 3);

@@ -1,0 +1,73 @@
+#include "art/effects/EffectClipArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/Draw.h"
+
+namespace mixora::art::effects {
+
+using engine::Graphics;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void glow(Graphics& g, double x, double y, double rx, double ry, double a, uint32_t hot, uint32_t warm,
+          uint32_t edge) {
+  if (a <= 0.002 || rx <= 0 || ry <= 0) return;
+  brush(g, ellipseGradient(x, y, rx, ry,
+                           {{0, hot, a}, {0.32, warm, a * 0.8}, {0.7, edge, a * 0.3}, {1, edge, 0}}));
+  g.drawEllipse(x, y, rx, ry);
+}
+
+// A flame of strength s (0..1) that flickers with the frame: a wide warm base, a
+// taller tongue above it and a white-hot core low down.
+void flame(Graphics& g, int frame, double s, double tall) {
+  if (s <= 0.01) return;
+  const double f = frame * 0.9;
+  const double sway = 2.2 * std::sin(f * 1.3) + 1.1 * std::sin(f * 2.9);
+  const double lick = 1 + 0.12 * std::sin(f * 2.1) + 0.06 * std::sin(f * 4.7);
+  const double h = 17 * tall * lick * s;
+  glow(g, 0, -2, 17 * s, 13 * s, 0.35 * s, 0xFFB347, 0xFF6A1A, 0xB8200A);
+  glow(g, sway * 0.5, -h * 0.45, 11 * s, h * 0.75, 0.75 * s, 0xFFE2A0, 0xFF8E2B, 0xE0380E);
+  glow(g, sway, -h * 0.95, 5.5 * s, h * 0.45, 0.55 * s, 0xFFD27A, 0xFF7A22, 0xD8300C);
+  glow(g, sway * 0.2, -h * 0.2, 5 * s, 6.5 * s, 0.95 * s, 0xFFFFFF, 0xFFF2C4, 0xFFB347);
+}
+
+// Strength of a flame sequence: grows from its start, steady on the loop, dies out.
+double flameStrength(int frame, int start, int loop, int loopEnd, int end) {
+  if (frame < loop) return 0.25 + 0.75 * (frame - start) / double(loop - start);
+  if (frame <= loopEnd) return 1;
+  return std::max(0.0, 1 - (frame - loopEnd) / double(end - loopEnd));
+}
+
+void explosion(Graphics& g, int frame) {
+  const double t = (frame - 91) / 20.0;  // 0 .. 1
+  const double r = 6 + 30 * std::sqrt(t);
+  const double a = std::pow(1 - t, 1.4);
+  // The shock ring, the fire ball and its white core.
+  pen(g, 2.5 * (1 - t) + 0.5, 0xFFE8B0, 0.45 * a);
+  g.drawCircle(0, 0, r * 1.15);
+  g.noLine();
+  glow(g, 0, 0, r, r, 0.85 * a, 0xFFF6DC, 0xFF9A30, 0xC02A08);
+  for (int i = 0; i < 7; ++i) {
+    const double ang = i * 2 * kPi / 7 + 0.4;
+    const double d = r * (0.55 + 0.1 * (i % 3));
+    glow(g, d * std::cos(ang), d * std::sin(ang), r * 0.38, r * 0.38, 0.6 * a, 0xFFD08A, 0xFF7A22,
+         0x902008);
+  }
+  glow(g, 0, 0, r * 0.45, r * 0.45, a, 0xFFFFFF, 0xFFF3D0, 0xFFC060);
+}
+
+}  // namespace
+
+void paintEffectClip(Graphics& g, int frame) {
+  g.clear();
+  hitSquare(g, kEffectClipSize / 2);
+  if (frame >= 2 && frame < 50) flame(g, frame, flameStrength(frame, 2, 25, 40, 49), 1.0);
+  else if (frame >= 51 && frame < 90) flame(g, frame, flameStrength(frame, 51, 65, 80, 89), 1.5);
+  else if (frame >= 91 && frame < 112) explosion(g, frame);
+}
+
+}  // namespace mixora::art::effects

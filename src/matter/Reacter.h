@@ -1,0 +1,61 @@
+// The reaction engine: finds which reactions of the table take place among the
+// lumps, the liquid's entries and the gases, and carries them out a step at a
+// time (reactants shrink, products land where their form belongs, heat flows,
+// the equation shows and the reaction's effect plays). Chance events: a check
+// steps when a uniform number falls below its rate sp, which also scales the step.
+#pragma once
+#include <functional>
+
+#include <box2d/box2d.h>
+
+namespace mixora {
+
+class Mass;
+class Reaction;
+class Solid;
+
+class Reacter {
+ public:
+  static constexpr double POWER_MAX = 100;
+  static Solid* World;
+
+  // Stores the world and puts the lump–lump detection into its contact seam.
+  static void init(Solid& world);
+  // One frame: reactions among the liquid's entries.
+  static void update();
+
+  static void DetectMassReaction(Mass& a, Mass& b);
+  static void DetectSingleMassReaction(Mass& a);
+  static void DetectMassLiquidReaction(Mass& a);
+  static void DetectMassGasReaction(Mass& a);
+  static void DetectLiquidLiquidReaction();
+  static void DetectGasGasReaction();
+
+  // Effects.
+  static void DoEffect(Mass* lump, const Reaction& r);
+  static void DoLiquidEffect(const Reaction& r);
+  static void DoGasEffect(const Reaction& r);
+  static int getStartFrame(const Mass& lump);
+  static void explosionSound();
+  static void makeSmoke(double x, double y, const Reaction& r);
+  static void makeSpark(double x, double y, const Reaction& r);
+
+  // Seams: where the equation goes (the info box), and the random source (tests).
+  static std::function<void(const Reaction&)> showReaction;
+  static std::function<double()> random;
+  static void reset();
+
+  // The rate factors at this moment: shaking, blending, device factor.
+  static double shaking();
+  static double blending();
+  static double dev();
+
+ private:
+  enum class Meet { MassMass, Single, MassLiquid, MassGas, LiquidLiquid, GasGas };
+  static void place(const Reaction& r, double sp, Meet m, const Mass* lump);
+  static double rnd();
+  static void show(const Reaction& r);
+  static void push(Mass& lump, b2Vec2 at, double radius, double force);
+};
+
+}  // namespace mixora
