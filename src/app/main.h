@@ -30,6 +30,10 @@ class Cap;
 class Filter;
 class Separator;
 class Blender;
+class Effect;
+class InfoBox;
+class NameDisplay;
+class Selector;
 
 class main : public engine::Node {
  public:
@@ -72,12 +76,18 @@ class main : public engine::Node {
   static std::shared_ptr<Filter> MainFilter;
   static std::shared_ptr<Separator> MainSeparator;
   static std::shared_ptr<Blender> MainBlender;
+  // The full-screen gas explosion, over the lumps.
+  static std::shared_ptr<Effect> gasEffect;
   // The flame's heat: the liquid when the finger is over it, else the gases.
   static void heatLiquid(double t);
   static void heatGas(double t);
   static void bottomHeat(BottomStrip& tool, double heat);
 
   static std::shared_ptr<Library> ReagentLibrary;
+  // The reaction equations, the tool name flash and the readout of a tapped lump.
+  static std::shared_ptr<InfoBox> MainInfoBox;
+  static std::shared_ptr<NameDisplay> MainNameDisplay;
+  static std::shared_ptr<Selector> ReagentSelector;
   // Portions taken from the library: a liquid unit that follows the finger, a gas puff,
   // and the lump dropped over the open library joining the others.
   static std::shared_ptr<LiquidReagent> createLiquid(Reagent& tile, bool laying = false);
