@@ -13,7 +13,9 @@
 #include "tools/Burner.h"
 #include "tools/Cooler.h"
 #include "tools/Heater.h"
+#include "ui/InfoBox.h"
 #include "ui/Library.h"
+#include "ui/Selector.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
 #include "tools/Filter.h"
@@ -96,6 +98,21 @@ std::string stateJson(long frame) {
     j.key("library").beginObject();
     j.field("isOpen", lib.isOpen).field("page", lib.page).field("pageNumber", lib.pageNumber);
     j.field("showingInfo", lib.showingInfo);
+    j.endObject();
+  }
+  if (main::MainInfoBox) {
+    j.key("infoBox").beginArray();
+    for (auto& line : main::MainInfoBox->lines()) j.value(line);
+    j.endArray();
+  }
+  if (main::ReagentSelector) {
+    auto& sel = *main::ReagentSelector;
+    std::string key;
+    for (auto& [k, lump] : main::MassLib)
+      if (lump && lump == sel.selected()) key = k;
+    j.key("selector").beginObject();
+    j.field("selected", key).field("mode", sel.mode()).field("alpha", sel.alpha);
+    j.field("text", sel.txt->txtName->text());
     j.endObject();
   }
   j.key("icons").beginObject();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/main.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "device/Ameter.h"
@@ -11,6 +12,7 @@
 #include "liquid/Liquid.h"
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
+#include "ui/NameDisplay.h"
 
 namespace mixora {
 
@@ -70,6 +72,7 @@ void Blender::updateContent() {
       time = 0;
       isOpen = true;
       SoundBot::stream("Au_Blender", 0.1);
+      if (main::MainNameDisplay) main::MainNameDisplay->Show("Blender");
       SoundBot::play("Au_CapOn", 1);
     }
   } else {

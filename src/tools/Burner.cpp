@@ -10,6 +10,7 @@
 #include "liquid/Liquid.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
+#include "ui/NameDisplay.h"
 
 namespace mixora {
 
@@ -50,11 +51,11 @@ void BottomStrip::swipeSound() {
   }
 }
 
-// The tool's name is for the name display, which is not on screen yet.
-void BottomStrip::switchOn(const char* /*name*/) {
+void BottomStrip::switchOn(const char* name) {
   isOpen = 1;
   SoundBot::play("Au_CapOn", 1);
   if (auto p = partner.lock()) p->visible = false;
+  if (main::MainNameDisplay) main::MainNameDisplay->Show(name);
   if (fade_) fade_->stop();
   fade_ = Tween::to(light, &light->alpha, light->alpha, 1, 1, Ease::Linear);
 }

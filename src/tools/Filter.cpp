@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "app/main.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "engine/Tween.h"
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
+#include "ui/NameDisplay.h"
 
 namespace mixora {
 
@@ -57,6 +59,7 @@ void Filter::updateContent() {
   // In place only at exactly 0: pulled past it against the rubber band it is off.
   const bool in = x == 0;
   if (in && !isLock) {
+    if (main::MainNameDisplay) main::MainNameDisplay->Show("Filter");
     SoundBot::play("Au_Cap", 0.06);
     isLock = true;
     VesselWorld::openUp(false);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "app/main.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "engine/Stage.h"
 #include "engine/Tween.h"
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
+#include "ui/NameDisplay.h"
 
 namespace mixora {
 
@@ -59,6 +61,7 @@ void Separator::updateContent() {
     if (auto f = filter.lock()) f->visible = !locked;
   };
   if (y == 0 && !isLock) {
+    if (main::MainNameDisplay) main::MainNameDisplay->Show("Separator");
     SoundBot::play("Au_CapOn", 0.6);
     SoundBot::play("Au_AntiG", 1);
     isLock = true;
