@@ -23,16 +23,19 @@ void glow(Graphics& g, double x, double y, double rx, double ry, double a, uint3
 
 // A flame of strength s (0..1) that flickers with the frame: a wide warm base, a
 // taller tongue above it and a white-hot core low down.
-void flame(Graphics& g, int frame, double s, double tall) {
-  if (s <= 0.01) return;
+void flame(Graphics& g, int frame, double strength, double tall) {
+  if (strength <= 0.01) return;
+  // Drawn larger than the nominal box: the clip's scale is kept modest on small lumps.
+  const double s = 1.7 * strength;
   const double f = frame * 0.9;
   const double sway = 2.2 * std::sin(f * 1.3) + 1.1 * std::sin(f * 2.9);
   const double lick = 1 + 0.12 * std::sin(f * 2.1) + 0.06 * std::sin(f * 4.7);
   const double h = 17 * tall * lick * s;
-  glow(g, 0, -2, 17 * s, 13 * s, 0.35 * s, 0xFFB347, 0xFF6A1A, 0xB8200A);
-  glow(g, sway * 0.5, -h * 0.45, 11 * s, h * 0.75, 0.75 * s, 0xFFE2A0, 0xFF8E2B, 0xE0380E);
-  glow(g, sway, -h * 0.95, 5.5 * s, h * 0.45, 0.55 * s, 0xFFD27A, 0xFF7A22, 0xD8300C);
-  glow(g, sway * 0.2, -h * 0.2, 5 * s, 6.5 * s, 0.95 * s, 0xFFFFFF, 0xFFF2C4, 0xFFB347);
+  const double a = strength;
+  glow(g, 0, -2, 17 * s, 13 * s, 0.35 * a, 0xFFB347, 0xFF6A1A, 0xB8200A);
+  glow(g, sway * 0.5, -h * 0.45, 11 * s, h * 0.75, 0.75 * a, 0xFFE2A0, 0xFF8E2B, 0xE0380E);
+  glow(g, sway, -h * 0.95, 5.5 * s, h * 0.45, 0.55 * a, 0xFFD27A, 0xFF7A22, 0xD8300C);
+  glow(g, sway * 0.2, -h * 0.2, 5 * s, 6.5 * s, 0.95 * a, 0xFFFFFF, 0xFFF2C4, 0xFFB347);
 }
 
 // Strength of a flame sequence: grows from its start, steady on the loop, dies out.
@@ -44,7 +47,7 @@ double flameStrength(int frame, int start, int loop, int loopEnd, int end) {
 
 void explosion(Graphics& g, int frame) {
   const double t = (frame - 91) / 20.0;  // 0 .. 1
-  const double r = 6 + 30 * std::sqrt(t);
+  const double r = 8 + 40 * std::sqrt(t);
   const double a = std::pow(1 - t, 1.4);
   // The shock ring, the fire ball and its white core.
   pen(g, 2.5 * (1 - t) + 0.5, 0xFFE8B0, 0.45 * a);
