@@ -1,10 +1,14 @@
 // The readout of a tapped lump in the running lab: cycling, moving the selection
-// to another lump, keeping the box on the screen, splits and the lump's end.
+// to another lump, keeping the box on the screen, splits and the lump's end; the
+// tools' name flash and a real reaction's equation in the info box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Window.h"
 #include "app/main.h"
@@ -12,6 +16,7 @@
 #include "headless/HeadlessApp.h"
 #include "matter/Mass.h"
 #include "tools/Cap.h"
+#include "ui/InfoBox.h"
 #include "ui/NameDisplay.h"
 #include "ui/Selector.h"
 
@@ -133,4 +138,24 @@ TEST_F(ToolNames, LidInPlaceFlashesItsName) {
   app->frames(50);  // 1 s to slide on
   EXPECT_EQ(main::MainNameDisplay->txt->text(), "Lid");
   EXPECT_GT(main::MainNameDisplay->alpha, 0);
+}
+
+using Equations = Readout;
+
+TEST_F(Equations, SodiumInWaterShowsItsEquationOnceAndTheWelcomeClearsIt) {
+  std::ostringstream out;
+  app->command("pour H2O 60", out);
+  app->frames(45);
+  app->command("lump Na 3 375 400", out);
+  int n = 0;
+  for (int i = 0; i < 45 * 4; ++i) {
+    app->frames(1);
+    n = std::max(n, static_cast<int>(main::MainInfoBox->lines().size()));
+  }
+  EXPECT_EQ(main::MainInfoBox->lines(), (std::vector<std::string>{"2Na + 2H₂O  ->  2NaOH + H₂"}));
+  EXPECT_EQ(n, 1);  // the reaction went on, the line came once
+  EXPECT_NE(app->state().find("\"infoBox\":[\"2Na + 2H₂O  ->  2NaOH + H₂\"]"), std::string::npos);
+  main::instance->startWelcome();
+  EXPECT_TRUE(main::MainInfoBox->lines().empty());
+  EXPECT_FALSE(main::MainInfoBox->visible);
 }
