@@ -133,6 +133,14 @@ void CairoCanvas::clear(uint32_t color) {
 }
 
 void CairoCanvas::setTransform(const platform::Matrix& m) {
+  // Cairo takes a singular matrix as a fatal error of the context: every later frame
+  // would draw nothing. Such a transform draws nothing anyway.
+  if (std::fabs(m.det()) < 1e-12) {
+    cairo_matrix_t tiny;
+    cairo_matrix_init_scale(&tiny, 1e-6, 1e-6);
+    cairo_set_matrix(cr(), &tiny);
+    return;
+  }
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
   cairo_set_matrix(cr(), &cm);

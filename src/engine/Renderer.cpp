@@ -110,6 +110,8 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   double a = alpha * n.alpha;
   if (a <= 0.002) return;
   Matrix m = parent * n.localMatrix();
+  // A node scaled to nothing shows nothing, and a singular transform would break the canvas.
+  if (std::fabs(m.det()) < 1e-12) return;
   if (n.renderScale < 1 && screenW_ > 0 && n.numChildren() > 0) {
     drawReduced(n, m, a);
     return;

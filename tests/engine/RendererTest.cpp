@@ -115,3 +115,17 @@ TEST(Renderer, ReducedLayerDrawsItsPictureInPlace) {
   EXPECT_EQ(pixel(f.canvas, 2, 2), 0u);
   EXPECT_EQ(pixel(f.canvas, 60, 60), 0u);
 }
+
+TEST(Renderer, ANodeScaledToNothingDoesNotBlankLaterFrames) {
+  Fixture f;
+  auto flat = square(0xFFFFFF, 20);
+  flat->scaleY = 0;
+  auto child = square(0xFFFFFF, 10);
+  child->cacheAsImage = true;
+  flat->addChild(child);
+  f.stage.addChild(flat);
+  f.stage.addChild(square(0xFF0000, 8));
+  f.renderer.render(f.stage);
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 4, 4), 16), 255, 2);
+}
