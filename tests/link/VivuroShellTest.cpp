@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "common/BeastNet.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "link/VivUro.h"
 
 namespace mixora {
@@ -16,14 +17,11 @@ namespace {
 
 struct VivuroShell : ::testing::Test {
   std::string storage =
-      (std::filesystem::temp_directory_path() / "mixora-vivuro-shell.txt").string();
+      fresh::uniqueStorage("vivuro-shell");
   std::unique_ptr<headless::HeadlessApp> app;
   void SetUp() override {
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<headless::HeadlessApp>(o);
+    app = fresh::startLab(storage);
     app->waitMs(2400);
     app->audio().take();
   }

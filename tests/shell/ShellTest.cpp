@@ -15,15 +15,14 @@
 #include "liquid/Liquid.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 
 using namespace mixora;
 using headless::HeadlessApp;
 
 namespace {
 struct Shell : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() /
-                         ("mixora-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt"))
-                            .string();
+  std::string storage = fresh::uniqueStorage("shell");
   std::unique_ptr<HeadlessApp> app;
   void SetUp() override { std::filesystem::remove(storage); }
   void TearDown() override {
@@ -32,10 +31,7 @@ struct Shell : ::testing::Test {
   }
   void start() {
     app.reset();
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
   }
   std::vector<std::string> soundNames() {
     std::vector<std::string> v;

@@ -10,6 +10,7 @@
 #include "app/main.h"
 #include "chem/Chem.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "ui/Library.h"
@@ -20,14 +21,11 @@ using namespace mixora;
 
 namespace {
 struct LibraryInApp : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() / "mixora-library-shell.txt").string();
+  std::string storage = fresh::uniqueStorage("library-shell");
   std::unique_ptr<headless::HeadlessApp> app;
   void SetUp() override {
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<headless::HeadlessApp>(o);
+    app = fresh::startLab(storage);
     app->waitMs(2400);
     auto& icon = *main::LibraryMenuIcon;
     app->press(icon.x, icon.y);

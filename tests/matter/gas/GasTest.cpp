@@ -12,6 +12,7 @@
 #include "chem/ChemFixtures.h"
 #include "device/Ameter.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/ConvertColor.h"
 #include "matter/Gas.h"
 #include "matter/GasReagent.h"
@@ -206,7 +207,7 @@ TEST_F(GasTest, GasReagentPlaysTenFramesThenLeaves) {
 
 // The app: the air arrives with the table, `gas` adds 10, and the veil shows.
 TEST(GasApp, HeadlessGasCommandAndState) {
-  auto storage = (std::filesystem::temp_directory_path() / "mixora-gas-app.txt").string();
+  auto storage = fresh::uniqueStorage("gas-app");
   std::filesystem::remove(storage);
   {
     headless::Options o;

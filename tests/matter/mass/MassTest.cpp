@@ -13,6 +13,7 @@
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
 #include "matter/Material.h"
@@ -23,14 +24,11 @@ using headless::HeadlessApp;
 
 namespace {
 struct Lumps : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() / "mixora-lumps.txt").string();
+  std::string storage = fresh::uniqueStorage("lumps");
   std::unique_ptr<HeadlessApp> app;
   void SetUp() override {
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
     app->frames(2);
     ASSERT_TRUE(Database::chemicalsInstalled());
   }

@@ -16,6 +16,7 @@
 #include "chem/Reaction.h"
 #include "device/Ameter.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/ConPasser.h"
 #include "matter/Effect.h"
@@ -31,15 +32,12 @@ using headless::HeadlessApp;
 
 namespace {
 struct React : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() / "mixora-react.txt").string();
+  std::string storage = fresh::uniqueStorage("react");
   std::unique_ptr<HeadlessApp> app;
   std::vector<std::string> shown;
   void SetUp() override {
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
     app->frames(2);
     ASSERT_TRUE(Database::reactionsInstalled());
     Reacter::showReaction = [this](const Reaction& r) { shown.push_back(r.Key); };

@@ -13,6 +13,7 @@
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "matter/Mass.h"
@@ -23,15 +24,12 @@ using headless::HeadlessApp;
 
 namespace {
 struct Solute : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() / "mixora-solute.txt").string();
+  std::string storage = fresh::uniqueStorage("solute");
   std::unique_ptr<HeadlessApp> app;
   Liquid* l = nullptr;
   void SetUp() override {
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
     app->frames(2);
     ASSERT_TRUE(Database::chemicalsInstalled());
     l = main::MainLiquid.get();

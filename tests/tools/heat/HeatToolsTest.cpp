@@ -13,6 +13,7 @@
 #include "app/main.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "tools/Blender.h"
@@ -27,9 +28,7 @@ using headless::HeadlessApp;
 namespace {
 
 struct HeatTools : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() /
-                         ("mixora-heat-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt"))
-                            .string();
+  std::string storage = fresh::uniqueStorage("heat");
   std::unique_ptr<HeadlessApp> app;
   double W = 0, H = 0;
 
@@ -51,10 +50,7 @@ struct HeatTools : ::testing::Test {
   }
   void start() {
     app.reset();
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
   }
   // 40 mL of water at room temperature: a band along the floor.
   void pourWater() {

@@ -10,6 +10,7 @@
 
 #include "app/main.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "matter/GasMass.h"
@@ -24,17 +25,14 @@ using headless::HeadlessApp;
 namespace {
 
 struct VesselApp : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() / "mixora-vessel-tools.txt").string();
+  std::string storage = fresh::uniqueStorage("vessel-tools");
   std::unique_ptr<HeadlessApp> app;
   void SetUp() override { start(); }
   // A fresh app, past the welcome screen, with the library closed again.
   void start() {
     app.reset();
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
     run("wait 2400\ntap 375 800\nwait 800\ntap 10 700\nwait 600");
   }
   void TearDown() override {

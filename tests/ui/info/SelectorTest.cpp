@@ -14,6 +14,7 @@
 #include "app/main.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
+#include "support/Lab.h"
 #include "matter/Mass.h"
 #include "tools/Cap.h"
 #include "ui/InfoBox.h"
@@ -25,14 +26,11 @@ using headless::HeadlessApp;
 
 namespace {
 struct Readout : ::testing::Test {
-  std::string storage = (std::filesystem::temp_directory_path() / "mixora-readout.txt").string();
+  std::string storage = fresh::uniqueStorage("readout");
   std::unique_ptr<HeadlessApp> app;
   void SetUp() override {
     std::filesystem::remove(storage);
-    headless::Options o;
-    o.storage = storage;
-    o.render = false;
-    app = std::make_unique<HeadlessApp>(o);
+    app = fresh::startLab(storage);
     app->frames(2);
     ASSERT_TRUE(Database::chemicalsInstalled());
     ASSERT_TRUE(main::ReagentSelector);
