@@ -20,6 +20,7 @@
 
 #include "app/main.h"
 #include "cairo/CairoCanvas.h"
+#include "common/AppClock.h"
 #include "common/FileStorage.h"
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
@@ -141,20 +142,6 @@ class FixedLocation : public platform::Location {
   double la_, lo_;
 };
 
-class Clock : public platform::Clock {
- public:
-  double now() const override { return engine::Timers::now(); }
-};
-
-class Rate : public platform::FrameRate {
- public:
-  void set(int fps) override { fps_ = fps > 0 ? fps : 45; }
-  int get() const override { return fps_; }
-
- private:
-  int fps_ = 45;
-};
-
 // The device language as a tag the language pick knows ("zh-cn", "ja-jp", ...).
 std::string languageTag(std::string v) {
   if (v == "en") return "en_us";
@@ -251,8 +238,8 @@ int main(int argc, char** argv) {
 
   KeyAccel accel;
   FixedLocation location(hasLoc, la, lo);
-  Clock clock;
-  Rate rate;
+  backend::TimersClock clock;
+  backend::SetRate rate;
   backend::FileStorage storage(backend::FileStorage::defaultFolder(), storageFile);
   backend::DiskFiles files(backend::contentDir());
   backend::StderrLog log;

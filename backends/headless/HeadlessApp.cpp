@@ -97,8 +97,6 @@ void Accel::tick() {
   Timers::after(interval_, [this] { tick(); });
 }
 
-double FixedClock::now() const { return Timers::now(); }
-
 // ---- the app ---------------------------------------------------------------
 
 HeadlessApp::HeadlessApp(const Options& o)

@@ -13,6 +13,7 @@
 
 #include "cairo/CairoCanvas.h"
 #include "common/BeastNet.h"
+#include "common/AppClock.h"
 #include "common/FileStorage.h"
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
@@ -76,20 +77,6 @@ class Accel : public platform::Accelerometer {
   std::function<void(double, double, double)> cb_;
 };
 
-class FixedClock : public platform::Clock {
- public:
-  double now() const override;
-};
-
-class Rate : public platform::FrameRate {
- public:
-  void set(int fps) override { fps_ = fps > 0 ? fps : 45; }
-  int get() const override { return fps_; }
-
- private:
-  int fps_ = 45;
-};
-
 class Haptics : public platform::Haptics {
  public:
   void vibrate(int kind) override { kinds.push_back(kind); }
@@ -138,8 +125,8 @@ class HeadlessApp {
   Options opt_;
   RecordingAudio audio_;
   Accel accel_;
-  FixedClock clock_;
-  Rate rate_;
+  backend::TimersClock clock_;
+  backend::SetRate rate_;
   Haptics haptics_;
   Location location_;
   // The network exists only with a relay entry address.
