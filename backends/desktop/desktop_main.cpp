@@ -2,7 +2,8 @@
 // the accelerometer; a setting gives a fixed location.
 // Implements: Cairo canvas uploaded to an SDL texture, Pango text, SDL_mixer audio
 // on 32 channels, keyboard accelerometer, fixed location, file storage, disk files.
-// Lacks: haptics (nothing to vibrate), HTTP and WebSocket.
+// Lacks: haptics (nothing to vibrate). HTTP and WebSocket (Boost.Beast) only with a
+// relay entry setting.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -19,8 +20,10 @@
 #include <vector>
 
 #include "app/main.h"
+#include "link/WSocket.h"
 #include "cairo/CairoCanvas.h"
 #include "common/AppClock.h"
+#include "common/BeastNet.h"
 #include "common/FileStorage.h"
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
@@ -126,6 +129,8 @@ class KeyAccel : public platform::Accelerometer {
   std::function<void(double, double, double)> cb_;
 };
 
+// A fixed position from a setting, reported now and then as a location service would,
+// so that a position taken before the relay connection opened is reported after it.
 class FixedLocation : public platform::Location {
  public:
   FixedLocation(bool has, double la, double lo) : has_(has), la_(la), lo_(lo) {}
@@ -133,13 +138,20 @@ class FixedLocation : public platform::Location {
   void start(std::function<void(double, double)> onUpdate, std::function<void(bool)> onPermission) override {
     if (!has_) return;
     if (onPermission) onPermission(true);
-    double la = la_, lo = lo_;
-    engine::Timers::after(0, [onUpdate, la, lo] { onUpdate(la, lo); });
+    onUpdate_ = std::move(onUpdate);
+    report(0);
   }
 
  private:
+  void report(double afterMs) {
+    engine::Timers::after(afterMs, [this] {
+      onUpdate_(la_, lo_);
+      report(5000);
+    });
+  }
   bool has_;
   double la_, lo_;
+  std::function<void(double, double)> onUpdate_;
 };
 
 // The device language as a tag the language pick knows ("zh-cn", "ja-jp", ...).
@@ -169,6 +181,7 @@ std::string envLanguage() {
 
 void usage() {
   std::cout << "usage: mixora [--size WxH] [--lang CODE] [--storage FILE] [--location LAT,LON]\n"
+               "              [--relay-entry URL]\n"
                "keys: Left/Right turn the device, Up/Down lay it back/forward, T turns it over,\n"
                "      Space shakes while held, Escape quits\n";
 }
@@ -177,11 +190,12 @@ void usage() {
 
 int main(int argc, char** argv) {
   int W = 750, H = 1334;
-  std::string lang, storageFile;
+  std::string lang, storageFile, relayEntry;
   bool hasLoc = false;
   double la = 0, lo = 0;
   if (const char* s = std::getenv("MIXORA_SIZE")) std::sscanf(s, "%dx%d", &W, &H);
   if (const char* s = std::getenv("MIXORA_LANG")) lang = s;
+  if (const char* s = std::getenv("MIXORA_RELAY_ENTRY")) relayEntry = s;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -196,6 +210,8 @@ int main(int argc, char** argv) {
       if (std::sscanf(v.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return usage(), 2;
     } else if (a == "--lang") {
       lang = next();
+    } else if (a == "--relay-entry") {
+      relayEntry = next();
     } else if (a == "--storage") {
       storageFile = next();
     } else if (a == "--location") {
@@ -258,6 +274,17 @@ int main(int argc, char** argv) {
   pf.frameRate = &rate;
   pf.log = &log;
   pf.openURL = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  std::unique_ptr<backend::NetLoop> net;
+  std::unique_ptr<backend::BeastHttp> http;
+  std::unique_ptr<backend::BeastSocket> socket;
+  WSocket::entryURL = relayEntry;
+  if (!relayEntry.empty()) {
+    net = std::make_unique<backend::NetLoop>();
+    http = std::make_unique<backend::BeastHttp>(*net);
+    socket = std::make_unique<backend::BeastSocket>(*net);
+    pf.http = http.get();
+    pf.socket = socket.get();
+  }
   platform::install(pf);
 
   auto stage = std::make_shared<engine::Stage>(W, H);
