@@ -35,6 +35,7 @@
 #include "ui/Library.h"
 #include "ui/LibraryArt.h"
 #include "ui/LiquidReagent.h"
+#include "ui/MeterBox.h"
 #include "ui/Reagent.h"
 #include "platform/Platform.h"
 #include "sound/SoundBank.h"
@@ -86,6 +87,7 @@ std::shared_ptr<Cooler> main::MainCooler;
 std::shared_ptr<Cap> main::MainCap;
 std::shared_ptr<Filter> main::MainFilter;
 std::shared_ptr<Separator> main::MainSeparator;
+std::shared_ptr<MeterBox> main::MainMeter;
 std::shared_ptr<Blender> main::MainBlender;
 std::shared_ptr<Effect> main::gasEffect;
 std::shared_ptr<Library> main::ReagentLibrary;
@@ -347,6 +349,8 @@ void main::shutdown() {
   if (MainFilter) MainFilter->teardown();
   if (MainSeparator) MainSeparator->teardown();
   if (MainBlender) MainBlender->teardown();
+  if (MainMeter) MainMeter->detach();
+  MainMeter = nullptr;
   MainCap = nullptr;
   MainFilter = nullptr;
   MainSeparator = nullptr;
@@ -429,7 +433,7 @@ void main::placeTools() {
     if (MainSolid && MainSolid->isDragging) return false;
     auto held = [](const auto& tool) { return tool && tool->dragging; };
     return !held(MainBurner) && !held(MainCooler) && !held(MainCap) && !held(MainFilter) &&
-           !held(MainSeparator) && !held(MainBlender);
+           !held(MainSeparator) && !held(MainBlender) && !held(MainMeter);
   };
   heatGesture.start = [] {
     if (MainHeater) MainHeater->Start();
@@ -470,6 +474,12 @@ void main::placeVesselTools() {
   MainBlender->init(SlideInContainer::DOWN);
   MainBlender->libraryOpen = [] { return ReagentLibrary && ReagentLibrary->isOpen; };
   layers[L_MainBlender]->addChild(MainBlender);
+
+  MainMeter = engine::make<MeterBox>();
+  MainMeter->setDiv(H, Window::getWidth(20));
+  MainMeter->draw();
+  MainMeter->init(SlideInContainer::RIGHT);
+  layers[L_MainMeter]->addChild(MainMeter);
 
   MainCap->filter = MainFilter;
   MainCap->separator = MainSeparator;
@@ -761,11 +771,15 @@ void main::update() {
       MainSolid->Update();
       frameSteps.emplace_back("physics");
     }
-    // The meter: added with its part.
     if (MainGas) {
       engine::Profiler::Phase p("gas");
       MainGas->update();
       frameSteps.emplace_back("gas");
+    }
+    if (MainMeter) {
+      engine::Profiler::Phase p("meter");
+      MainMeter->update();
+      frameSteps.emplace_back("meter");
     }
     {
       engine::Profiler::Phase p("input");

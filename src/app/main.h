@@ -34,6 +34,7 @@ class Effect;
 class InfoBox;
 class NameDisplay;
 class Selector;
+class MeterBox;
 
 class main : public engine::Node {
  public:
@@ -76,6 +77,7 @@ class main : public engine::Node {
   static std::shared_ptr<Filter> MainFilter;
   static std::shared_ptr<Separator> MainSeparator;
   static std::shared_ptr<Blender> MainBlender;
+  static std::shared_ptr<MeterBox> MainMeter;  // the measuring panel at the right edge
   // The full-screen gas explosion, over the lumps.
   static std::shared_ptr<Effect> gasEffect;
   // The flame's heat: the liquid when the finger is over it, else the gases.

@@ -12,10 +12,13 @@
 #include "engine/Tween.h"
 #include "liquid/Liquid.h"
 #include "sound/SoundBot.h"
+#include "ui/MeterBox.h"
 
 namespace mixora {
 
-std::function<double()> InfoBox::meterX = [] { return Window::W * 1.2; };
+std::function<double()> InfoBox::meterX = [] {
+  return main::MainMeter ? main::MainMeter->x : Window::W * 1.2;
+};
 
 namespace {
 

@@ -66,7 +66,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   start();
   app->frames(1);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "Input", "dissolving", "reactions", "burner", "cooler", "library", "infobox", "icons"}));
+  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "meter", "Input", "dissolving", "reactions", "burner", "cooler", "library", "infobox", "icons"}));
   // A press and release between two frames: the next frame sees only the release.
   app->press(10, 600);
   app->release(10, 600);

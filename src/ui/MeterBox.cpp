@@ -1,0 +1,88 @@
+#include "ui/MeterBox.h"
+
+#include <algorithm>
+
+#include "app/Window.h"
+#include "ui/Meter.h"
+
+namespace mixora {
+
+std::function<bool(const std::string&)> MeterBox::arrowPointsAt;
+std::function<void()> MeterBox::hideArrow;
+
+MeterBox::MeterBox() { name = "MainMeter"; }
+
+void MeterBox::draw() {
+  visible = true;
+  const double size = Window::getHeight(2), spacing = Window::getWidth(0.3);
+  back = engine::make<engine::Node>("meterBack");
+  back->mouseEnabled = false;
+  addChild(back);
+  auto column = [&](const char* nodeName) {
+    auto t = engine::make<engine::Text>();
+    t->name = nodeName;
+    t->setSize(size);
+    t->setLeading(size);
+    t->setLetterSpacing(spacing);
+    t->setColor(0xFFFFFF);
+    t->alpha = 0.8;
+    t->setMultiline(true);
+    t->setWordWrap(false);
+    t->setText("");
+    addChild(t);
+    return t;
+  };
+  txtInfo = column("txtInfo");
+  txtInfo->setAlign(platform::TextBlock::Right);
+  txtInfo->setAutoSize(engine::Text::AutoSize::Right);  // field width 0: the right edge is at x
+  txtInfo2 = column("txtInfo2");
+  txtInfo2->setFieldSize(Window::getWidth(), 0);
+}
+
+void MeterBox::show(const std::string& names, const std::string& values) {
+  if (txtInfo2) txtInfo2->setText(names);
+  if (txtInfo) txtInfo->setText(values);
+}
+
+void MeterBox::drawBack(double top, double height) {
+  const double W = Window::getWidth(), pad = Window::getHeight(1.5);
+  const double w = Window::getWidth(86), h = height + 2 * pad;
+  back->x = -Window::getWidth(93);
+  back->y = top - pad;
+  if (w == backW_ && h == backH_) return;
+  backW_ = w, backH_ = h;
+  back->graphics.clear();
+  if (height <= 0) return;
+  back->graphics.beginFill(0x0B0F14, 0.72);
+  back->graphics.drawRoundRect(0, 0, w, h, W * 0.04);
+  back->graphics.endFill();
+  back->graphics.lineStyle(1, 0xFFFFFF, 0.12);
+  back->graphics.drawRoundRect(0, 0, w, h, W * 0.04);
+}
+
+void MeterBox::update() {
+  if (!txtInfo || !txtInfo2) return;
+  const double W = Window::getWidth(), travel = Window::getWidth(20);
+  if (dragging && arrowPointsAt && arrowPointsAt(kToolId) && hideArrow) hideArrow();
+  alpha = std::clamp(1 - (x - W) / travel, 0.0, 1.0);
+  const double parked = W + travel;
+  if (x < parked) {
+    Meter::getData(*this);
+    if (!isShowing) {
+      isShowing = true;
+      SetHitter(txtInfo2);
+    }
+  } else if (isShowing) {
+    isShowing = false;
+    ResetHitter();
+  }
+  const double h = txtInfo->textHeight(), top = Window::getHeight(66) - h;
+  txtInfo->x = -Window::getWidth(10);
+  txtInfo->y = top;
+  txtInfo2->x = -Window::getWidth(90);
+  txtInfo2->y = top;
+  if (h != nameH_) nameH_ = h, txtInfo2->setFieldSize(W, h);  // a new size drops the cached layout
+  drawBack(top, txtInfo->text().empty() ? 0 : h);
+}
+
+}  // namespace mixora
