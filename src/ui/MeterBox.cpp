@@ -82,7 +82,10 @@ void MeterBox::update() {
   txtInfo2->x = -Window::getWidth(90);
   txtInfo2->y = top;
   if (h != nameH_) nameH_ = h, txtInfo2->setFieldSize(W, h);  // a new size drops the cached layout
-  drawBack(top, txtInfo->text().empty() ? 0 : h);
+  // Every line ends in a break, so the measured block carries one empty line at the foot.
+  const std::string& v = txtInfo->text();
+  const double lines = static_cast<double>(std::count(v.begin(), v.end(), '\n'));
+  drawBack(top, lines > 0 ? h - h / (lines + 1) : 0);
 }
 
 }  // namespace mixora
