@@ -82,7 +82,8 @@ TEST_F(MeterData, ConcentrationIsMolesPerLitreOfTheWholeLiquid) {
   struct Case {
     double solute, water;  // g
     const char* value;
-  } cases[] = {{5, 99.5, "0.5mol/L\n"}, {20, 98, "2mol/L\n"}};
+  } cases[] = {{1, 99.9, "0.1mol/L\n"},  // a float hair under a tenth still reads a tenth
+                {5, 99.5, "0.5mol/L\n"}, {20, 98, "2mol/L\n"}};
   for (auto& k : cases) {
     Liquid liquid;
     auto w = std::make_shared<LiquidMass>(h2o.get(), k.water, 25);
