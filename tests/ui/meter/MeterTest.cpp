@@ -126,6 +126,8 @@ struct MeterPanel : uitest::StageFixture {
     box->detach();
     box.reset();
     main::MainGas = nullptr;
+    MeterBox::arrowPointsAt = nullptr;
+    MeterBox::hideArrow = nullptr;
     StageFixture::TearDown();
   }
   void moveTo(double px) {
@@ -149,11 +151,18 @@ TEST_F(MeterPanel, DragInShowsTextAtPartialOpacityThenNamesBecomeAHandle) {
   o2.DName = "O2";
   main::MainGas->chemList.push_back(std::make_shared<GasMass>(&o2, 10, 25, nullptr));
   box->show("old\n", "1\n");
+  std::string pointedAt = "mixora.meter";
+  int hides = 0;
+  MeterBox::arrowPointsAt = [&](const std::string& id) { return id == pointedAt; };
+  MeterBox::hideArrow = [&] { ++hides, pointedAt.clear(); };
+  frames(2);
+  EXPECT_EQ(hides, 0);  // the arrow stays until the panel is dragged
   stage->pointerDown(745, 600);
   frames(1);
   ASSERT_TRUE(box->dragging);
   moveTo(745 - 75);  // half the travel
   EXPECT_NEAR(box->alpha, 0.5, 1e-9);
+  EXPECT_EQ(hides, 1);
   EXPECT_TRUE(box->isShowing);
   EXPECT_EQ(box->txtInfo2->text(), "O\u2082 (g)\n");
   EXPECT_EQ(box->txtInfo->text(), "-\n");
