@@ -16,9 +16,9 @@
 
 namespace mixora {
 
-std::function<double()> InfoBox::meterX = [] {
-  return main::MainMeter ? main::MainMeter->x : Window::W * 1.2;
-};
+double InfoBox::meterPanelX() { return main::MainMeter ? main::MainMeter->x : Window::W * 1.2; }
+
+std::function<double()> InfoBox::meterX = InfoBox::meterPanelX;
 
 namespace {
 

@@ -45,6 +45,7 @@ class InfoBox : public engine::Clip {
 
   // Where the meter panel stands; the meter parks at W + 20 % W until one is built.
   static std::function<double()> meterX;
+  static double meterPanelX();  // the meter panel's x, or its parked place without a meter
 
   std::shared_ptr<engine::Node> txtInfo;
   std::shared_ptr<engine::Node> movBox;

@@ -49,7 +49,7 @@ struct Info : uitest::StageFixture {
   void TearDown() override {
     stage->removeFrameHook(hook);
     main::MassPlace = nullptr;
-    InfoBox::meterX = [] { return Window::W * 1.2; };
+    InfoBox::meterX = InfoBox::meterPanelX;
     StageFixture::TearDown();
   }
   static Reaction reaction(std::vector<const Chem*> in, std::vector<const Chem*> out, std::vector<double> mod) {
