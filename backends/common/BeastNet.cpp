@@ -1,5 +1,7 @@
 #include "common/BeastNet.h"
 
+#include "link/WSocket.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -305,6 +307,16 @@ BeastSocket::~BeastSocket() {
   if (!conn_) return;
   conn_->alive = false;
   close();
+}
+
+void RelayNet::install(platform::Platform& pf, const std::string& entryUrl) {
+  WSocket::entryURL = entryUrl;
+  if (entryUrl.empty()) return;
+  loop_ = std::make_unique<NetLoop>();
+  http_ = std::make_unique<BeastHttp>(*loop_);
+  socket_ = std::make_unique<BeastSocket>(*loop_);
+  pf.http = http_.get();
+  pf.socket = socket_.get();
 }
 
 }  // namespace mixora::backend

@@ -49,6 +49,18 @@ class BeastSocket : public platform::WebSocketClient {
   std::shared_ptr<Conn> conn_;
 };
 
+// The network of a backend that talks to the relay: made only when an entry service
+// is set, and put into the platform then; without one the lab has no network.
+class RelayNet {
+ public:
+  void install(platform::Platform& pf, const std::string& entryUrl);
+
+ private:
+  std::unique_ptr<NetLoop> loop_;
+  std::unique_ptr<BeastHttp> http_;
+  std::unique_ptr<BeastSocket> socket_;
+};
+
 // Splits "scheme://host[:port][target]"; false for anything else.
 struct Url {
   std::string scheme, host, port, target;

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "app/main.h"
-#include "link/WSocket.h"
 #include "cairo/CairoCanvas.h"
 #include "common/AppClock.h"
 #include "common/BeastNet.h"
@@ -274,17 +273,8 @@ int main(int argc, char** argv) {
   pf.frameRate = &rate;
   pf.log = &log;
   pf.openURL = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
-  std::unique_ptr<backend::NetLoop> net;
-  std::unique_ptr<backend::BeastHttp> http;
-  std::unique_ptr<backend::BeastSocket> socket;
-  WSocket::entryURL = relayEntry;
-  if (!relayEntry.empty()) {
-    net = std::make_unique<backend::NetLoop>();
-    http = std::make_unique<backend::BeastHttp>(*net);
-    socket = std::make_unique<backend::BeastSocket>(*net);
-    pf.http = http.get();
-    pf.socket = socket.get();
-  }
+  backend::RelayNet net;
+  net.install(pf, relayEntry);
   platform::install(pf);
 
   auto stage = std::make_shared<engine::Stage>(W, H);

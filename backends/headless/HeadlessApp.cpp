@@ -17,7 +17,6 @@
 #include "engine/Random.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
-#include "link/WSocket.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "sound/SoundBot.h"
@@ -123,14 +122,7 @@ HeadlessApp::HeadlessApp(const Options& o)
   pf_.frameRate = &rate_;
   pf_.log = &log_;
   pf_.location = &location_;
-  WSocket::entryURL = o.relayEntry;
-  if (!o.relayEntry.empty()) {
-    net_ = std::make_unique<backend::NetLoop>();
-    http_ = std::make_unique<backend::BeastHttp>(*net_);
-    socket_ = std::make_unique<backend::BeastSocket>(*net_);
-    pf_.http = http_.get();
-    pf_.socket = socket_.get();
-  }
+  net_.install(pf_, o.relayEntry);
   platform::install(pf_);
 
   canvas_ = std::make_unique<cairo::CairoCanvas>(o.width, o.height, measure_);

@@ -130,9 +130,7 @@ class HeadlessApp {
   Haptics haptics_;
   Location location_;
   // The network exists only with a relay entry address.
-  std::unique_ptr<backend::NetLoop> net_;
-  std::unique_ptr<backend::BeastHttp> http_;
-  std::unique_ptr<backend::BeastSocket> socket_;
+  backend::RelayNet net_;
   backend::FileStorage storage_;
   backend::DiskFiles files_;
   backend::StderrLog log_;
