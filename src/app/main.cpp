@@ -318,6 +318,7 @@ void main::shutdown() {
   VivUro::reset();
   Geometer::reset();
   Ameter::liquidVolume = nullptr;
+  SlideInContainer::yieldsTo = nullptr;
   if (logo) logo->removeFromParent();
   if (movWelcome) movWelcome->removeFromParent();
   removeFromParent();
@@ -447,6 +448,13 @@ void main::placeTools() {
 // separator) closes the vessel for the gases and the smoke.
 void main::placeVesselTools() {
   const double W = Window::getWidth(), H = Window::getHeight(), band = Window::getHeight(10);
+  // A lump lying under a tool's grab strip is still tapped, not the tool pulled.
+  SlideInContainer::yieldsTo = [](double x, double y) {
+    for (auto& [key, lump] : MassLib)
+      if (lump && lump->Life && lump->visible && lump->parent() && lump->que0 && lump->que0->hitTestPoint(x, y))
+        return true;
+    return false;
+  };
   MainCap = engine::make<Cap>();
   MainCap->setDiv(band, 2 * W);
   MainCap->init();
@@ -576,6 +584,7 @@ std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, do
   if (prep && MainLiquid) {
     const double n = std::floor(engine::Random::next() * 4 + 0.5) + 2;
     MainLiquid->addSolution(x, y, chem, lump->que0->imageHeight(), 1, n, true);
+    MainLiquid->addTurbidity(x, y, chem);
   }
   return nullptr;
 }

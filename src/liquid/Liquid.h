@@ -34,6 +34,8 @@ class Liquid : public engine::Node {
   bool isFrozen = false;
   unsigned smokeNumber = 0;  // live smoke puffs, at most 80
   unsigned bubbleTotal = 0;  // live bubbles, at most 200
+  unsigned turbidNumber = 0; // live precipitate hazes, at most kMaxTurbid
+  static constexpr unsigned kMaxTurbid = 24;
 
   // --- colour ---
   uint32_t color = 0;
@@ -203,6 +205,8 @@ class Liquid : public engine::Node {
   void addSolution(double x, double y, const Chem* chem, double lumpWidth, double lumpAlpha,
                    double amount = 1, bool sinking = false);
   void addLeak(double x, double y, const Chem* chem);
+  // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
+  void addTurbidity(double x, double y, const Chem* chem);
   void drawVolatilize();
   // The colour and opacity a drop or a stream takes.
   uint32_t dropColor() const;

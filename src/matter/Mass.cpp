@@ -192,6 +192,18 @@ void Mass::Prep() {
   // The fresh precipitate's own fade replaces the ordinary fade-in.
   Tween::stopAllOf(&alpha);
   alpha = 0;
+  // A precipitated compound is a floc of fine grains in its own colour, not a crystal;
+  // it clouds the liquid before it settles.
+  if (que0->ImageColor->currentFrame() <= Material::kCompoundFrames) {
+    que0->ImageColor->gotoAndStop(Material::kPrecipitate);
+    // A loose floc looks larger than the grains' packed volume the body stands for.
+    que0->changeSize(que0->imageHeight() * 1.35);
+    que1->Copy(*que0);
+    tintPictures();
+    que0->tint(chem, 0.85);
+    que1->tint(chem, 0.85);
+  }
+  if (auto& l = main::MainLiquid) l->addTurbidity(x, y, chem);
   auto settling = std::make_shared<bool>(true);
   std::weak_ptr<Mass> weak = self;
   Tween::to(self, &alpha, 0, 1, std::min(getMass() * 10, 5.0), Ease::QuadOut, {}, [weak, settling](double) {
@@ -302,7 +314,8 @@ void Mass::updateMask() {
   auto m = qMask->childByName("Mask");
   m->scaleY = h;
   m->scaleX = h / k;
-  que0->alpha = std::min(1 - l->getBelowAlpha(), 0.5);
+  // Seen through the liquid: dimmer the more opaque it is, yet never lost in clear water.
+  que0->alpha = std::clamp(1 - 0.8 * l->getBelowAlpha(), 0.3, 0.85);
   qMask->y = std::min(l->getSubmerged(x, y - l->depth * deep), que0->imageHeight() / 2);
   qMask->x = 0;
   qMask->rotation = l->angle * kDeg;  // clockwise on screen, as the surface

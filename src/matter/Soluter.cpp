@@ -1,5 +1,6 @@
 #include "matter/Soluter.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/Window.h"
@@ -66,7 +67,13 @@ void Soluter::solute(Liquid& l, const Chem* c) {
 void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
   switch (State::GetState(c)) {
     case 1:
-      main::produceMass(c, engine::Random::next() * Window::getWidth(), Window::getHeight(95), excess);
+    {
+      // It comes out of the solution somewhere in the liquid, clouds it and settles.
+      const double floor = Window::getHeight(95);
+      const double top = std::min(Window::H - l.liquidY, floor), h = floor - top;
+      main::produceMass(c, engine::Random::next() * Window::getWidth(), top + h * (0.3 + 0.7 * engine::Random::next()),
+                        excess, 0, true);
+    }
       break;
     case 2:
       l.addVolume(excess, c);
