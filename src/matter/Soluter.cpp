@@ -1,5 +1,7 @@
 #include "matter/Soluter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/Window.h"
@@ -15,6 +17,11 @@
 namespace mixora {
 
 double Soluter::saturation(const Chem& c, double w) { return w * c.Solubility / 100; }
+
+namespace {
+// Sums and differences of masses carry float error: an excess that small is no amount.
+bool isResidue(double excess, double of) { return !(excess > 1e-9 * std::max(std::fabs(of), 1.0)); }
+}  // namespace
 
 void Soluter::update() {
   if (main::MainLiquid) update(*main::MainLiquid);
@@ -47,7 +54,7 @@ void Soluter::solute(Liquid& l, const Chem* c) {
   const double uMass = u ? u->mass : 0;
   const double T = uMass + (d ? d->mass : 0);
   const double S = saturation(*c, water->mass);
-  if (T <= S) {
+  if (T <= S || isResidue(T - S, T)) {
     holdDissolved(l, c, T, 1);
     if (u) u->setMass(0);
     return;
@@ -64,6 +71,7 @@ void Soluter::solute(Liquid& l, const Chem* c) {
 }
 
 void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
+  if (!c || !(excess > 0) || !std::isfinite(excess)) return;
   switch (State::GetState(c)) {
     case 1:
       main::produceMass(c, engine::Random::next() * Window::getWidth(), Window::getHeight(95), excess);

@@ -240,7 +240,8 @@ TEST_F(React, LumpGasMakesNoGasAndKeepsTheGas) {
   EXPECT_FALSE(cuo->Life);
   EXPECT_EQ(gasMass("CO"), co);
   EXPECT_FALSE(main::MainGas->find("CO2"));
-  EXPECT_EQ(living("Cu").size(), 1u);  // the solid product as a new lump
+  // The solid product, 0.08 / 15 × 0.8 g of Cu, is below the lump minimum: no lump.
+  EXPECT_TRUE(living("Cu").empty());
 }
 
 TEST_F(React, SingleLumpBreaksInThreeQuarterSizePieces) {
