@@ -26,13 +26,14 @@ void Liquid::calcTemp() {
     if (!holds(e.get())) continue;
     double d = e->temp - Macro::TEMP;
     if (d != 0) {
-      e->addThermal(-d * 0.5);
+      e->pullTowards(-d * 0.5, Macro::TEMP);
       if (d > 15 && holds(e.get())) createSmoke((e->temp - Macro::TEMP) / 40);
     }
     if (!holds(e.get())) continue;
-    double d2 = e->temp - getAvgTemp();
+    double avg = getAvgTemp();
+    double d2 = e->temp - avg;
     if (d2 != 0) {
-      e->addThermal(-d2);
+      e->pullTowards(-d2, avg);
       if (d2 > 10) createSmoke((e->temp - Macro::TEMP) / 40);
     }
   }

@@ -372,7 +372,7 @@ void Mass::stayInLiquid() {
     const double d = e->temp - temp;
     if (d == 0) continue;
     addThermal(0.05 * d);
-    e->addThermal(-0.05 * d);
+    e->pullTowards(-0.05 * d, temp);
     if (d < -10) {
       const int n = static_cast<int>(std::fabs(std::ceil(d / 10)));
       l.addBubble(x + (engine::Random::next() * 20 - 10), y, n);
