@@ -249,7 +249,8 @@ void SolutionEffect::enterFrame() {
   x += xsp / 7 * TW;
   scaleX += isDown ? -0.002 : std::fabs(ysp) / f2 * TW;
   scaleY += std::fabs(ysp) / f2 * TW;
-  if (alpha <= 0) removeFromParent();
+  // A sinking cloud narrows: once it has no width left it is gone, whatever its opacity.
+  if (alpha <= 0 || scaleX <= 0 || scaleY <= 0) removeFromParent();
 }
 
 Turbidity::Turbidity(std::weak_ptr<Liquid> liquid, uint32_t color)

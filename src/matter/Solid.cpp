@@ -51,6 +51,7 @@ float SolidBody::GetMass() const {
 bool SolidBody::IsEnabled() const { return body_ ? body_->IsEnabled() : (pending_ && enabledWanted_); }
 
 void SolidBody::SetTransform(b2Vec2 p, float angle) {
+  if (!p.IsValid() || !std::isfinite(angle)) return;
   if (body_) body_->SetTransform(p, angle);
   else def_.position = p, def_.angle = angle;
 }
@@ -226,8 +227,22 @@ void Solid::destroyNow(b2Body* b) {
   m_world->DestroyBody(b);
 }
 
+double Solid::maxSide() { return 0.8 * std::min(Window::W, Window::H); }
+
+double Solid::fitSide(double px) {
+  if (!std::isfinite(px) || px < kMinSide) return 0;
+  return std::min(px, std::max(maxSide(), kMinSide));
+}
+
 SolidBodyPtr Solid::AddSolid(double x, double y, double angle, double density, double width, double height,
                              const std::string& shape, double friction, double restitution, uintptr_t userData) {
+  width = fitSide(width);
+  height = shape == "circle" ? width : fitSide(height);
+  if (width <= 0 || height <= 0 || !(std::fabs(x) < 1e6) || !(std::fabs(y) < 1e6)) return nullptr;
+  if (!std::isfinite(angle)) angle = 0;
+  if (!std::isfinite(density) || density < 0) density = 0;
+  if (!std::isfinite(friction) || friction < 0) friction = 0;
+  if (!std::isfinite(restitution) || restitution < 0) restitution = 0;
   stepWorld();
   auto h = std::make_shared<SolidBody>();
   h->owner_ = this;

@@ -63,19 +63,18 @@ TEST_F(Lumps, ProducedLumpHasTheMassOfItsSizeAndKeysGoOn) {
   EXPECT_EQ(main::MassLib.count("M3"), 1u);
 }
 
-TEST_F(Lumps, TooSmallLumpsAreNotShownAndEndAtTheirFirstUpdate) {
+TEST_F(Lumps, TooSmallLumpsAreNotMadeAndEndedLumpsLeaveTheRegistry) {
   const double threshold = Macro::MIN_MASS * Window::getDev();  // 0.4 at 1334 px
   EXPECT_FALSE(main::produceMass(chem("Cu"), 300, 300, threshold));
-  ASSERT_TRUE(main::MassLib["M2"]);
+  EXPECT_TRUE(main::MassLib.empty());
   // Shown (amount above the threshold) but its mass 0.49 × amount is not.
   auto small = main::produceMass(chem("Cu"), 300, 300, threshold * 1.5);
   ASSERT_TRUE(small);
   EXPECT_TRUE(small->onStage());
+  EXPECT_EQ(main::MassLib.size(), 1u);
   app->frames(1);
-  EXPECT_FALSE(main::MassLib["M2"]);
-  EXPECT_FALSE(main::MassLib["M3"]);
   EXPECT_FALSE(small->Life);
-  EXPECT_EQ(main::MassLib.size(), 2u);  // keys stay
+  EXPECT_TRUE(main::MassLib.empty());
 }
 
 TEST_F(Lumps, HeatMassHeatsOneLumpPerCall) {
@@ -159,7 +158,7 @@ TEST_F(Lumps, RemoveAllFadesEveryLumpOut) {
   main::removeAllMass();
   EXPECT_EQ(living(), 0);
   app->waitMs(400);
-  for (auto& [key, m] : main::MassLib) EXPECT_FALSE(m) << key;
+  EXPECT_TRUE(main::MassLib.empty());
 }
 
 TEST_F(Lumps, LumpOnTheFloorIsInViewAndTakesATapUnderTheToolStrips) {
