@@ -24,6 +24,7 @@
 #include "common/AppClock.h"
 #include "common/BeastNet.h"
 #include "common/FileStorage.h"
+#include "common/LanguageTag.h"
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
@@ -153,20 +154,6 @@ class FixedLocation : public platform::Location {
   std::function<void(double, double)> onUpdate_;
 };
 
-// The device language as a tag the language pick knows ("zh-cn", "ja-jp", ...).
-std::string languageTag(std::string v) {
-  if (v == "en") return "en_us";
-  if (v == "zh") return "zh-cn";
-  if (v == "tw") return "zh-tw";
-  if (v == "jp") return "ja-jp";
-  if (v == "ko") return "ko-kr";
-  auto dot = v.find_first_of(".@");
-  if (dot != std::string::npos) v = v.substr(0, dot);
-  if (v.rfind("en", 0) == 0) return "en_us";
-  std::replace(v.begin(), v.end(), '_', '-');
-  return v;
-}
-
 std::string envLanguage() {
   for (const char* k : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(k);
@@ -261,7 +248,7 @@ int main(int argc, char** argv) {
 
   platform::Platform pf;
   pf.screen = {W, H};
-  std::string tag = languageTag(lang.empty() ? envLanguage() : lang);
+  std::string tag = backend::languageTag(lang.empty() ? envLanguage() : lang);
   if (!tag.empty()) pf.languages = {tag};
   pf.text = &measure;
   pf.audio = audioOk ? audio.get() : nullptr;

@@ -151,6 +151,37 @@ void Liquid::addSolution(double x, double y, const Chem* chem, double lumpWidth,
   }
 }
 
+void Liquid::addTurbidity(double x, double y, const Chem* chem) {
+  if (!EffectPlace || !chem || !(realVolume > 0)) return;
+  const double W = Window::W, H = Window::H;
+  const int n = 2 + (Random::next() < 0.5);
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  for (int i = 0; i < n && turbidNumber < kMaxTurbid; ++i) {
+    double px = std::clamp(x + (Random::next() - 0.5) * W * 0.8, 0.0, W);
+    // Under the surface line at that x, never above it.
+    double surface = H - liquidY - std::tan(angle) * (px - liquidX);
+    double room = H - surface;
+    if (room < 10) continue;
+    double size = std::min(W * (0.55 + Random::next() * 0.45), room * 1.6);
+    double height = size * (0.55 + Random::next() * 0.25);
+    double top = surface + height * 0.35, bottom = std::max(top, H - height * 0.3);
+    double py = std::clamp(y, top, bottom);
+    auto t = std::make_shared<Turbidity>(self, liquidart::mix(0xFFFFFF, chem->Color1, 0.85));
+    platform::Point local = EffectPlace->globalToLocal({px, py});
+    t->x = local.x;
+    t->y = local.y;
+    t->scaleX = size / 100;
+    t->scaleY = height / 100;
+    t->rotation = angle * kDeg;
+    t->alpha = 0;
+    t->peak = 0.22 + Random::next() * 0.18;
+    t->life = 45 * (4 + Random::next() * 3);
+    t->sink = H * (0.0002 + Random::next() * 0.0003);
+    ++turbidNumber;
+    EffectPlace->addChild(t);
+  }
+}
+
 void Liquid::addLeak(double x, double y, const Chem* chem) {
   if (!EffectPlace || !chem) return;
   uint32_t tint = 0;

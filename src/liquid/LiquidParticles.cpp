@@ -55,6 +55,19 @@ void cloud(engine::Graphics& g, uint32_t c) {
   }
 }
 
+void haze(engine::Graphics& g, uint32_t c) {
+  // A broad, even murk with a few denser swirls: suspended grains, not smoke.
+  g.beginGradientFill(engine::radialGradient(0, 0, 50, {{0, c, 0.75}, {0.6, c, 0.5}, {1, c, 0}}));
+  g.drawCircle(0, 0, 50);
+  g.endFill();
+  static const double swirls[][3] = {{-20, -8, 22}, {18, 6, 20}, {2, 18, 16}, {-8, -22, 14}};
+  for (auto& l : swirls) {
+    g.beginGradientFill(engine::radialGradient(l[0], l[1], l[2], {{0, c, 0.45}, {1, c, 0}}));
+    g.drawCircle(l[0], l[1], l[2]);
+    g.endFill();
+  }
+}
+
 void splash(engine::Graphics& g, int frame, uint32_t c) {
   g.clear();
   double t = (frame - 1) / 11.0;
@@ -236,7 +249,39 @@ void SolutionEffect::enterFrame() {
   x += xsp / 7 * TW;
   scaleX += isDown ? -0.002 : std::fabs(ysp) / f2 * TW;
   scaleY += std::fabs(ysp) / f2 * TW;
-  if (alpha <= 0) removeFromParent();
+  // A sinking cloud narrows: once it has no width left it is gone, whatever its opacity.
+  if (alpha <= 0 || scaleX <= 0 || scaleY <= 0) removeFromParent();
+}
+
+Turbidity::Turbidity(std::weak_ptr<Liquid> liquid, uint32_t color)
+    : engine::Node("Turbidity"), liquid_(std::move(liquid)) {
+  mouseEnabled = mouseChildren = false;
+  cacheAsImage = true;
+  liquidart::haze(graphics, color);
+}
+
+void Turbidity::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (auto l = liquid_.lock())
+    if (l->turbidNumber > 0) --l->turbidNumber;
+  removeFromParent();
+}
+
+void Turbidity::enterFrame() {
+  if (ended_) return;
+  const double TW = Macro::TW;
+  age += 1;
+  if (age >= life) {
+    end();
+    return;
+  }
+  // Spreads within half a second, stays a while, then thins as it settles.
+  const double in = 20, hold = life * 0.35;
+  alpha = age < in ? peak * age / in : age < hold ? peak : peak * (life - age) / (life - hold);
+  y += sink * TW;
+  scaleX *= 1 + 0.0015 * TW;
+  scaleY *= 1 + 0.0008 * TW;
 }
 
 Leak::Leak(uint32_t color) : engine::Clip(kFrames) {
