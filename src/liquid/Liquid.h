@@ -127,7 +127,7 @@ class Liquid : public engine::Node {
   double startX = 0, startY = 0;
 
   // Layers inside the liquid, back to front.
-  engine::NodePtr BubblePlace, Below, base, Surface, DropPlace, SmokePlace;
+  engine::NodePtr BubblePlace, Below, Ice, base, Surface, DropPlace, SmokePlace;
   std::shared_ptr<engine::Clip> LiquidPourIn;
   // Layers of the shell the particles go into (behind the liquid, over the lumps).
   engine::NodePtr EffectPlace, EffectPlaceUp;
@@ -187,6 +187,8 @@ class Liquid : public engine::Node {
   void drawSurface();
   void drawBelowLiquid();
   void drawBase();
+  // The frozen block over the body; redrawn only when its shape changes.
+  void drawIce();
   // Appends one half of the surface ellipse (four quadratic curves) to g; returns p0.
   platform::Point halfEllipse(engine::Graphics& g, double x, double y, double w0, double h,
                               bool upper, bool moveFirst) const;
@@ -225,6 +227,7 @@ class Liquid : public engine::Node {
   void StopPourIn();
 
  private:
+  std::array<double, 5> iceKey_{};
   void boil(int count);
   void startFreeze();
   void sendPour();
