@@ -21,6 +21,7 @@
 #include "link/WSocket.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
@@ -51,7 +52,8 @@ int RecordingAudio::play(const std::string& name, double volume) {
   for (int i = 0; i < kChannels; ++i) {
     if (busy(i)) continue;
     channels_[i] = {name, Timers::now(), volume, true};
-    played_.push_back({name, volume, Timers::now()});
+    // A pitch variant is reported by the sound it varies.
+    played_.push_back({SoundBank::baseName(name), volume, Timers::now()});
     return i;
   }
   return -1;

@@ -198,7 +198,8 @@ void Bubble::enterFrame() {
   double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
   if (y <= yth) {
-    y = yth - 4;
+    // Held just under the surface line, never above it, until it pops.
+    y = std::max(yth - 4, 50 * std::fabs(scaleY));
     x += drift * TW;
     if (Random::next() < 0.03) pop();
   } else {
@@ -226,6 +227,23 @@ void AirBubble::enterFrame() {
   if (y <= yth || sp <= 1) {
     end();
     return;
+  }
+  // A bubble rising through the liquid bursts at its surface; one born in the air
+  // fades out within a short climb.
+  if (auto l = liquid_.lock()) {
+    engine::Point p = localToGlobal({0, 0});
+    const double under = -l->getSubmerged(p.x, p.y);
+    if (inLiquid_ && under <= 50 * std::fabs(scaleY)) {
+      end();
+      return;
+    }
+    if (!inLiquid_) {
+      alpha -= 0.012;
+      if (alpha <= 0) {
+        end();
+        return;
+      }
+    }
   }
   const double TW = Macro::TW;
   scaleX += 0.001;

@@ -44,6 +44,7 @@ class AirBubble : public engine::Node, public LiquidParticle {
   AirBubble(std::weak_ptr<Liquid> liquid, uint32_t color);
   double sp = 0;   // speed
   double yth = 0;  // end height (px, screen y)
+  bool inLiquid_ = false;  // born under the surface: it bursts there
   void enterFrame() override;
 
  private:
