@@ -34,7 +34,8 @@
 
   window.Module = {
     canvas: canvas,
-    mixoraConfig: { width: W, height: H, seed: seed, manualClock: params.get('clock') === 'manual' ? 1 : 0 },
+    mixoraConfig: { width: W, height: H, seed: seed, manualClock: params.get('clock') === 'manual' ? 1 : 0,
+                   storeUrl: window.MIXORA_STORE_URL || '' },
     mixoraContent: 'content/app/',
     mixoraReady: function () {
       status.style.display = 'none';

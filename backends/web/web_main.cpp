@@ -34,6 +34,7 @@
 #include "engine/Tween.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 #include "web/WebCanvas.h"
 
 extern "C" {
@@ -61,6 +62,13 @@ EM_JS(int, page_int, (const char* name, int fallback), {
   var c = Module.mixoraConfig || {};
   var v = c[UTF8ToString(name)];
   return typeof v === 'number' ? v | 0 : fallback;
+});
+EM_JS(char*, page_text, (const char* name), {
+  var v = (Module.mixoraConfig || {})[UTF8ToString(name)];
+  var s = typeof v === 'string' ? v : '';
+  var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
 });
 EM_JS(char*, page_languages, (), {
   var l = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en']).join('\n');
@@ -568,6 +576,9 @@ int main() {
   pf.frameRate = &app->rate;
   pf.log = &app->log;
   pf.openURL = [](const std::string& url) { mx_open_url(url.c_str()); };
+  char* store = page_text("storeUrl");
+  VideoShow::storeURL = store;
+  std::free(store);
   platform::install(pf);
 
   app->stage = std::make_shared<engine::Stage>(app->W, app->H);
