@@ -10,6 +10,7 @@
 #include "app/Input.h"
 #include "app/Json.h"
 #include "app/StateJson.h"
+#include "common/LanguageTag.h"
 #include "app/main.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -17,8 +18,10 @@
 #include "engine/Random.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
+#include "link/WSocket.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
@@ -51,7 +54,8 @@ int RecordingAudio::play(const std::string& name, double volume) {
   for (int i = 0; i < kChannels; ++i) {
     if (busy(i)) continue;
     channels_[i] = {name, Timers::now(), volume, true};
-    played_.push_back({name, volume, Timers::now()});
+    // A pitch variant is reported by the sound it varies.
+    played_.push_back({SoundBank::baseName(name), volume, Timers::now()});
     return i;
   }
   return -1;
@@ -113,7 +117,7 @@ HeadlessApp::HeadlessApp(const Options& o)
   engine::Random::seed(o.seed);
 
   pf_.screen = {o.width, o.height};
-  pf_.languages = {o.lang};
+  pf_.languages = {backend::languageTag(o.lang)};
   pf_.text = &measure_;
   pf_.audio = &audio_;
   pf_.accel = &accel_;
@@ -317,6 +321,7 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
     double grams = num(in, line), lx = num(in, line), ly = num(in, line);
     noMore(in, line);
+    if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
     main::produceMass(c, lx, ly, grams);
@@ -355,12 +360,19 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     noMore(in, line);
     if (!main::MainVideo || !main::MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
     if (!main::MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
+  } else if (cmd == "receive") {
+    // The rest of the line after one space, as the relay would deliver it.
+    const size_t at = line.find(cmd) + cmd.size();
+    if (at >= line.size()) throw std::runtime_error("missing text in: " + line);
+    WSocket::received(line.substr(at + 1));
   } else {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }
 }
 
 void HeadlessApp::run(std::istream& script, std::ostream& out) {
+  // The table loads fall due at once: a script's first line already finds the chemicals.
+  Timers::advanceTo(Timers::now());
   std::string line;
   long n = 0;
   while (std::getline(script, line)) {
@@ -381,8 +393,7 @@ std::string usage() {
          "  frames N | wait MS | press X Y | move X Y | release X Y | tap X Y\n"
          "  drag X1 Y1 X2 Y2 N | accel AX AY AZ | tilt DEG | shake N | location LAT LON\n"
          "  pour CNAME ML [TEMP] | lump CNAME GRAMS X Y | gas CNAME | open TOOL\n"
-         "  help PAGE | locate\n"
-         "  state | sounds | shot FILE | profile\n";
+         "  help PAGE | locate | receive TEXT | state | sounds | shot FILE | profile\n";
 }
 
 }  // namespace mixora::headless

@@ -1,6 +1,7 @@
 #include "Protocol.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,14 +29,19 @@ std::optional<double> strictNumber(const std::string& s) {
     if (!digits()) return std::nullopt;
   }
   if (i != n) return std::nullopt;
+  // Overflow and underflow both refused: "1e-400" must not read as 0.
+  errno = 0;
   double v = std::strtod(s.c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;
+  if (errno == ERANGE || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
 bool validPosition(const Position& p) {
-  return p.lat >= -90 && p.lat <= 90 && p.lon >= -180 && p.lon <= 180;
+  return std::isfinite(p.lat) && std::isfinite(p.lon) && p.lat >= -90 && p.lat <= 90 &&
+         p.lon >= -180 && p.lon <= 180;
 }
+
+bool isRelayNotice(const std::string& text) { return text == "paired" || text == "unpaired"; }
 
 std::optional<Position> parsePositionReport(const std::string& text) {
   size_t g = text.find("geo");

@@ -10,7 +10,8 @@ struct Position {
   double lat = 0, lon = 0;
 };
 
-// [sign] digits [. digits] [e [sign] digits], at most 32 characters, finite.
+// [sign] digits [. digits] [e [sign] digits], at most 32 characters, finite and not
+// underflowing.
 std::optional<double> strictNumber(const std::string& s);
 // A latitude in [-90, 90] and a longitude in [-180, 180].
 bool validPosition(const Position& p);
@@ -20,6 +21,8 @@ std::optional<Position> parsePositionReport(const std::string& text);
 std::optional<Position> parseEntryPath(const std::string& target);
 // "...?longitude=<lon>&latitude=<lat>" of the connection; none when absent or bad.
 std::optional<Position> parseQuery(const std::string& target);
+// The texts only the relay may send; a client's copy is never forwarded.
+bool isRelayNotice(const std::string& text);
 // Great-circle distance in km.
 double distanceKm(const Position& a, const Position& b);
 

@@ -1,16 +1,25 @@
 #include "Registry.h"
 
+#include <cmath>
+
 namespace mixora::relay {
 
-void MemoryRegistry::join(ClientId id) { clients_.emplace(id, Entry{}); }
+ClientId MemoryRegistry::join() {
+  ClientId id = next_++;
+  clients_.emplace(id, Entry{});
+  return id;
+}
 
-void MemoryRegistry::tryPair(ClientId id, std::vector<Notice>& out) {
+void MemoryRegistry::tryPair(ClientId id) {
   Entry& me = clients_.at(id);
   if (me.partner || !me.at) return;
+  // A degree of latitude is about 111.2 km; further apart than that is never within reach.
+  const double latReach = radiusKm_ / 111.0 + 1e-9;
   std::optional<ClientId> best;
   double bestKm = radiusKm_;
   for (auto& [other, e] : clients_) {
     if (other == id || e.partner || !e.at) continue;
+    if (std::fabs(e.at->lat - me.at->lat) > latReach) continue;
     double km = distanceKm(*me.at, *e.at);
     if (km <= bestKm) {
       bestKm = km;
@@ -20,49 +29,51 @@ void MemoryRegistry::tryPair(ClientId id, std::vector<Notice>& out) {
   if (!best) return;
   me.partner = *best;
   clients_.at(*best).partner = id;
-  out.push_back({id, "paired"});
-  out.push_back({*best, "paired"});
+  deliver(id, "paired");
+  deliver(*best, "paired");
 }
 
-void MemoryRegistry::part(ClientId id, std::vector<Notice>& out) {
+void MemoryRegistry::part(ClientId id) {
   Entry& me = clients_.at(id);
   if (!me.partner) return;
   ClientId other = *me.partner;
   me.partner.reset();
   auto it = clients_.find(other);
   if (it != clients_.end()) it->second.partner.reset();
-  out.push_back({id, "unpaired"});
-  out.push_back({other, "unpaired"});
+  deliver(id, "unpaired");
+  deliver(other, "unpaired");
 }
 
-std::vector<Notice> MemoryRegistry::report(ClientId id, const Position& p) {
-  std::vector<Notice> out;
+void MemoryRegistry::report(ClientId id, const Position& p) {
   auto it = clients_.find(id);
-  if (it == clients_.end()) return out;
+  if (it == clients_.end()) return;
   it->second.at = p;
   if (it->second.partner) {
     const Entry& other = clients_.at(*it->second.partner);
-    if (other.at && distanceKm(p, *other.at) <= radiusKm_) return out;
+    if (other.at && distanceKm(p, *other.at) <= radiusKm_) return;
     ClientId was = *it->second.partner;
-    part(id, out);
-    tryPair(was, out);
+    part(id);
+    tryPair(was);
   }
-  tryPair(id, out);
-  return out;
+  tryPair(id);
 }
 
-std::vector<Notice> MemoryRegistry::leave(ClientId id) {
-  std::vector<Notice> out;
+void MemoryRegistry::forward(ClientId from, const std::string& text) {
+  auto it = clients_.find(from);
+  if (it == clients_.end() || !it->second.partner) return;
+  deliver(*it->second.partner, text);
+}
+
+void MemoryRegistry::leave(ClientId id) {
   auto it = clients_.find(id);
-  if (it == clients_.end()) return out;
+  if (it == clients_.end()) return;
   std::optional<ClientId> was = it->second.partner;
   if (was) {
     clients_.at(*was).partner.reset();
-    out.push_back({*was, "unpaired"});
+    deliver(*was, "unpaired");
   }
   clients_.erase(it);
-  if (was) tryPair(*was, out);
-  return out;
+  if (was) tryPair(*was);
 }
 
 std::optional<ClientId> MemoryRegistry::partner(ClientId id) const {

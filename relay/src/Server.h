@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Admission.h"
 #include "Registry.h"
 #include "Settings.h"
 
@@ -23,29 +24,31 @@ class Server {
   unsigned short start();
   void stop();
 
-  // Used by sessions.
+  // Used by connections.
   const Settings& settings() const { return settings_; }
+  Admission& admission() { return *admission_; }
   bool allowedOrigin(const std::string& origin) const;
+  bool trustedProxy(const std::string& address) const;
+  // The entry lookup's answer for a device at p reached through host.
+  std::string relayAddressFor(const Position& p, const std::string& host) const;
   ClientId joined(const std::shared_ptr<Session>& s);
   void position(ClientId id, const Position& p);
-  // Forwards to the partner only; nothing when there is none.
   void forward(ClientId from, const std::string& text);
   void left(ClientId id);
   std::size_t clients() const { return sessions_.size(); }
+  // Answers 503 and closes; one log line.
+  void refuse(boost::asio::ip::tcp::socket socket, const std::string& address, const char* why);
   void log(const std::string& line) const;
 
  private:
   void accept();
-  void deliver(const std::vector<Notice>& notices);
+  void admit(boost::asio::ip::tcp::socket socket);
   boost::asio::io_context& io_;
   Settings settings_;
   std::unique_ptr<Registry> registry_;
+  std::shared_ptr<Admission> admission_;
   boost::asio::ip::tcp::acceptor acceptor_;
   std::map<ClientId, std::weak_ptr<Session>> sessions_;
-  std::size_t open_ = 0;  // sockets held, WebSocket or not
-  ClientId next_ = 1;
-  friend class Session;
-  friend class Peer;
 };
 
 }  // namespace mixora::relay

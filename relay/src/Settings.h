@@ -8,19 +8,34 @@ namespace mixora::relay {
 struct Settings {
   std::string listen = "127.0.0.1";
   unsigned short port = 8080;
-  // What the entry lookup answers: the address clients connect to ("host:port").
+  // What the entry lookup answers: the address clients connect to ("host:port", optionally
+  // followed by a path such as "/vivuro/"). "{host}" stands for the Host the lookup came to.
   std::string relayAddress = "127.0.0.1:8080";
+  // Serve the entry lookup and the WebSocket under this path ("/vivuro"), for a proxy that
+  // puts the relay beside a static site on one origin. Empty: at the root.
+  std::string pathPrefix;
   // Origin header values accepted on the WebSocket; the app sends "*".
   std::vector<std::string> origins = {"*"};
   double radiusKm = 1;
   std::size_t maxMessageBytes = 4096;  // a pour report is a few hundred bytes
   double ratePerSecond = 20;           // messages a client may send, refilled
   double rateBurst = 40;
+  std::size_t floodDrops = 100;        // dropped messages (one forgiven a second) before closing
   std::size_t maxQueue = 64;           // messages waiting for a slow client
-  std::size_t maxClients = 1000;
+  std::size_t maxClients = 1000;       // sockets held in all
+  std::size_t maxHandshakes = 64;      // sockets still in their HTTP request or upgrade
+  std::size_t maxPerAddress = 32;      // sockets held per client address
+  // Addresses of proxies whose X-Forwarded-For names the client; their own sockets are not
+  // counted against the per-address cap.
+  std::vector<std::string> trustedProxies;
   int pingMs = 25000;
   int silentMs = 60000;
-  int handshakeMs = 10000;
+  int handshakeMs = 3000;              // whole HTTP request and upgrade
+  // Shared state for several relay processes ("redis://host:port"); empty: in memory.
+  std::string redis;
+  int heartbeatMs = 1000;              // a relay refreshes its presence this often
+  int nodeTtlMs = 5000;                // and is taken for dead when silent this long
+  double entryCellKm = 5;              // the entry lookup sends one cell's devices to one relay
 
   // Applies one file; throws std::runtime_error naming the line on a bad key or value.
   void load(const std::string& text);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Protocol.h"
 #include "Settings.h"
 
@@ -9,7 +12,7 @@ namespace {
 TEST(RelayProtocol, NumbersAreReadStrictly) {
   for (const char* ok : {"0", "-12.5", "+3", ".5", "5.", "1e-7", "45.25"})
     EXPECT_TRUE(strictNumber(ok)) << ok;
-  for (const char* bad : {"", " 1", "1 ", "0x10", "nan", "inf", "1e999", "1e", "--1", "1.2.3",
+  for (const char* bad : {"", " 1", "1 ", "0x10", "nan", "inf", "1e999", "1e-400", "1e", "--1", "1.2.3",
                           "12abc", "123456789012345678901234567890123"})
     EXPECT_FALSE(strictNumber(bad)) << bad;
 }
@@ -20,7 +23,7 @@ TEST(RelayProtocol, PositionReportsEntryPathsAndQueries) {
   EXPECT_EQ(p->lat, 12.5);
   EXPECT_EQ(p->lon, 45.25);
   for (const char* bad : {"geo", "45.25geo", "geo12.5", "200geo1", "1geo91", "pour^1_^H2O_^25_^1",
-                          "1geo2geo3"})
+                          "1geo2geo3", "1e-400geo0", "0geo1e-400", "1e309geo0", "nangeo1", "0x1geo1", " 1geo1"})
     EXPECT_FALSE(parsePositionReport(bad)) << bad;
 
   auto e = parseEntryPath("/12.5/45.25");
@@ -55,11 +58,37 @@ TEST(RelaySettings, ReadsKeysAndRefusesBadLines) {
   EXPECT_EQ(s.port, 9000);
   EXPECT_EQ(s.origins, (std::vector<std::string>{"*", "http://127.0.0.1:8000"}));
   EXPECT_EQ(s.radiusKm, 0.5);
+  s.load("relay_address = {host}/vivuro/\npath_prefix = /vivuro/\ntrusted_proxies = 127.0.0.1, ::1");
+  EXPECT_EQ(s.relayAddress, "{host}/vivuro/");
+  EXPECT_EQ(s.pathPrefix, "/vivuro");
+  EXPECT_EQ(s.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
   for (const char* bad : {"port = 70000", "port = 1.5", "colour = red", "max_queue = 0",
-                          "relay_address = 127.0.0.1:9000/x", "relay_address = a b", "port"}) {
+                          "relay_address = ws://127.0.0.1:9000", "relay_address = a b",
+                          "relay_address = a:1?x", "path_prefix = vivuro", "path_prefix = /a b",
+                          "path_prefix = /a//b", "heartbeat_ms = 5000", "port"}) {
     Settings t;
     EXPECT_THROW(t.load(bad), std::runtime_error) << bad;
   }
+}
+
+TEST(RelaySettings, TheExampleFileStatesTheDefaults) {
+  std::ifstream f(RELAY_CONF_EXAMPLE);
+  ASSERT_TRUE(f);
+  std::stringstream text;
+  text << f.rdbuf();
+  Settings d, s;
+  s.load(text.str());
+  EXPECT_EQ(s.port, d.port);
+  EXPECT_EQ(s.relayAddress, d.relayAddress);
+  EXPECT_EQ(s.pathPrefix, d.pathPrefix);
+  EXPECT_EQ(s.maxHandshakes, d.maxHandshakes);
+  EXPECT_EQ(s.maxPerAddress, d.maxPerAddress);
+  EXPECT_EQ(s.floodDrops, d.floodDrops);
+  EXPECT_EQ(s.handshakeMs, d.handshakeMs);
+  EXPECT_EQ(s.trustedProxies, d.trustedProxies);
+  EXPECT_EQ(s.redis, d.redis);
+  EXPECT_EQ(s.nodeTtlMs, d.nodeTtlMs);
+  EXPECT_EQ(s.entryCellKm, d.entryCellKm);
 }
 
 }  // namespace

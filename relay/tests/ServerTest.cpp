@@ -1,102 +1,10 @@
 // The relay over loopback: a server on its own thread, clients in the test.
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-#include <optional>
-#include <thread>
+#include "Harness.h"
 
-#include "Server.h"
-
-namespace mixora::relay {
+namespace mixora::relay::test {
 namespace {
-
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-namespace net = boost::asio;
-using tcp = net::ip::tcp;
-using namespace std::chrono_literals;
-
-class Relay {
- public:
-  explicit Relay(Settings s = {}) {
-    s.listen = "127.0.0.1";
-    s.port = 0;
-    s.relayAddress = "127.0.0.1:7001";
-    server_ = std::make_unique<Server>(io_, s, std::make_unique<MemoryRegistry>(s.radiusKm));
-    port = server_->start();
-    thread_ = std::thread([this] { io_.run(); });
-  }
-  ~Relay() {
-    net::post(io_, [this] { server_->stop(); });
-    io_.stop();
-    thread_.join();
-  }
-  unsigned short port;
-
- private:
-  net::io_context io_;
-  std::unique_ptr<Server> server_;
-  std::thread thread_;
-};
-
-class Client {
- public:
-  Client(unsigned short port, const std::string& query = "?longitude=0&latitude=0",
-         const std::string& origin = "*", const std::string& protocol = "echo-protocol")
-      : ws_(io_) {
-    beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    ws_.set_option(websocket::stream_base::decorator([=](websocket::request_type& req) {
-      if (!origin.empty()) req.set(http::field::origin, origin);
-      if (!protocol.empty()) req.set(http::field::sec_websocket_protocol, protocol);
-    }));
-    ws_.handshake("127.0.0.1:" + std::to_string(port), "/" + query);
-  }
-  void send(const std::string& text) {
-    ws_.text(true);
-    ws_.write(net::buffer(text));
-  }
-  // The next text message, or none when nothing came in time or the connection ended.
-  std::optional<std::string> read(std::chrono::milliseconds wait = 2000ms) {
-    std::optional<std::string> got;
-    bool done = false;
-    beast::flat_buffer buf;
-    ws_.async_read(buf, [&](beast::error_code ec, std::size_t) {
-      done = true;
-      if (!ec) got = beast::buffers_to_string(buf.data());
-      else if (ec != net::error::operation_aborted) closed = true;
-    });
-    io_.restart();
-    io_.run_for(wait);
-    if (!done) {
-      beast::get_lowest_layer(ws_).cancel();
-      io_.restart();
-      io_.run();
-    }
-    return got;
-  }
-  bool closed = false;
-
- private:
-  net::io_context io_;
-  websocket::stream<beast::tcp_stream> ws_;
-};
-
-std::pair<int, std::string> get(unsigned short port, const std::string& target) {
-  net::io_context io;
-  beast::tcp_stream s(io);
-  s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-  http::request<http::empty_body> req(http::verb::get, target, 11);
-  req.set(http::field::host, "127.0.0.1");
-  http::write(s, req);
-  beast::flat_buffer buf;
-  http::response<http::string_body> res;
-  http::read(s, buf, res);
-  return {res.result_int(), res.body()};
-}
 
 TEST(RelayServer, EntryLookupAnswersTheRelayAddress) {
   Relay relay;
@@ -179,4 +87,4 @@ TEST(RelayServer, ASilentClientIsDroppedAndItsPartnerTold) {
 }
 
 }  // namespace
-}  // namespace mixora::relay
+}  // namespace mixora::relay::test

@@ -125,8 +125,9 @@ std::string main::nextMassKey() {
 }
 
 void main::removeMass(const Mass* m) {
-  for (auto& [key, lump] : MassLib)
-    if (lump.get() == m) lump.reset();
+  // A removed lump leaves no entry: a long session would otherwise keep every key.
+  for (auto it = MassLib.begin(); it != MassLib.end();)
+    it = it->second.get() == m ? MassLib.erase(it) : std::next(it);
 }
 
 main::main(engine::Stage& stage) : Node("main"), stage_(stage) {}
@@ -349,6 +350,7 @@ void main::shutdown() {
   VivUro::reset();
   Geometer::reset();
   Ameter::liquidVolume = nullptr;
+  SlideInContainer::yieldsTo = nullptr;
   if (logo) logo->removeFromParent();
   if (movWelcome) movWelcome->removeFromParent();
   removeFromParent();
@@ -364,7 +366,8 @@ void main::shutdown() {
   movWelcome = logo = LibraryMenuIcon = HelpIconIn = InfoIconIn = VivUroIcon = nullptr;
   MainGas = nullptr;
   // The lumps let go of their bodies before the world goes.
-  for (auto& [key, lump] : MassLib)
+  auto all = MassLib;  // Destroy takes each out of the registry
+  for (auto& [key, lump] : all)
     if (lump) lump->Destroy();
   MassLib.clear();
   MainSolid = nullptr;
@@ -549,6 +552,13 @@ void main::placeTools() {
 // separator) closes the vessel for the gases and the smoke.
 void main::placeVesselTools() {
   const double W = Window::getWidth(), H = Window::getHeight(), band = Window::getHeight(10);
+  // A lump lying under a tool's grab strip is still tapped, not the tool pulled.
+  SlideInContainer::yieldsTo = [](double x, double y) {
+    for (auto& [key, lump] : MassLib)
+      if (lump && lump->Life && lump->visible && lump->parent() && lump->que0 && lump->que0->hitTestPoint(x, y))
+        return true;
+    return false;
+  };
   MainCap = engine::make<Cap>();
   MainCap->setDiv(band, 2 * W);
   MainCap->init();
@@ -654,7 +664,7 @@ void main::startWelcome() {
 }
 
 void main::removeAllMass() {
-  // Removal clears the lump's entry, so walk a copy.
+  // Removal takes the lump's entry out, so walk a copy.
   auto all = MassLib;
   for (auto& [key, lump] : all)
     if (lump) lump->Remove();
@@ -662,22 +672,25 @@ void main::removeAllMass() {
 
 std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, double amount, double temp,
                                         bool prep) {
-  const std::string key = nextMassKey();
-  auto lump = engine::make<Mass>();
-  MassLib[key] = lump;
-  lump->x = x;
-  lump->y = y;
-  if (temp != 0) lump->setTemp(temp);
-  lump->produceForm(chem, amount);
-  if (amount > Macro::MIN_MASS * Window::getDev()) {
+  if (chem && amount > Macro::MIN_MASS * Window::getDev()) {
+    const std::string key = nextMassKey();
+    auto lump = engine::make<Mass>();
+    MassLib[key] = lump;
+    lump->x = x;
+    lump->y = y;
+    if (temp != 0) lump->setTemp(temp);
+    lump->produceForm(chem, amount);
     if (MassPlace) MassPlace->addChild(lump);
     if (prep) lump->Prep();
     return lump;
   }
-  // Too small to show: its own first update ends it.
-  if (prep && MainLiquid) {
+  // Too small for a lump: a fresh precipitate shows as clouds of the picture's size.
+  if (prep && MainLiquid && chem && amount > 0 && std::isfinite(x) && std::isfinite(y)) {
+    auto picture = engine::make<Material>();
+    picture->Set(chem, Mass::sizeFor(chem, amount), 0);
     const double n = std::floor(engine::Random::next() * 4 + 0.5) + 2;
-    MainLiquid->addSolution(x, y, chem, lump->que0->imageHeight(), 1, n, true);
+    MainLiquid->addSolution(x, y, chem, picture->imageHeight(), 1, n, true);
+    MainLiquid->addTurbidity(x, y, chem);
   }
   return nullptr;
 }

@@ -108,7 +108,7 @@ class main : public engine::Node {
   // Mute toggles while paired.
   static void tapVivuroIcon();
 
-  // Lump registry: keys are "M" and the increased MassId; removed lumps leave their key.
+  // Lump registry: keys are "M" and the increased MassId; a removed lump's entry goes.
   static std::map<std::string, std::shared_ptr<Mass>> MassLib;
   static int MassId;
   static std::string nextMassKey();

@@ -6,20 +6,47 @@
 
 namespace mixora {
 
+namespace {
+// The dot of a hydrate or an adduct: middle dot, bullet or dot operator, as UTF-8.
+size_t dotLength(const std::string& t, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
+  if (at(i) == 0xC2 && i + 1 < t.size() && at(i + 1) == 0xB7) return 2;
+  if (at(i) == 0xE2 && i + 2 < t.size() &&
+      ((at(i + 1) == 0x80 && at(i + 2) == 0xA2) || (at(i + 1) == 0x8B && at(i + 2) == 0x85)))
+    return 3;
+  return 0;
+}
+}  // namespace
+
 std::string Subscriptor::iSub(const std::string& text) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) {
+  // The count right after a hydrate's dot multiplies the whole group: it stays full size.
+  bool count = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (size_t n = dotLength(text, i)) {
+      out.append(text, i, n);
+      i += n - 1;
+      count = true;
+      continue;
+    }
     if (c >= '0' && c <= '9') {
+      if (count) {
+        out += c;
+        continue;
+      }
       // U+2080 + digit, as UTF-8: E2 82 80..89
       out += '\xE2';
       out += '\x82';
       out += static_cast<char>(0x80 + (c - '0'));
     } else if (c == ' ') {
       out += '\n';
+      continue;  // "· 5H2O": the count may stand after a space
     } else {
       out += c;
     }
+    count = false;
   }
   return out;
 }

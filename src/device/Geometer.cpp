@@ -38,9 +38,9 @@ void Geometer::update(double latitude, double longitude) {
     VivUro::SendGeo();
   } else if (!entryRequested) {
     entryRequested = true;
+    // Kept: the connection carries this position and reports it on opening, so a
+    // device that reports its position once still pairs.
     WSocket::getServer(la, lo);
-    // Cleared so that the next update counts again and is reported once connected.
-    la = lo = 0;
   }
 }
 

@@ -10,10 +10,12 @@
 #include "app/main.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
-#include "chem/TableReader.h"
 #include "device/Ameter.h"
 #include "device/Geometer.h"
+#include "engine/Timers.h"
+#include "link/PartnerCheck.h"
 #include "liquid/Liquid.h"
+#include "matter/Mass.h"
 
 namespace mixora {
 
@@ -42,51 +44,51 @@ std::vector<std::string> split(const std::string& s, char sep) {
   }
 }
 
-// Items each followed by "_": the text after the last "_" is not an item.
-std::vector<std::string> items(const std::string& field) {
-  std::vector<std::string> out = split(field, '_');
-  out.pop_back();
-  return out;
+// What the liquid will hold once its running fills are done, in mL: arrivals in quick
+// succession must not each see the vessel as it was before the others.
+double pendingVolume(const Liquid& liquid) {
+  double v = 0;
+  for (auto& e : liquid.chemList) {
+    if (!e->Life || !(e->chem->Density2 > 0) || !(e->tomass > e->mass)) continue;
+    double add = (e->tomass - e->mass) / e->chem->Density2;
+    v += e->soluted ? add / 5 : add;
+  }
+  return v;
 }
 
-// A finite number in the table's plain form; NaN for anything else (empty too).
-double strictNumber(const std::string& s) {
-  if (s.empty() || s.size() > 32 || TableReader::isColour(s)) return NAN;
-  double v = TableReader::number(s);
-  return std::isfinite(v) ? v : NAN;
+int lumpsAlive() {
+  int n = 0;
+  for (auto& [key, lump] : main::MassLib)
+    if (lump && lump->Life) ++n;
+  return n;
 }
 
 void takePour(const std::vector<std::string>& f) {
   Liquid* liquid = main::MainLiquid.get();
   if (!liquid || f.size() < 5) return;
-  double time = strictNumber(f[4]);
+  double time = PartnerCheck::number(f[4]);
   if (std::isnan(time)) return;
   if (liquid->isPouring) return;
   if (!(std::fabs(Ameter::angle * 180 / kPi) < 45)) return;
-  if (!(liquid->getTotalVolume() < 0.8 * liquid->getCapVolume())) return;
+  double cap = liquid->getCapVolume();
+  if (!(liquid->getTotalVolume() + pendingVolume(*liquid) < 0.8 * cap)) return;
   if (Liquid::capLocked()) return;
+  std::vector<PartnerCheck::Item> take;
+  if (!PartnerCheck::pourItems(f[1], f[2], f[3], cap, take) || take.empty()) return;
 
   liquid->StartPourIn();
   double e = VivUro::lastE == 0 ? 1 : (time - VivUro::lastE) / 1000;
   e = std::min(std::max(e, 0.0), kMaxFillSeconds);
   VivUro::lastE = time;
 
-  std::vector<std::string> amounts = items(f[1]), keys = items(f[2]), temps = items(f[3]);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].empty()) continue;
-    const Chem* chem = Database::GetChem(keys[i]);
-    if (!chem) continue;
-    // Lists of unequal length or unreadable numbers leave that item out.
-    double grams = i < amounts.size() ? strictNumber(amounts[i]) : NAN;
-    double temp = i < temps.size() ? strictNumber(temps[i]) : NAN;
-    if (!(grams > 0) || std::isnan(temp)) continue;
-    bool solo = chem->getState(25) != 2;
+  for (const PartnerCheck::Item& it : take) {
+    bool solo = it.chem->getState(25) != 2;
     if (VivUro::fill) {
-      VivUro::fill(solo, grams, chem, temp, e);
+      VivUro::fill(solo, it.grams, it.chem, it.temp, e);
     } else if (solo) {
-      liquid->addToSoloVolume(grams, chem, temp, e);
+      liquid->addToSoloVolume(it.grams, it.chem, it.temp, e);
     } else {
-      liquid->addToVolume(grams, chem, temp, e);
+      liquid->addToVolume(it.grams, it.chem, it.temp, e);
     }
   }
 }
@@ -94,11 +96,12 @@ void takePour(const std::vector<std::string>& f) {
 void takeTransfer(const std::vector<std::string>& f) {
   if (f.size() < 4) return;
   if (Liquid::filterLocked() || Ameter::HeadDown() || Liquid::capLocked()) return;
-  const Chem* chem = Database::GetChem(f[1]);
-  double size = strictNumber(f[2]), temp = strictNumber(f[3]);
-  if (!chem || !(size > 0) || std::isnan(temp)) return;
+  double cap = main::MainLiquid ? main::MainLiquid->getCapVolume() : 0;
+  double size = 0, temp = 0;
+  const Chem* chem = PartnerCheck::transfer(f[1], f[2], f[3], cap, size, temp);
+  if (!chem || !PartnerCheck::lumpArrives(engine::Timers::now(), lumpsAlive())) return;
   if (VivUro::transferIn) VivUro::transferIn(chem, size, temp);
-  else main::transferMass(f[1], size, temp);
+  else main::transferMass(chem->CName, size, temp);
 }
 
 }  // namespace
@@ -117,15 +120,29 @@ void VivUro::SendGeo() {
 }
 
 void VivUro::Proceed(const std::string& text) {
+  // Only a change of state counts: a repeated word (a partner typing it, should the
+  // relay ever pass it on) changes nothing.
   if (text == "paired") {
-    isPaired = true;
+    if (!isPaired) {
+      isPaired = true;
+      lastE = 0;
+    }
     return;
   }
   if (text == "unpaired") {
-    isPaired = false;
+    if (isPaired) {
+      isPaired = false;
+      lastE = 0;
+      if (main::MainLiquid) main::MainLiquid->StopPourIn();
+    }
     return;
   }
-  if (isMute) return;
+  // Nothing comes from a partner before pairing, after it ends, or while muted.
+  if (!isPaired || isMute) return;
+  if (text.size() > PartnerCheck::kMaxText) {
+    PartnerCheck::reject("message longer than a pour report can be");
+    return;
+  }
   std::vector<std::string> f = split(text, '^');
   const std::string& action = f[0];
   if (action == "pourstop") {
@@ -207,6 +224,7 @@ void VivUro::reset() {
   WSocket::reset();
   isOpen = isPaired = isMute = false;
   lastE = 0;
+  PartnerCheck::reset();
   fill = nullptr;
   transferIn = nullptr;
 }

@@ -52,7 +52,7 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
   bool solutionKind = chem->State == 4;
   // A solution reagent is mostly water: it brings 90 % of its volume as water.
   auto withWater = [&] {
-    if (chem->Solk != 0) addThermal(chem->Solk * amount * 10);
+    heatOfSolution(chem, amount * 0.5);
     const Chem* water = Database::GetChem("H2O");
     if (water && water != chem) addVolume(amount * 0.9, water, Macro::TEMP);
   };
@@ -124,6 +124,7 @@ void Liquid::removeChem(const LiquidMass* entry) {
 }
 
 void Liquid::removeAllChem() {
+  solutionHeat_ = 0;
   ChemList entries;
   entries.swap(chemList);
   for (auto& e : entries) {

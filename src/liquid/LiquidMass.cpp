@@ -1,5 +1,8 @@
 #include "liquid/LiquidMass.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Macro.h"
 #include "engine/Tween.h"
 #include "liquid/Liquid.h"
@@ -89,12 +92,20 @@ void LiquidMass::mergeTemp(double amount, double t) {
   tempCheck();
 }
 
-void LiquidMass::addThermal(double heat) {
-  // A row without heat capacity would turn the temperature into NaN for the whole mix.
-  if (!(chem->KH > 0) || !(mass > 0)) return;
+void LiquidMass::addThermal(double heat) { pullTowards(heat, NAN); }
+
+void LiquidMass::pullTowards(double heat, double target) {
+  // A row without heat capacity would turn the temperature into NaN for the whole mix,
+  // and a mass too small to count would turn any heat into an absurd temperature.
+  if (!(chem->KH > 0) || !(mass >= Macro::MIN_LIQUID_MASS)) return;
   double dt = heat / chem->KH / mass;
   if (dt > Macro::MAX_TEMP_CHANGE) dt = Macro::MAX_TEMP_CHANGE;
-  temp += dt;
+  // Exchange towards a temperature ends there: a light entry must not swing past it.
+  if (std::isfinite(target)) {
+    if (dt > 0 && temp + dt > target) dt = std::max(target - temp, 0.0);
+    if (dt < 0 && temp + dt < target) dt = std::min(target - temp, 0.0);
+  }
+  temp = std::max(temp + dt, kAbsoluteZero);
   tempCheck();
 }
 

@@ -39,6 +39,9 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   void doClear();
   void mergeTemp(double amount, double t);
   void addThermal(double heat);
+  // Heat exchanged with something at `target` °C: the change stops at the target.
+  void pullTowards(double heat, double target);
+  static constexpr double kAbsoluteZero = -273.15;
   void tempCheck();
 
   double getMass() const { return mass; }

@@ -55,6 +55,19 @@ void cloud(engine::Graphics& g, uint32_t c) {
   }
 }
 
+void haze(engine::Graphics& g, uint32_t c) {
+  // A broad, even murk with a few denser swirls: suspended grains, not smoke.
+  g.beginGradientFill(engine::radialGradient(0, 0, 50, {{0, c, 0.75}, {0.6, c, 0.5}, {1, c, 0}}));
+  g.drawCircle(0, 0, 50);
+  g.endFill();
+  static const double swirls[][3] = {{-20, -8, 22}, {18, 6, 20}, {2, 18, 16}, {-8, -22, 14}};
+  for (auto& l : swirls) {
+    g.beginGradientFill(engine::radialGradient(l[0], l[1], l[2], {{0, c, 0.45}, {1, c, 0}}));
+    g.drawCircle(l[0], l[1], l[2]);
+    g.endFill();
+  }
+}
+
 void splash(engine::Graphics& g, int frame, uint32_t c) {
   g.clear();
   double t = (frame - 1) / 11.0;
@@ -185,7 +198,8 @@ void Bubble::enterFrame() {
   double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
   if (y <= yth) {
-    y = yth - 4;
+    // Held just under the surface line, never above it, until it pops.
+    y = std::max(yth - 4, 50 * std::fabs(scaleY));
     x += drift * TW;
     if (Random::next() < 0.03) pop();
   } else {
@@ -214,6 +228,23 @@ void AirBubble::enterFrame() {
     end();
     return;
   }
+  // A bubble rising through the liquid bursts at its surface; one born in the air
+  // fades out within a short climb.
+  if (auto l = liquid_.lock()) {
+    engine::Point p = localToGlobal({0, 0});
+    const double under = -l->getSubmerged(p.x, p.y);
+    if (inLiquid_ && under <= 50 * std::fabs(scaleY)) {
+      end();
+      return;
+    }
+    if (!inLiquid_) {
+      alpha -= 0.012;
+      if (alpha <= 0) {
+        end();
+        return;
+      }
+    }
+  }
   const double TW = Macro::TW;
   scaleX += 0.001;
   scaleY += 0.001;
@@ -236,7 +267,39 @@ void SolutionEffect::enterFrame() {
   x += xsp / 7 * TW;
   scaleX += isDown ? -0.002 : std::fabs(ysp) / f2 * TW;
   scaleY += std::fabs(ysp) / f2 * TW;
-  if (alpha <= 0) removeFromParent();
+  // A sinking cloud narrows: once it has no width left it is gone, whatever its opacity.
+  if (alpha <= 0 || scaleX <= 0 || scaleY <= 0) removeFromParent();
+}
+
+Turbidity::Turbidity(std::weak_ptr<Liquid> liquid, uint32_t color)
+    : engine::Node("Turbidity"), liquid_(std::move(liquid)) {
+  mouseEnabled = mouseChildren = false;
+  cacheAsImage = true;
+  liquidart::haze(graphics, color);
+}
+
+void Turbidity::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (auto l = liquid_.lock())
+    if (l->turbidNumber > 0) --l->turbidNumber;
+  removeFromParent();
+}
+
+void Turbidity::enterFrame() {
+  if (ended_) return;
+  const double TW = Macro::TW;
+  age += 1;
+  if (age >= life) {
+    end();
+    return;
+  }
+  // Spreads within half a second, stays a while, then thins as it settles.
+  const double in = 20, hold = life * 0.35;
+  alpha = age < in ? peak * age / in : age < hold ? peak : peak * (life - age) / (life - hold);
+  y += sink * TW;
+  scaleX *= 1 + 0.0015 * TW;
+  scaleY *= 1 + 0.0008 * TW;
 }
 
 Leak::Leak(uint32_t color) : engine::Clip(kFrames) {

@@ -1,6 +1,9 @@
 // Heat: outside heat into every entry, the pull towards room temperature and towards
 // the mix's average, and boiling.
+#include <algorithm>
 #include <cmath>
+
+#include "chem/Chem.h"
 
 #include "app/Macro.h"
 #include "app/Window.h"
@@ -20,19 +23,40 @@ void Liquid::addThermal(double heat) {
   if (heat > 10) createSmoke(heat / 5000);
 }
 
+void Liquid::heatOfSolution(const Chem* chem, double grams) {
+  // Solk is the heat of solution in tens of kJ per mole (positive warms); the liquid's
+  // heat is in joules of the water it warms.
+  if (!chem || chem->Solk == 0 || !(chem->Mm > 0)) return;
+  solutionHeat_ += chem->Solk * 1e4 * grams / chem->Mm;
+}
+
+void Liquid::releaseSolutionHeat() {
+  if (solutionHeat_ == 0) return;
+  const LiquidMass* water = getWater();
+  if (!water || !(water->mass > 0)) return;
+  // At most 0.9 °C of the water per frame, under the 1 °C cap of one change.
+  const double most = 0.9 * water->chem->KH * water->mass / 1000;
+  const double give = std::clamp(solutionHeat_, -most, most);
+  solutionHeat_ -= give;
+  if (std::fabs(solutionHeat_) < 1e-9) solutionHeat_ = 0;
+  addThermal(give);
+}
+
 void Liquid::calcTemp() {
+  releaseSolutionHeat();
   ChemList entries = chemList;
   for (auto& e : entries) {
     if (!holds(e.get())) continue;
     double d = e->temp - Macro::TEMP;
     if (d != 0) {
-      e->addThermal(-d * 0.5);
+      e->pullTowards(-d * 0.5, Macro::TEMP);
       if (d > 15 && holds(e.get())) createSmoke((e->temp - Macro::TEMP) / 40);
     }
     if (!holds(e.get())) continue;
-    double d2 = e->temp - getAvgTemp();
+    double avg = getAvgTemp();
+    double d2 = e->temp - avg;
     if (d2 != 0) {
-      e->addThermal(-d2);
+      e->pullTowards(-d2, avg);
       if (d2 > 10) createSmoke((e->temp - Macro::TEMP) / 40);
     }
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Macro.h"
 #include "app/Window.h"
 #include "app/main.h"
 #include "chem/Chem.h"
@@ -20,6 +21,7 @@
 #include "matter/Effect.h"
 #include "matter/Gas.h"
 #include "matter/Mass.h"
+#include "matter/ReactionStep.h"
 #include "matter/Material.h"
 #include "matter/Smoke.h"
 #include "matter/Solid.h"
@@ -36,7 +38,6 @@ std::function<double()> Reacter::random;
 namespace {
 constexpr const char* kBurn = "Au_Burn_small";
 
-double mod(const Reaction& r, size_t i) { return i < r.Modulus.size() ? r.Modulus[i] : 0; }
 uint32_t colorOf(const Reaction& r) { return static_cast<uint32_t>(r.EffectColor); }
 // Surface centre on the screen and its height above the floor.
 double surfaceY(const Liquid& l) { return Window::getY(l.getLiquidY()); }
@@ -46,14 +47,18 @@ bool inLiquid(const Mass& m) {
 }
 // The piece that remains after losing `loss` of the lump's mass (the lump itself,
 // destroyed, when nothing remains).
+// A lump's mass goes with the square of its size.
 std::shared_ptr<Mass> shrink(Mass& m, double loss) {
   const double mass = m.getMass();
-  return m.Split(1, mass > 0 ? 1 - loss / mass : 0);
+  const double left = mass > 0 ? 1 - loss / mass : 0;
+  return m.Split(1, left > 0 ? std::sqrt(left) : 0);
 }
 }  // namespace
 
 void Reacter::reset() {
   World = nullptr;
+  held_.clear();
+  deferred_.clear();
   showReaction = nullptr;
   random = nullptr;
 }
@@ -72,14 +77,109 @@ void Reacter::init(Solid& world) {
   world.onMassContact = [](Mass& a, Mass& b) { DetectMassReaction(a, b); };
 }
 
-void Reacter::update() { DetectLiquidLiquidReaction(); }
+void Reacter::update() {
+  flushDeferred();
+  DetectLiquidLiquidReaction();
+}
 
 // --- products ---
 
-void Reacter::place(const Reaction& r, double sp, Meet m, const Mass* lump) {
+namespace {
+double lumpLeast() { return Macro::MIN_MASS * Window::getDev(); }
+// A lump made of `grams`: produceMass's amount gives a body of 0.49 of it (its box
+// is 0.7 of the picture's side), so ask for the amount that weighs what was made.
+constexpr double kBodyShare = 0.49;
+// Least held product worth a new lump: above the size a lump vanishes at.
+double lumpThreshold() { return 1.25 * lumpLeast(); }
+constexpr double kGasThreshold = Macro::MIN_GAS_MASS * 1.1;
+
+void addGasExact(Gas& gas, const Chem* c, double grams) {
+  if (auto g = gas.find(c->CName)) {
+    g->addMass(grams);
+    return;
+  }
+  gas.addGas(c, grams);
+  if (auto g = gas.find(c->CName)) g->setMass(grams);
+}
+}  // namespace
+
+std::map<std::pair<const Reaction*, size_t>, double> Reacter::held_;
+std::vector<Reacter::LumpOut> Reacter::deferred_;
+
+void Reacter::produceLump(const Chem* c, double x, double y, double grams, bool prep) {
+  main::produceMass(c, x, y, grams / kBodyShare, 0, prep);
+}
+
+void Reacter::flushDeferred() {
+  std::vector<LumpOut> out;
+  out.swap(deferred_);
+  for (auto& l : out) produceLump(l.chem, l.x, l.y, l.grams, false);
+}
+
+bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly) {
   Liquid* liq = main::MainLiquid.get();
   Gas* gas = main::MainGas.get();
-  const size_t first = r.Reactant.size();
+  const int form = State::GetState(p);
+  auto toGas = [&](double& g) {
+    if (!gas || g <= 0) return;
+    if (gas->find(p->CName) || g > kGasThreshold) {
+      addGasExact(*gas, p, g);
+      g = 0;
+    }
+  };
+  if (m != Meet::MassMass && p->Solubility > 0 && liq && liq->getWater()) {
+    LiquidMass* d = liq->getSolo(p);
+    double put = held;
+    if (form == 3) {  // a gas dissolves only as far as the water holds it; the rest rises
+      const double room = liq->getWater()->mass * p->Solubility / 100 - (d ? d->mass : 0);
+      put = std::clamp(room, 0.0, held);
+    }
+    if (put > 0 && (d || put >= Macro::MIN_LIQUID_MASS)) {
+      if (d) d->addMass(put);
+      else liq->addSoloVolume(put, p);
+      held -= put;
+    }
+    if (form == 3) toGas(held);
+    return held <= 0;
+  }
+  if (m == Meet::GasGas) {
+    toGas(held);
+    return held <= 0;
+  }
+  switch (form) {
+    case 1: {
+      if (held < lumpThreshold()) return false;
+      switch (m) {
+        case Meet::MassMass: deferred_.push_back({p, lx, ly, held}); break;  // not inside the world step
+        case Meet::Single: produceLump(p, lx, ly, held, false); break;
+        case Meet::MassLiquid: produceLump(p, lx + 20 - 40 * rnd(), ly + 20 - 5 * rnd(), held, true); break;
+        case Meet::MassGas: produceLump(p, lx + 20 - 40 * rnd(), ly + 20 - 5 * rnd(), held, false); break;
+        default: {
+          const double h = liq ? liq->getLiquidY() : 0, s = liq ? surfaceY(*liq) : Window::H;
+          produceLump(p, rnd() * Window::W, s + rnd() * 0.5 * h, held, true);
+          break;
+        }
+      }
+      held = 0;
+      return true;
+    }
+    case 2: {
+      if (!liq) return false;
+      LiquidMass* u = liq->getNoSolo(p);
+      if (u) u->addMass(held);
+      else if (held >= Macro::MIN_LIQUID_MASS) liq->addMeltVolume(held, p, Macro::TEMP);
+      else return false;
+      held = 0;
+      return true;
+    }
+    default:
+      toGas(held);
+      return held <= 0;
+  }
+}
+
+void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) {
+  Liquid* liq = main::MainLiquid.get();
   const double lx = lump ? lump->x : 0, ly = lump ? lump->y : 0;
   const double lumpMass = lump ? lump->getMass() : 0;
   const double lw = lump ? lump->que0->imageHeight() : 0, la = lump ? lump->alpha : 1;
@@ -92,63 +192,36 @@ void Reacter::place(const Reaction& r, double sp, Meet m, const Mass* lump) {
   for (size_t i = 0; i < r.Product.size(); ++i) {
     const Chem* p = r.Product[i];
     if (!p) continue;
-    const double amount = m == Meet::LiquidLiquid ? 2 * sp : mod(r, first + i) * sp;
-    if (m != Meet::MassMass && p->Solubility > 0 && liq && liq->getWater()) {
-      liq->addSoloVolume(amount, p);
-      if (m == Meet::MassLiquid) {
-        bubbles(2);
-        clouds(p, 1);
-      } else if (m == Meet::MassGas) {
+    const double grams = ReactionStep::productGrams(r, i) * extent;
+    if (!(grams > 0)) continue;
+    // The step's look, whether or not enough has gathered to show the product yet.
+    const bool dissolves = m != Meet::MassMass && m != Meet::GasGas && p->Solubility > 0 && liq && liq->getWater();
+    const int form = State::GetState(p);
+    if (m == Meet::MassLiquid && (dissolves || form == 1)) {
+      bubbles(2);
+      clouds(p, 1);
+    } else if (m == Meet::MassGas) {
+      if (dissolves) {
         bubbles(2);
         clouds(p, std::round(lumpMass));
+      } else if (form == 1) {
+        bubbles(2);
+        clouds(p, std::round(2 * lumpMass));
+      } else if (form == 2) {
+        bubbles(2);
       }
-      continue;
+    } else if (m == Meet::GasGas && Window::stage) {
+      makeSmoke(Window::stage->pointerX(), Window::stage->pointerY(), r);
     }
-    if (m == Meet::GasGas) {
-      if (gas) gas->addGas(p, amount);
-      if (Window::stage) makeSmoke(Window::stage->pointerX(), Window::stage->pointerY(), r);
-      continue;
-    }
-    const bool water = p->CName == "H2O";
-    switch (State::GetState(p)) {
-      case 1:  // solid
-        switch (m) {
-          case Meet::Single: main::produceMass(p, lx, ly, amount); break;
-          case Meet::MassLiquid:
-            bubbles(2);
-            clouds(p, 1);
-            main::produceMass(p, lx + 20 - 40 * rnd(), ly + 20 - 5 * rnd(), amount, 0, true);
-            break;
-          case Meet::MassGas:
-            bubbles(2);
-            clouds(p, std::round(2 * lumpMass));
-            main::produceMass(p, lx + 20 - 40 * rnd(), ly + 20 - 5 * rnd(), amount);
-            break;
-          case Meet::LiquidLiquid: {
-            const double h = liq ? liq->getLiquidY() : 0, s = liq ? surfaceY(*liq) : Window::H;
-            const double a = sp >= 5 ? amount * (1 + rnd()) : amount;
-            const double px = rnd() * Window::W, py = s + rnd() * 0.5 * h;
-            main::produceMass(p, px, py, a, 0, true);
-            break;
-          }
-          default: break;  // two lumps make no solid
-        }
-        break;
-      case 2:  // liquid
-        if (!liq) break;
-        if (m == Meet::MassGas) {
-          liq->addVolume(amount, p);
-          bubbles(2);
-        } else {
-          const bool fifth = water && m != Meet::MassMass;
-          liq->addVolume(fifth ? 0.2 * amount : amount, p);
-        }
-        break;
-      default:  // gas
-        if (m != Meet::MassGas && gas) gas->addGas(p, amount);
-        break;
-    }
+    double& held = held_[{&r, i}];
+    held += grams;
+    deliver(p, held, m, lx, ly);
   }
+}
+
+double Reacter::heldOf(const Reaction& r, size_t product) {
+  auto it = held_.find({&r, product});
+  return it == held_.end() ? 0 : it->second;
 }
 
 // --- detections ---
@@ -161,9 +234,15 @@ void Reacter::DetectMassReaction(Mass& a, Mass& b) {
   show(*r);
   const double sp = r->reactionSpeed * shaking() * blending();
   if (!(rnd() < sp)) return;
-  place(*r, sp, Meet::MassMass, &a);
   const bool aFirst = a.chem->CName.compare(b.chem->CName) <= 0;
-  const double lossA = mod(*r, aFirst ? 0 : 1) * sp, lossB = mod(*r, aFirst ? 1 : 0) * sp;
+  Mass& first = aFirst ? a : b;
+  Mass& second = aFirst ? b : a;
+  const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp),
+                                       {first.getMass(), second.getMass()}, {lumpLeast(), lumpLeast()});
+  if (!(e > 0)) return;
+  place(*r, e, Meet::MassMass, &a);
+  const double lossA = ReactionStep::reactantGrams(*r, aFirst ? 0 : 1) * e;
+  const double lossB = ReactionStep::reactantGrams(*r, aFirst ? 1 : 0) * e;
   auto keepA = a.shared_from_this(), keepB = b.shared_from_this();
   DoEffect(shrink(a, lossA).get(), *r);
   DoEffect(shrink(b, lossB).get(), *r);
@@ -176,8 +255,17 @@ void Reacter::DetectSingleMassReaction(Mass& a) {
   const double sp = r->reactionSpeed / 10 * shaking() * blending();
   show(*r);
   if (!(rnd() < sp)) return;
-  place(*r, sp, Meet::Single, &a);
+  const double g = ReactionStep::reactantGrams(*r, 0), mass = a.getMass();
   auto keep = a.shared_from_this();
+  // The lump breaks in three quarter-size pieces; the quarter that goes is what reacts.
+  // Pieces too small to stay would vanish, so then the whole lump reacts.
+  const bool whole = mass / 4 <= lumpLeast();
+  if (g > 0) place(*r, (whole ? mass : mass / 4) / g, Meet::Single, &a);
+  if (whole) {
+    DoEffect(&a, *r);
+    a.Destroy();
+    return;
+  }
   DoEffect(a.Split(3, 1.5).get(), *r);
 }
 
@@ -201,9 +289,12 @@ void Reacter::DetectMassLiquidReaction(Mass& a) {
         break;
       }
     if (rnd() < 2 * sp) {
-      place(*r, sp, Meet::MassLiquid, &a);
-      DoEffect(shrink(a, mod(*r, 0) * sp).get(), *r);
-      c->addMass(-mod(*r, 1) * sp);
+      const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), c->mass},
+                                           {lumpLeast(), Macro::MIN_LIQUID_MASS});
+      if (!(e > 0)) continue;
+      place(*r, e, Meet::MassLiquid, &a);
+      DoEffect(shrink(a, ReactionStep::reactantGrams(*r, 0) * e).get(), *r);
+      c->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
     }
   }
 }
@@ -221,8 +312,14 @@ void Reacter::DetectMassGasReaction(Mass& a) {
     show(*r);
     const double sp = r->reactionSpeed / 15 * shaking() * dev() * blending();
     if (rnd() < sp) {
-      place(*r, sp, Meet::MassGas, &a);
-      DoEffect(shrink(a, mod(*r, 0) * sp).get(), *r);
+      const double avail = g->isAir() ? ReactionStep::kUnlimited : g->getMass();
+      const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), avail},
+                                           {lumpLeast(), Macro::MIN_GAS_MASS});
+      if (!(e > 0)) continue;
+      place(*r, e, Meet::MassGas, &a);
+      // Air never runs out; any other gas gives what it made.
+      if (!g->isAir()) g->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
+      DoEffect(shrink(a, ReactionStep::reactantGrams(*r, 0) * e).get(), *r);
     } else {
       DoEffect(&a, *r);
     }
@@ -244,17 +341,20 @@ void Reacter::DetectLiquidLiquidReaction() {
       const Reaction* r = Database::GetMassReaction(Database::GetMassKey(a->chem, b->chem));
       if (!r) continue;
       const bool aFirst = a->chem->CName.compare(b->chem->CName) <= 0;
-      LiquidMass& x = aFirst ? *a : *b;
-      LiquidMass& y = aFirst ? *b : *a;
-      if (!ConPasser::TestLiquidLiquid(*r, x, y)) continue;
+      const LiquidMassPtr x = aFirst ? a : b;
+      const LiquidMassPtr y = aFirst ? b : a;
+      if (!ConPasser::TestLiquidLiquid(*r, *x, *y)) continue;
       if (r->Rek != 0) liq->addThermal(r->Rek);
       show(*r);
       const double sp = r->reactionSpeed / 2 * shaking() * dev() * blending();
       DoLiquidEffect(*r);
       if (rnd() < sp) {
-        place(*r, sp, Meet::LiquidLiquid, nullptr);
-        x.addMass(-mod(*r, 0) * sp);
-        y.addMass(-mod(*r, 1) * sp);
+        const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {x->mass, y->mass},
+                                             {Macro::MIN_LIQUID_MASS, Macro::MIN_LIQUID_MASS});
+        if (!(e > 0)) continue;
+        place(*r, e, Meet::LiquidLiquid, nullptr);
+        x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
+        y->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
       }
     }
   }
@@ -278,9 +378,16 @@ void Reacter::DetectGasGasReaction() {
       show(*r);
       const double sp = r->reactionSpeed / 2 * shaking() * blending();
       if (rnd() < sp) {
-        place(*r, sp, Meet::GasGas, nullptr);
-        a->setMass(0);
-        b->setMass(0);
+        // The flame takes all of the gas that limits; the other keeps what is left over.
+        const bool aFirst = a->chem->CName.compare(b->chem->CName) <= 0;
+        const std::shared_ptr<GasMass> x = aFirst ? a : b, y = aFirst ? b : a;
+        auto avail = [](const GasMass& g) { return g.isAir() ? ReactionStep::kUnlimited : g.getMass(); };
+        const double e = ReactionStep::limit(*r, ReactionStep::kUnlimited, {avail(*x), avail(*y)},
+                                             {Macro::MIN_GAS_MASS, Macro::MIN_GAS_MASS});
+        if (!(e > 0) || e == ReactionStep::kUnlimited) continue;
+        place(*r, e, Meet::GasGas, nullptr);
+        x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
+        y->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
         DoGasEffect(*r);
       }
     }

@@ -5,11 +5,15 @@
 // steps when a uniform number falls below its rate sp, which also scales the step.
 #pragma once
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include <box2d/box2d.h>
 
 namespace mixora {
 
+class Chem;
 class Mass;
 class Reaction;
 class Solid;
@@ -50,9 +54,19 @@ class Reacter {
   static double blending();
   static double dev();
 
+  // Product made by a reaction but not yet enough to show (a new gas, entry or lump
+  // needs its least amount): it gathers here, step by step, until it does.
+  static double heldOf(const Reaction& r, size_t product);
+
  private:
   enum class Meet { MassMass, Single, MassLiquid, MassGas, LiquidLiquid, GasGas };
-  static void place(const Reaction& r, double sp, Meet m, const Mass* lump);
+  struct LumpOut { const Chem* chem; double x, y, grams; };
+  static void place(const Reaction& r, double extent, Meet m, const Mass* lump);
+  static bool deliver(const Chem* p, double& held, Meet m, double lx, double ly);
+  static void produceLump(const Chem* c, double x, double y, double grams, bool prep);
+  static void flushDeferred();
+  static std::map<std::pair<const Reaction*, size_t>, double> held_;
+  static std::vector<LumpOut> deferred_;
   static double rnd();
   static void show(const Reaction& r);
   static void push(Mass& lump, b2Vec2 at, double radius, double force);

@@ -1,7 +1,10 @@
 #include "matter/Soluter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "app/Macro.h"
 #include "app/Window.h"
 #include "app/main.h"
 #include "chem/Chem.h"
@@ -16,6 +19,11 @@ namespace mixora {
 
 double Soluter::saturation(const Chem& c, double w) { return w * c.Solubility / 100; }
 
+namespace {
+// Sums and differences of masses carry float error: an excess that small is no amount.
+bool isResidue(double excess, double of) { return !(excess > 1e-9 * std::max(std::fabs(of), 1.0)); }
+}  // namespace
+
 void Soluter::update() {
   if (main::MainLiquid) update(*main::MainLiquid);
 }
@@ -29,13 +37,24 @@ void Soluter::update(Liquid& l) {
   }
 }
 
-void Soluter::holdDissolved(Liquid& l, const Chem* c, double m, double heatFactor) {
-  if (LiquidMass* d = l.getSolo(c)) {
-    d->setMass(m);
-    return;
+// The heat follows the grams that go into (or come out of) solution.
+void Soluter::holdDissolved(Liquid& l, const Chem* c, double m) {
+  LiquidMass* d = l.getSolo(c);
+  const double was = d ? d->mass : 0;
+  if (d) d->setMass(m);
+  else l.addSoloVolume(m, c);
+  l.heatOfSolution(c, m - was);
+}
+
+double Soluter::lumpLeast() { return 1.25 * Macro::MIN_MASS * Window::getDev(); }
+
+// Too little to come out as its own phase stays dissolved (supersaturated) until it is.
+bool Soluter::canComeOut(const Chem* c, double excess) {
+  switch (State::GetState(c)) {
+    case 1: return excess >= lumpLeast();
+    case 3: return excess > Macro::MIN_GAS_MASS * 1.1 || (main::MainGas && main::MainGas->find(c->CName));
+    default: return excess >= Macro::MIN_LIQUID_MASS;
   }
-  l.addSoloVolume(m, c);
-  if (c->Solk != 0 && m > 0) l.addThermal(c->Solk * heatFactor);
 }
 
 void Soluter::solute(Liquid& l, const Chem* c) {
@@ -47,14 +66,14 @@ void Soluter::solute(Liquid& l, const Chem* c) {
   const double uMass = u ? u->mass : 0;
   const double T = uMass + (d ? d->mass : 0);
   const double S = saturation(*c, water->mass);
-  if (T <= S) {
-    holdDissolved(l, c, T, 1);
+  if (T <= S || isResidue(T - S, T)) {
+    holdDissolved(l, c, T);
     if (u) u->setMass(0);
     return;
   }
-  holdDissolved(l, c, S, 1);
+  if (!u && !canComeOut(c, T - S)) return;
+  holdDissolved(l, c, S);
   if (u) {
-    if (c->Solk != 0) l.addThermal(c->Solk * 10);
     // What just dissolved leaves the liquid's volume; what just came out joins it.
     l.addVolume(T - S - uMass);
     if (u->Life && l.holds(u.get())) u->setMass(T - S);
@@ -64,15 +83,29 @@ void Soluter::solute(Liquid& l, const Chem* c) {
 }
 
 void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
+  if (!c || !(excess > 0) || !std::isfinite(excess)) return;
   switch (State::GetState(c)) {
     case 1:
-      main::produceMass(c, engine::Random::next() * Window::getWidth(), Window::getHeight(95), excess);
+    {
+      // It comes out of the solution somewhere in the liquid, clouds it and settles.
+      const double floor = Window::getHeight(95);
+      const double top = std::min(Window::H - l.liquidY, floor), h = floor - top;
+      // produceMass's body weighs 0.49 of the amount asked for.
+      main::produceMass(c, engine::Random::next() * Window::getWidth(),
+                        top + h * (0.3 + 0.7 * engine::Random::next()), excess / 0.49, 0, true);
+    }
       break;
     case 2:
       l.addVolume(excess, c);
       break;
     case 3:
-      if (main::MainGas) main::MainGas->addGas(c, excess);
+      if (!main::MainGas) break;
+      if (auto g = main::MainGas->find(c->CName)) {
+        g->addMass(excess);
+      } else {
+        main::MainGas->addGas(c, excess);
+        if (auto n = main::MainGas->find(c->CName)) n->setMass(excess);
+      }
       break;
     default:
       break;
@@ -91,11 +124,11 @@ void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
   const double T = lump.getMass() + (d ? d->mass : 0);
   const double S = saturation(*c, water->mass);
   if (T <= S) {
-    holdDissolved(l, c, T, 10);
+    holdDissolved(l, c, T);
     lump.SlowRemove();
     return;
   }
-  holdDissolved(l, c, S, 10);
+  holdDissolved(l, c, S);
   if (engine::Random::next() < 0.01) {
     l.addBubble(lump.x, lump.y, 1);
     l.addSolution(lump.x, lump.y, c, lump.que0->imageHeight(), lump.alpha, 1);
@@ -110,7 +143,7 @@ void Soluter::SoluteAquaRegia(Liquid& l, Mass& lump) {
   const Chem* c = lump.chem;
   if (!c || !lump.Life || !l.isAquaRegia() || !(c->Density2 > 0)) return;
   l.addSoloVolume(lump.getMass() / c->Density2, c);
-  if (c->Solk != 0) l.addThermal(c->Solk * 10);
+  l.heatOfSolution(c, lump.getMass() / c->Density2);
   lump.SlowRemove();
 }
 

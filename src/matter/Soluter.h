@@ -27,7 +27,9 @@ class Soluter {
 
  private:
   // Sets the dissolved entry to m, or adds one of m with the heat heatFactor × Solk.
-  static void holdDissolved(Liquid& l, const Chem* c, double m, double heatFactor);
+  static void holdDissolved(Liquid& l, const Chem* c, double m);
+  static bool canComeOut(const Chem* c, double excess);
+  static double lumpLeast();
   // The excess of a solution that has nothing undissolved, in its room-temperature phase.
   static void precipitate(Liquid& l, const Chem* c, double excess);
 };

@@ -11,7 +11,11 @@ TEST(SubscriptorTest, ISub) {
             "\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089");
   EXPECT_EQ(Subscriptor::iSub("Sodium chloride"), "Sodium\nchloride");
   EXPECT_EQ(Subscriptor::iSub("Copper(II) sulfate 5"), "Copper(II)\nsulfate\n\u2085");
-  EXPECT_EQ(Subscriptor::iSub("CuSO4·5H2O"), "CuSO\u2084·\u2085H\u2082O");
+  // A hydrate's count after the dot is full size; the digits inside the group are not.
+  EXPECT_EQ(Subscriptor::iSub("CuSO4·5H2O"), "CuSO\u2084·5H\u2082O");
+  EXPECT_EQ(Subscriptor::iSub("KAl(SO4)2·12H2O"), "KAl(SO\u2084)\u2082·12H\u2082O");
+  EXPECT_EQ(Subscriptor::iSub("Na2CO3\u2022 10H2O"), "Na\u2082CO\u2083\u2022\n10H\u2082O");
+  EXPECT_EQ(Subscriptor::iSub("CaSO4\u22C52H2O"), "CaSO\u2084\u22C52H\u2082O");
   EXPECT_EQ(Subscriptor::iSub(""), "");
 }
 

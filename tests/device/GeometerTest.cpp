@@ -9,15 +9,15 @@ namespace {
 
 using linktest::LinkPlatform;
 
-TEST(GeometerTest, FirstPositionAsksForTheRelayAndClearsItself) {
+TEST(GeometerTest, FirstPositionAsksForTheRelayAndIsKept) {
   LinkPlatform pf;
   VivUro::Open(true);
   EXPECT_TRUE(pf.log.has("g supported"));
   pf.location.update(12.5, 45.25);
   ASSERT_EQ(pf.http.requests.size(), 1u);
   EXPECT_EQ(pf.http.requests[0].url, "http://127.0.0.1:1/12.5/45.25");
-  EXPECT_EQ(Geometer::la, 0);
-  EXPECT_EQ(Geometer::lo, 0);
+  EXPECT_EQ(Geometer::la, 12.5);
+  EXPECT_EQ(Geometer::lo, 45.25);
   // Asked once per run: a later position while not connected asks nothing.
   pf.location.update(13.5, 46.25);
   EXPECT_EQ(pf.http.requests.size(), 1u);
@@ -27,7 +27,6 @@ TEST(GeometerTest, FirstPositionAsksForTheRelayAndClearsItself) {
 TEST(GeometerTest, SmallOrOneSidedMovesAndBadValuesAreIgnored) {
   LinkPlatform pf;
   pf.connectAt(12.5, 45.25);
-  pf.location.update(12.5, 45.25);  // counts: the stored position was cleared
   pf.socket.sent.clear();
   struct Case {
     double lat, lon;

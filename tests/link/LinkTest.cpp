@@ -9,24 +9,29 @@
 #include "device/Ameter.h"
 #include "engine/Timers.h"
 #include "LinkFakes.h"
+#include "ReceiveFixture.h"
 
 namespace mixora {
 namespace {
 
 using linktest::LinkPlatform;
+using linktest::VivUroReceive;
 
 TEST(WSocketTest, LooksUpConnectsOnceAndNeverAgain) {
   LinkPlatform pf;
   pf.connectAt(12.5, 45.25);
   ASSERT_EQ(pf.socket.urls.size(), 1u);
-  // The lookup cleared the stored position, so the query carries zeros.
-  EXPECT_EQ(pf.socket.urls[0], "ws://127.0.0.1:2?longitude=0&latitude=0");
+  // The one position that made the lookup is in the query and reported on opening, so
+  // a device that reports its position once pairs.
+  EXPECT_EQ(pf.socket.urls[0], "ws://127.0.0.1:2?longitude=45.25&latitude=12.5");
   EXPECT_EQ(pf.socket.origin, "*");
   EXPECT_EQ(pf.socket.protocol, "echo-protocol");
   EXPECT_TRUE(pf.log.has("server:127.0.0.1:2"));
   EXPECT_TRUE(pf.log.has("Connected"));
   EXPECT_TRUE(WSocket::isConnected());
-  EXPECT_TRUE(pf.socket.sent.empty());  // no position yet to report
+  ASSERT_EQ(pf.socket.sent.size(), 1u);
+  EXPECT_EQ(pf.socket.sent[0], "45.25geo12.5");
+  pf.socket.sent.clear();
 
   // Another lookup goes out, but its answer makes no second connection.
   WSocket::getServer(1, 2);
@@ -93,7 +98,7 @@ TEST(WSocketTest, NoAnswerWithinTenSecondsIsAHandshakeFailure) {
   pf.location.update(12.5, 45.25);
   // An answer ending in a line break is taken whole: the address cannot be reached.
   pf.http.requests.at(0).done(true, "127.0.0.1:2\n");
-  EXPECT_EQ(pf.socket.urls.at(0), "ws://127.0.0.1:2\n?longitude=0&latitude=0");
+  EXPECT_EQ(pf.socket.urls.at(0), "ws://127.0.0.1:2\n?longitude=45.25&latitude=12.5");
   engine::Timers::advanceTo(9999);
   EXPECT_FALSE(pf.log.has("Disconnected"));
   engine::Timers::advanceTo(10000);
@@ -106,40 +111,6 @@ TEST(WSocketTest, NoAnswerWithinTenSecondsIsAHandshakeFailure) {
 }
 
 // ---- receiving ---------------------------------------------------------------
-
-struct FillRecord {
-  bool solo;
-  double grams;
-  std::string key;
-  double temp, seconds;
-};
-
-class VivUroReceive : public liquidtest::LiquidTest {
- protected:
-  void SetUp() override {
-    LiquidTest::SetUp();
-    platform::Platform p = platform::current();
-    p.socket = &socket;
-    platform::install(p);
-    VivUro::reset();
-    main::MainLiquid = liquid;
-    VivUro::fill = [this](bool solo, double g, const Chem* c, double t, double s) {
-      fills.push_back({solo, g, c->CName, t, s});
-    };
-    VivUro::transferIn = [this](const Chem* c, double size, double t) {
-      transfers.push_back({false, size, c->CName, t, 0});
-    };
-    VivUro::Open(true);
-  }
-  void TearDown() override {
-    main::MainLiquid.reset();
-    VivUro::reset();
-    LiquidTest::TearDown();
-  }
-  void paired() { VivUro::Proceed("paired"); }
-  linktest::FakeSocket socket;
-  std::vector<FillRecord> fills, transfers;
-};
 
 TEST_F(VivUroReceive, PourFillsOverTheSendersTimeAndRoutesBySubstanceState) {
   paired();
@@ -236,17 +207,17 @@ TEST_F(VivUroReceive, MuteKeepsPairingButDropsAndSendsNothing) {
 
 TEST_F(VivUroReceive, TransferNeedsAChemicalAndAnUprightVessel) {
   paired();
-  VivUro::Proceed("transfer^Salt^3.5^40");
+  VivUro::Proceed("transfer^Salt^30.5^40");
   ASSERT_EQ(transfers.size(), 1u);
   EXPECT_EQ(transfers[0].key, "Salt");
-  EXPECT_EQ(transfers[0].grams, 3.5);
+  EXPECT_EQ(transfers[0].grams, 30.5);
   EXPECT_EQ(transfers[0].temp, 40);
-  for (const char* bad : {"transfer^Nope^3^25", "transfer^Salt^x^25", "transfer^Salt^-1^25",
-                          "transfer^Salt^3", "transfer^Salt^3^"})
+  for (const char* bad : {"transfer^Nope^30^25", "transfer^Salt^x^25", "transfer^Salt^-1^25",
+                          "transfer^Salt^30", "transfer^Salt^30^"})
     VivUro::Proceed(bad);
   EXPECT_EQ(transfers.size(), 1u);
   Ameter::yfact = -1;  // head down
-  VivUro::Proceed("transfer^Salt^3^25");
+  VivUro::Proceed("transfer^Salt^30^25");
   EXPECT_EQ(transfers.size(), 1u);
 }
 

@@ -11,6 +11,8 @@
 #include "headless/HeadlessApp.h"
 #include "support/Lab.h"
 #include "link/VivUro.h"
+#include "liquid/Liquid.h"
+#include "matter/Mass.h"
 
 namespace mixora {
 namespace {
@@ -73,6 +75,38 @@ TEST_F(VivuroShell, PairingPlaysTheIconAndMuteTogglesOnlyWhilePaired) {
   EXPECT_EQ(viv.currentFrame(), 1);
   tapIcon();
   EXPECT_FALSE(VivUro::isMute);
+}
+
+TEST_F(VivuroShell, HostilePartnerMessagesLeaveTheRunningLabSound) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "x";
+  std::string pour5000 = "pour^", keys, temps;
+  for (int i = 0; i < 5000; ++i) pour5000 += "1_", keys += "H2O_", temps += "25_";
+  pour5000 += "^" + keys + "^" + temps + "^1000";
+  VivUro::Proceed("paired");
+  for (const std::string& text :
+       {std::string("transfer^Na^1e-9^25"), std::string("transfer^Na^1e300^25"),
+        std::string("transfer^AgCl^40^-1e300"), std::string("pour^1e-300_^AgCl_^25_^1000"),
+        std::string("pour^1e300_^H2O_^1e300_^1000"), pour5000, many}) {
+    VivUro::Proceed(text);
+    app->frames(5);
+  }
+  app->frames(60);
+  EXPECT_TRUE(main::MainLiquid->chemList.empty());
+  for (auto& [key, lump] : main::MassLib) EXPECT_FALSE(lump && lump->Life) << key;
+
+  // A sound lump still arrives and lands with its temperature.
+  VivUro::Proceed("transfer^NaCl^40^60");
+  app->frames(60);
+  int alive = 0;
+  for (auto& [key, lump] : main::MassLib) {
+    if (!lump || !lump->Life) continue;
+    ++alive;
+    EXPECT_GT(lump->getMass(), 0);
+    EXPECT_LE(lump->temp, 60);
+    EXPECT_GE(lump->temp, 25);
+  }
+  EXPECT_EQ(alive, 1);
 }
 
 TEST(BeastNetUrl, SplitsPlainAddressesOnly) {

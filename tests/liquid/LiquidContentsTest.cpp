@@ -59,11 +59,14 @@ TEST_F(Contents, SolutionReagentArrivesWithNinetyPercentWater) {
 TEST_F(Contents, SolutionHeatWarmsWhatIsAlreadyThere) {
   liquid->addVolume(100, chem("H2O"));
   liquid->addVolume(10, chem("Warm"));
-  // Heat 4.45 × 10 × 10 into 100 g of water (1.06 °C, cut to 1) before its 9 g of
-  // water at 25 °C join.
-  double warmed = 26;
+  // The 5 g it brings dissolve with their heat (Solk tens of kJ per mole), given to the
+  // water over the next frames.
+  const Chem* warm = chem("Warm");
   ASSERT_EQ(liquid->chemList.size(), 2u);
-  EXPECT_NEAR(entry(0).temp, (100 * warmed + 9 * 25) / 109, 1e-9);
+  EXPECT_NEAR(liquid->pendingSolutionHeat(), warm->Solk * 1e4 * 5 / warm->Mm, 1e-9);
+  EXPECT_DOUBLE_EQ(entry(0).temp, 25);
+  liquid->releaseSolutionHeat();
+  EXPECT_NEAR(entry(0).temp, 25.9, 1e-9);
   EXPECT_DOUBLE_EQ(entry(0).mass, 109);
   EXPECT_DOUBLE_EQ(entry(1).mass, 5);
   EXPECT_TRUE(entry(1).soluted);

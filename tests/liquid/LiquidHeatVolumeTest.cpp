@@ -42,6 +42,27 @@ TEST_F(HeatVolume, HeatingIsCappedPerCallCoolingIsNot) {
   EXPECT_NEAR(entry(1).temp, 25 + 5 / 1000.0 / 10, 1e-12);
 }
 
+TEST_F(HeatVolume, ANegligibleMassCannotDriveItsTemperature) {
+  liquid->addVolume(100, chem("H2O"));
+  entry(0).setTemp(80);
+  // 1e-300 g once reached -1.4e297 °C: the pull towards 25 °C divided by its mass.
+  liquid->addSoloVolume(1e-300, chem("Salt"));
+  liquid->addSoloVolume(0.02, chem("HA"));
+  entry(1).setTemp(80);
+  entry(2).setTemp(80);
+  for (int i = 0; i < 100; ++i) {
+    liquid->calcTemp();
+    for (auto& e : liquid->chemList) {
+      EXPECT_GE(e->temp, 25) << e->chem->CName << " frame " << i;
+      EXPECT_LE(e->temp, 80) << e->chem->CName << " frame " << i;
+    }
+  }
+  // No cooling goes below absolute zero.
+  entry(2).setTemp(-270);
+  for (int i = 0; i < 10; ++i) entry(2).addThermal(-1e6);
+  EXPECT_EQ(entry(2).temp, LiquidMass::kAbsoluteZero);
+}
+
 TEST_F(HeatVolume, StrongHeatTriesSmoke) {
   liquid->addVolume(10, chem("H2O"));
   liquid->addThermal(10);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/SoundBank.h"
 #include "app/Delayer.h"
 #include "app/Input.h"
 #include "app/Window.h"
@@ -60,7 +61,11 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   auto& st = app->stage();
   EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
   EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
-  EXPECT_EQ(app->audio().soundCount(), 50u);  // every named sound is made at start
+  // Every named sound is made at start, with the pitch variants of those heard often.
+  size_t made = 0;
+  for (const std::string& n : SoundBank::names()) made += 1 + SoundBank::variants(n);
+  EXPECT_EQ(SoundBank::names().size(), 50u);
+  EXPECT_EQ(app->audio().soundCount(), made);
 }
 
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {

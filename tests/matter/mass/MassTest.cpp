@@ -18,6 +18,7 @@
 #include "matter/Mass.h"
 #include "matter/Material.h"
 #include "matter/Solid.h"
+#include "tools/Blender.h"
 
 using namespace mixora;
 using headless::HeadlessApp;
@@ -62,19 +63,18 @@ TEST_F(Lumps, ProducedLumpHasTheMassOfItsSizeAndKeysGoOn) {
   EXPECT_EQ(main::MassLib.count("M3"), 1u);
 }
 
-TEST_F(Lumps, TooSmallLumpsAreNotShownAndEndAtTheirFirstUpdate) {
+TEST_F(Lumps, TooSmallLumpsAreNotMadeAndEndedLumpsLeaveTheRegistry) {
   const double threshold = Macro::MIN_MASS * Window::getDev();  // 0.4 at 1334 px
   EXPECT_FALSE(main::produceMass(chem("Cu"), 300, 300, threshold));
-  ASSERT_TRUE(main::MassLib["M2"]);
+  EXPECT_TRUE(main::MassLib.empty());
   // Shown (amount above the threshold) but its mass 0.49 × amount is not.
   auto small = main::produceMass(chem("Cu"), 300, 300, threshold * 1.5);
   ASSERT_TRUE(small);
   EXPECT_TRUE(small->onStage());
+  EXPECT_EQ(main::MassLib.size(), 1u);
   app->frames(1);
-  EXPECT_FALSE(main::MassLib["M2"]);
-  EXPECT_FALSE(main::MassLib["M3"]);
   EXPECT_FALSE(small->Life);
-  EXPECT_EQ(main::MassLib.size(), 2u);  // keys stay
+  EXPECT_TRUE(main::MassLib.empty());
 }
 
 TEST_F(Lumps, HeatMassHeatsOneLumpPerCall) {
@@ -134,11 +134,11 @@ TEST_F(Lumps, LighterThanTheLiquidFloatsHeavierSinks) {
   // Paraffin (0.9) rides at the surface, most of it under.
   EXPECT_NEAR(li->y, surface, 0.35 * li->uw);
   // Copper (8.96) lies on the floor.
-  EXPECT_NEAR(cu->y, Window::H - 0.35 * cu->uw, 3);
+  EXPECT_NEAR(cu->y, Solid::floorY() - 0.35 * cu->uw, 3);
   // Empty the vessel: the paraffin comes down too.
   main::MainLiquid->removeAllChem();
   app->waitMs(3000);
-  EXPECT_NEAR(li->y, Window::H - 0.35 * li->uw, 3);
+  EXPECT_NEAR(li->y, Solid::floorY() - 0.35 * li->uw, 3);
 }
 
 TEST_F(Lumps, HotLumpWarmsTheLiquidAndCools) {
@@ -158,5 +158,27 @@ TEST_F(Lumps, RemoveAllFadesEveryLumpOut) {
   main::removeAllMass();
   EXPECT_EQ(living(), 0);
   app->waitMs(400);
-  for (auto& [key, m] : main::MassLib) EXPECT_FALSE(m) << key;
+  EXPECT_TRUE(main::MassLib.empty());
+}
+
+TEST_F(Lumps, LumpOnTheFloorIsInViewAndTakesATapUnderTheToolStrips) {
+  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  auto agcl = main::produceMass(chem("AgCl"), 300, 900, 1.5, 0, true);
+  ASSERT_TRUE(agcl);
+  app->waitMs(6000);
+  ASSERT_TRUE(agcl->Life);
+  // Resting above the drawn floor band (twice the upright surface depth), picture and all.
+  const auto box = agcl->que0->stageBounds();
+  EXPECT_LT(box.y + box.h, Window::H - 2 * main::MainLiquid->depth);
+  // The blender's grab strip covers the bottom of the screen; the lump still gets the tap.
+  app->press(agcl->x, agcl->y);
+  app->release(agcl->x, agcl->y);
+  app->frames(2);
+  EXPECT_TRUE(agcl->isHook);
+  EXPECT_FALSE(main::MainBlender->dragging);
+  // Beside the lump, the strip still pulls its tool.
+  app->press(agcl->x + 200, agcl->y);
+  app->frames(1);
+  EXPECT_TRUE(main::MainBlender->dragging);
+  app->release(agcl->x + 200, agcl->y);
 }

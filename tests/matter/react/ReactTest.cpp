@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,24 @@ struct React : ::testing::Test {
     auto g = main::MainGas->find(name);
     return g ? g->getMass() : -1;
   }
+  // Everything of a substance in the vessel: lumps, both liquid entries, the gas, and
+  // what a reaction has made but not yet shown.
+  double total(const char* name) {
+    double m = 0;
+    for (auto& l : living(name)) m += l->getMass();
+    if (auto* e = main::MainLiquid->getSolo(chem(name))) m += e->mass;
+    if (auto* e = main::MainLiquid->getNoSolo(chem(name))) m += e->mass;
+    if (auto g = main::MainGas->find(name); g && !g->isAir()) m += g->getMass();
+    for (auto& [key, r] : Database::ReactionPool())
+      for (size_t i = 0; i < r->Product.size(); ++i)
+        if (r->Product[i] && r->Product[i]->CName == name) m += Reacter::heldOf(*r, i);
+    return m;
+  }
+  double totals(std::initializer_list<const char*> names) {
+    double m = 0;
+    for (const char* n : names) m += total(n);
+    return m;
+  }
 };
 }  // namespace
 
@@ -108,45 +127,6 @@ TEST_F(React, ConditionsWindowAndForms) {
   EXPECT_FALSE(ConPasser::TestMassGas(rg, *zn, g));
 }
 
-TEST_F(React, LumpLiquidChanceIsSpeedOverTenTimesDeviceTwiceAndScalesTheStep) {
-  const Reaction& r = reaction("Zn_HCl");  // 1 Zn + 2 HCl, speed 0.12, heat 25
-  for (double shake : {1.0, 5.0}) {
-    main::MainLiquid->removeAllChem();
-    LiquidMass* hcl = solution("HCl", 20);
-    ASSERT_TRUE(hcl);
-    auto zn = main::produceMass(chem("Zn"), 375, 900, 5);
-    Ameter::shaking = shake;
-    const double sp = r.reactionSpeed / 10 * shake * Window::getDev();
-    // Just above the chance: heat and the equation, but no step.
-    shown.clear();
-    const double t0 = main::MainLiquid->getAvgTemp(), m0 = hcl->mass;
-    rolls(2 * sp + 1e-9);
-    Reacter::DetectMassLiquidReaction(*zn);
-    EXPECT_TRUE(zn->Life);
-    EXPECT_EQ(hcl->mass, m0);
-    EXPECT_EQ(shown, std::vector<std::string>{"Zn_HCl"});
-    EXPECT_GT(main::MainLiquid->getAvgTemp(), t0);
-    EXPECT_EQ(zn->Reacting, &r);
-    // Just below: a step of size sp.
-    const double zm = zn->getMass();
-    rolls(2 * sp - 1e-9);
-    Reacter::DetectMassLiquidReaction(*zn);
-    EXPECT_FALSE(zn->Life);
-    EXPECT_NEAR(hcl->mass, m0 - 2 * sp, 1e-9);
-    auto pieces = living("Zn");
-    ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_NEAR(pieces[0]->getMass(), zm * std::pow(1 - sp / zm, 2), 1e-4);  // size fraction 1 - loss / mass
-    ASSERT_TRUE(main::MainLiquid->getSolo(chem("ZnCl2")));
-    EXPECT_NEAR(main::MainLiquid->getSolo(chem("ZnCl2"))->mass, sp, 1e-9);
-    // H2 at 1 × sp: amounts of 0.01 or less add no gas.
-    if (sp > 0.01) EXPECT_GT(gasMass("H2"), 0);
-    else EXPECT_FALSE(main::MainGas->find("H2"));
-    Reacter::random = nullptr;
-    Ameter::shaking = 1;
-    main::removeAllMass();
-  }
-}
-
 TEST_F(React, StepTakingTheWholeLumpDestroysIt) {
   solution("HCl", 40);
   auto zn = main::produceMass(chem("Zn"), 375, 900, 0.9);  // mass 0.441
@@ -157,90 +137,6 @@ TEST_F(React, StepTakingTheWholeLumpDestroysIt) {
   Reacter::DetectMassLiquidReaction(*zn);
   EXPECT_FALSE(zn->Life);
   EXPECT_TRUE(living("Zn").empty());
-}
-
-TEST_F(React, WaterProductEntersAtAFifthInTheLiquidButWholeBetweenLumps) {
-  // CaCO3 + 2 HCl → CaCl2 + H2O + CO2, lump with the liquid.
-  solution("HCl", 20);
-  auto caco3 = main::produceMass(chem("CaCO3"), 375, 900, 5);
-  const double w0 = main::MainLiquid->getWater()->mass;
-  const double sp = 0.15 / 10 * Window::getDev();
-  rolls(0);
-  Reacter::DetectMassLiquidReaction(*caco3);
-  EXPECT_NEAR(main::MainLiquid->getWater()->mass - w0, 0.2 * sp * chem("H2O")->getDensity(25), 1e-6);
-  EXPECT_NEAR(main::MainLiquid->getSolo(chem("CaCl2"))->mass, sp, 1e-9);
-  EXPECT_TRUE(main::MainLiquid->getSolo(chem("CO2")));  // a little soluble, so dissolved
-
-  // Sugar and potassium chlorate, two lumps: water whole, KCl (soluble, solid) not
-  // made at all, CO2 to the gas layer; each lump loses its own coefficient.
-  const Reaction& r = reaction("C12H22O11_KClO3");  // 1 + 8 → 12 CO2 + 11 H2O + 8 KCl
-  // Apart, so that the world steps taken while pieces are made find no contact.
-  auto sugar = main::produceMass(chem("C12H22O11"), 150, 300, 10, 200);
-  auto kclo3 = main::produceMass(chem("KClO3"), 600, 300, 20, 200);
-  Ameter::shaking = 4;
-  const double sp2 = r.reactionSpeed * 4;
-  const double w1 = main::MainLiquid->getWater()->mass;
-  const double ms = sugar->getMass(), mk = kclo3->getMass();
-  Reacter::DetectMassReaction(*kclo3, *sugar);  // either order: the key decides the losses
-  EXPECT_NEAR(main::MainLiquid->getWater()->mass - w1, 11 * sp2 * chem("H2O")->getDensity(25), 1e-6);
-  EXPECT_FALSE(main::MainLiquid->getSolo(chem("KCl")));
-  EXPECT_FALSE(main::MainLiquid->getNoSolo(chem("KCl")));
-  EXPECT_TRUE(living("KCl").empty());
-  auto s = living("C12H22O11"), k = living("KClO3");
-  ASSERT_EQ(s.size(), 1u);
-  ASSERT_EQ(k.size(), 1u);
-  EXPECT_NEAR(s[0]->getMass(), ms * std::pow(1 - 1 * sp2 / ms, 2), 1e-3);
-  EXPECT_NEAR(k[0]->getMass(), mk * std::pow(1 - 8 * sp2 / mk, 2), 1e-3);
-}
-
-TEST_F(React, LumpLumpWithRateOneStepsEveryWorldStep) {
-  // Fe + S, speed 0.05, a flame without pushes: shaken 21 times the rate is 1.05,
-  // at 19 it is 0.95.
-  // Warm iron, cold sulfur: the window is both-sided; neither burns in the air.
-  // The iron comes to rest on top of the sulfur.
-  auto fe = main::produceMass(chem("Fe"), 400, 1150, 20, 250);
-  auto s = main::produceMass(chem("S"), 400, 1270, 50);
-  rolls(0.999);
-  app->frames(1);
-  for (auto* m : {fe.get(), s.get()}) {
-    m->body->SetAngularVelocity(0);
-    m->body->SetTransform(m->body->GetPosition(), 0);
-  }
-  app->frames(40);
-  Ameter::shaking = 19;
-  shown.clear();
-  Reacter::DetectMassReaction(*s, *fe);
-  EXPECT_TRUE(s->Life && fe->Life);
-  EXPECT_EQ(shown, std::vector<std::string>{"Fe_S"});  // shown before the roll
-  // Through the world's contacts: every step in which they touch replaces both
-  // (the shrunk pieces part for a few steps, then meet again).
-  int stepped = 0;
-  for (int frame = 0; frame < 40; ++frame) {
-    auto a = living("S"), b = living("Fe");
-    if (a.empty() || b.empty()) break;  // the iron is used up
-    ASSERT_EQ(a.size() + b.size(), 2u);
-    Ameter::shaking = 22;  // a still sample in the frame takes 1 off
-    shown.clear();
-    app->frames(1);
-    if (shown.empty()) continue;
-    ++stepped;
-    EXPECT_FALSE(a[0]->Life) << "frame " << frame;
-    EXPECT_FALSE(b[0]->Life) << "frame " << frame;
-  }
-  EXPECT_GE(stepped, 3);
-  EXPECT_TRUE(living("FeS").empty());  // a solid product is not made by two lumps
-}
-
-TEST_F(React, LumpGasMakesNoGasAndKeepsTheGas) {
-  main::MainGas->addGas(chem("CO"), 10);
-  auto cuo = main::produceMass(chem("CuO"), 375, 300, 5, 400);  // CuO + CO → Cu + CO2
-  const double co = gasMass("CO");
-  rolls(0);
-  Reacter::DetectMassGasReaction(*cuo);
-  EXPECT_FALSE(cuo->Life);
-  EXPECT_EQ(gasMass("CO"), co);
-  EXPECT_FALSE(main::MainGas->find("CO2"));
-  EXPECT_EQ(living("Cu").size(), 1u);  // the solid product as a new lump
 }
 
 TEST_F(React, SingleLumpBreaksInThreeQuarterSizePieces) {
@@ -261,7 +157,129 @@ TEST_F(React, SingleLumpBreaksInThreeQuarterSizePieces) {
   EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(React, LiquidPairsCheckedOnceAndPrecipitate) {
+TEST_F(React, LumpLiquidChanceIsSpeedOverTenTimesDeviceTwiceAndTheStepWeighsByTheEquation) {
+  const Reaction& r = reaction("Zn_HCl");  // Zn + 2 HCl → ZnCl2 + H2
+  for (double shake : {1.0, 5.0}) {
+    main::MainLiquid->removeAllChem();
+    LiquidMass* hcl = solution("HCl", 20);
+    ASSERT_TRUE(hcl);
+    auto zn = main::produceMass(chem("Zn"), 375, 900, 10);
+    Ameter::shaking = shake;
+    const double sp = r.reactionSpeed / 10 * shake * Window::getDev();
+    // Just above the chance: heat and the equation, but no step.
+    shown.clear();
+    const double t0 = main::MainLiquid->getAvgTemp(), m0 = hcl->mass;
+    rolls(2 * sp + 1e-9);
+    Reacter::DetectMassLiquidReaction(*zn);
+    EXPECT_TRUE(zn->Life);
+    EXPECT_EQ(hcl->mass, m0);
+    EXPECT_EQ(shown, std::vector<std::string>{"Zn_HCl"});
+    EXPECT_GT(main::MainLiquid->getAvgTemp(), t0);
+    EXPECT_EQ(zn->Reacting, &r);
+    // Just below: a step moving 3 × sp g of reactants, split 65.41 : 2 × 36.46.
+    const double zm = zn->getMass();
+    const double before = totals({"Zn", "HCl", "ZnCl2", "H2"});
+    rolls(2 * sp - 1e-9);
+    Reacter::DetectMassLiquidReaction(*zn);
+    EXPECT_FALSE(zn->Life);
+    const double zinc = 3 * sp * 65.41 / (65.41 + 2 * 36.46);
+    EXPECT_NEAR(m0 - hcl->mass, 3 * sp - zinc, 1e-6);
+    auto pieces = living("Zn");
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0]->getMass(), zm - zinc, 1e-3);
+    ASSERT_TRUE(main::MainLiquid->getSolo(chem("ZnCl2")));
+    EXPECT_NEAR(main::MainLiquid->getSolo(chem("ZnCl2"))->mass, zinc / 65.41 * 136.31, 1e-6);
+    EXPECT_NEAR(totals({"Zn", "HCl", "ZnCl2", "H2"}), before, 1e-3);
+    Reacter::random = nullptr;
+    Ameter::shaking = 1;
+    main::removeAllMass();
+  }
+}
+
+TEST_F(React, SmallProductsGatherUntilTheyShow) {
+  // At rest a zinc step makes far less than 0.01 g of hydrogen; it gathers and rises.
+  solution("HCl", 20);
+  auto zn = main::produceMass(chem("Zn"), 375, 900, 10);
+  const Reaction& r = reaction("Zn_HCl");
+  rolls(0);
+  Reacter::DetectMassLiquidReaction(*zn);
+  EXPECT_FALSE(main::MainGas->find("H2"));
+  EXPECT_GT(Reacter::heldOf(r, 1), 0);
+  for (int i = 0; i < 200 && !main::MainGas->find("H2"); ++i) {
+    auto z = living("Zn");
+    ASSERT_FALSE(z.empty());
+    Reacter::DetectMassLiquidReaction(*z[0]);
+  }
+  ASSERT_TRUE(main::MainGas->find("H2"));
+  EXPECT_GT(gasMass("H2"), 0.01);
+  EXPECT_LT(gasMass("H2"), 0.02);  // as much as was made, not a default amount
+  EXPECT_EQ(Reacter::heldOf(r, 1), 0);
+}
+
+TEST_F(React, WaterComesWholeAndGasBeyondWhatTheWaterHoldsRises) {
+  // CaCO3 + 2 HCl → CaCl2 + H2O + CO2 with the lump in the liquid.
+  solution("HCl", 20);
+  auto caco3 = main::produceMass(chem("CaCO3"), 375, 900, 5);
+  const double w0 = main::MainLiquid->getWater()->mass;
+  const double before = totals({"CaCO3", "HCl", "CaCl2", "H2O", "CO2"});
+  Ameter::shaking = 20;
+  rolls(0);
+  for (int i = 0; i < 10; ++i) {
+    auto c = living("CaCO3");
+    if (c.empty()) break;
+    Reacter::DetectMassLiquidReaction(*c[0]);
+  }
+  const double made = main::MainLiquid->getSolo(chem("CaCl2"))->mass;
+  EXPECT_NEAR(main::MainLiquid->getWater()->mass - w0, made / 110.98 * 18.02, 1e-3);
+  // 60 g of water hold 0.087 g of CO2; the rest is in the gas layer.
+  ASSERT_TRUE(main::MainLiquid->getSolo(chem("CO2")));
+  EXPECT_NEAR(main::MainLiquid->getSolo(chem("CO2"))->mass, main::MainLiquid->getWater()->mass * 0.145 / 100, 1e-3);
+  EXPECT_GT(gasMass("CO2"), 0.05);
+  EXPECT_NEAR(totals({"CaCO3", "HCl", "CaCl2", "H2O", "CO2"}), before, 2e-3);
+}
+
+TEST_F(React, TwoLumpsMakeTheirSolidAfterTheWorldStep) {
+  // Fe + S → FeS, both hot; the product lump comes at the next frame, outside the step.
+  auto fe = main::produceMass(chem("Fe"), 150, 300, 10, 700);
+  auto s = main::produceMass(chem("S"), 600, 300, 10, 700);
+  Ameter::shaking = 40;
+  rolls(0);
+  const double fe0 = fe->getMass(), s0 = s->getMass();
+  Reacter::DetectMassReaction(*s, *fe);
+  EXPECT_TRUE(living("FeS").empty());
+  Reacter::random = nullptr;
+  Reacter::update();
+  ASSERT_EQ(living("FeS").size(), 1u);
+  EXPECT_NEAR(totals({"Fe", "S", "FeS"}), fe0 + s0, 1e-2);
+  // The iron and sulfur lost 55.84 : 32.06.
+  const double lostFe = fe0 - living("Fe")[0]->getMass(), lostS = s0 - living("S")[0]->getMass();
+  EXPECT_NEAR(lostFe / lostS, 55.84 / 32.06, 1e-2);
+}
+
+TEST_F(React, LumpGasTakesItsGasAndMakesItsProducts) {
+  main::MainGas->addGas(chem("CO"), 10);
+  auto cuo = main::produceMass(chem("CuO"), 375, 300, 5, 400);  // CuO + CO → Cu + CO2
+  const double co = gasMass("CO");
+  const double before = totals({"CuO", "CO", "Cu", "CO2"});
+  Ameter::shaking = 50;
+  rolls(0);
+  for (int i = 0; i < 20; ++i) {
+    auto c = living("CuO");
+    if (c.empty()) break;
+    Reacter::DetectMassGasReaction(*c[0]);
+  }
+  EXPECT_LT(gasMass("CO"), co);
+  EXPECT_GT(gasMass("CO2"), 0);
+  EXPECT_FALSE(living("Cu").empty());
+  EXPECT_NEAR(totals({"CuO", "CO", "Cu", "CO2"}), before, 2e-3);
+  // Air is never used up: magnesium burning keeps the oxygen as it was.
+  auto mg = main::produceMass(chem("Mg"), 375, 300, 5, 900);
+  const double o2 = gasMass("O2");
+  Reacter::DetectMassGasReaction(*mg);
+  EXPECT_EQ(gasMass("O2"), o2);
+}
+
+TEST_F(React, LiquidPairsCheckedOnceTheyPrecipitateAndACatalystStaysAsItWas) {
   main::MainLiquid->addVolume(60, chem("H2O"));
   main::MainLiquid->addSoloVolume(5, chem("AgNO3"));
   main::MainLiquid->addSoloVolume(5, chem("NaCl"));
@@ -271,27 +289,37 @@ TEST_F(React, LiquidPairsCheckedOnceAndPrecipitate) {
   rolls(0.999);
   Reacter::DetectLiquidLiquidReaction();
   EXPECT_EQ(shown, std::vector<std::string>{"AgNO3_NaCl"});
-  // A step: AgCl falls as a fresh lump, NaNO3 dissolves, both reactants lose sp.
-  const double sp = 1.5 / 2 * Window::getDev();
+  // Steps: AgCl falls as a fresh lump once enough gathered, NaNO3 dissolves; the
+  // silver nitrate loses 169.87 for every 84.99 of sodium nitrate made.
   LiquidMass* ag = main::MainLiquid->getSolo(chem("AgNO3"));
   const double a0 = ag->mass;
+  const double before = totals({"AgNO3", "NaCl", "AgCl", "NaNO3"});
   rolls(0);
-  Reacter::DetectLiquidLiquidReaction();
-  EXPECT_NEAR(ag->mass, a0 - sp, 1e-9);
-  EXPECT_EQ(living("AgCl").size(), 1u);
+  for (int i = 0; i < 5; ++i) Reacter::DetectLiquidLiquidReaction();
+  EXPECT_FALSE(living("AgCl").empty());
   ASSERT_TRUE(main::MainLiquid->getSolo(chem("NaNO3")));
-  EXPECT_NEAR(main::MainLiquid->getSolo(chem("NaNO3"))->mass, 2 * sp, 1e-9);
+  EXPECT_NEAR(main::MainLiquid->getSolo(chem("NaNO3"))->mass / (a0 - ag->mass), 84.99 / 169.87, 1e-6);
+  EXPECT_NEAR(totals({"AgNO3", "NaCl", "AgCl", "NaNO3"}), before, 5e-3);
+
+  main::MainLiquid->removeAllChem();
+  main::removeAllMass();
+  main::MainLiquid->addVolume(40, chem("H2O"));
+  main::MainLiquid->addSoloVolume(10, chem("H2O2"));
+  main::MainLiquid->addSoloVolume(2, chem("KI"));
+  for (int i = 0; i < 30; ++i) Reacter::DetectLiquidLiquidReaction();
+  EXPECT_LT(main::MainLiquid->getSolo(chem("H2O2"))->mass, 10);
+  EXPECT_DOUBLE_EQ(main::MainLiquid->getSolo(chem("KI"))->mass, 2);
 }
 
-TEST_F(React, GasPairStepRemovesBothExceptAir) {
+TEST_F(React, GasPairTakesTheLimitingGasWholeAndLeavesAir) {
   main::MainGas->addGas(chem("HCl"), 10);
   main::MainGas->addGas(chem("NH3"), 10);
   const size_t up0 = main::EffectPlaceUp->numChildren();
   rolls(0);
-  Reacter::DetectGasGasReaction();  // HCl + NH3 → NH4Cl, to the gas layer with a puff
+  Reacter::DetectGasGasReaction();  // HCl + NH3 → NH4Cl: 10 g of ammonia takes 21.4 g of HCl
   EXPECT_FALSE(main::MainGas->find("HCl"));
-  EXPECT_FALSE(main::MainGas->find("NH3"));
-  EXPECT_GT(gasMass("NH4Cl"), 0);
+  EXPECT_NEAR(gasMass("NH3"), 10 - 10 * 17.03 / 36.46, 1e-6);
+  EXPECT_NEAR(gasMass("NH4Cl"), 10 * 53.49 / 36.46, 1e-6);
   EXPECT_EQ(main::EffectPlaceUp->numChildren(), up0 + 1);
   EXPECT_TRUE(main::gasEffect->idle());
   // Air never goes: H2 + O2 removes the hydrogen only, and explodes.

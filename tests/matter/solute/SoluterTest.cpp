@@ -2,6 +2,8 @@
 // solubility, the heat of solution, what comes out again, aqua regia.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -89,12 +91,17 @@ TEST_F(Solute, UndissolvedEntryBelowTheLimitDissolvesAtOnceWithItsHeatOnce) {
   Soluter::update(*l);
   EXPECT_DOUBLE_EQ(solo("NaCl"), 20);
   EXPECT_FALSE(l->getNoSolo(nacl));
-  // The water took Solk × 1000 once: ΔT = heat / KH / mass.
-  const double once = 25 + nacl->Solk * 1000 / chem("H2O")->KH / 100;
-  EXPECT_NEAR(l->getWater()->temp, once, 1e-12);
+  // The heat of the 20 g that dissolved (Solk tens of kJ per mole), once, given over
+  // the next frames.
+  const double heat = nacl->Solk * 1e4 * 20 / nacl->Mm;
+  EXPECT_NEAR(l->pendingSolutionHeat(), heat, 1e-9);
   Soluter::update(*l);
   EXPECT_DOUBLE_EQ(solo("NaCl"), 20);
-  EXPECT_NEAR(l->getWater()->temp, once, 1e-12);
+  EXPECT_NEAR(l->pendingSolutionHeat(), heat, 1e-9);
+  const double t0 = l->getWater()->temp;
+  for (int i = 0; i < 10; ++i) l->releaseSolutionHeat();
+  EXPECT_EQ(l->pendingSolutionHeat(), 0);
+  EXPECT_NEAR(l->getWater()->temp - t0, heat / chem("H2O")->KH / 100 * 1000, 1e-9);
 }
 
 TEST_F(Solute, ExcessOverAnUndissolvedEntryStaysAndWhatDissolvedLeavesTheVolume) {
@@ -111,20 +118,19 @@ TEST_F(Solute, ExcessOverAnUndissolvedEntryStaysAndWhatDissolvedLeavesTheVolume)
   EXPECT_TRUE(l->chemList[2]->soluted);
 }
 
-TEST_F(Solute, SaturatedOverItsUndissolvedPartKeepsCoolingWhenEndothermic) {
+TEST_F(Solute, SaturatedOverItsUndissolvedPartCoolsOnlyByWhatDissolved) {
   const Chem* kno3 = chem("KNO3");
   ASSERT_LT(kno3->Solk, 0);
   water(100);
   l->addVolume(100, kno3);
-  double last = l->getWater()->temp;
-  for (int i = 0; i < 3; ++i) {
-    Soluter::update(*l);
-    const double t = l->getWater()->temp;
-    EXPECT_LT(t, last) << "frame " << i;
-    last = t;
-  }
+  for (int i = 0; i < 300; ++i) Soluter::update(*l);
   EXPECT_GT(solo("KNO3"), 0);
   EXPECT_GT(noSolo("KNO3"), 0);
+  // Once it sits saturated the cooling ends (it does not go on for ever).
+  const double settled = l->pendingSolutionHeat();
+  EXPECT_LT(settled, 0);
+  for (int i = 0; i < 10; ++i) Soluter::update(*l);
+  EXPECT_NEAR(l->pendingSolutionHeat(), settled, 1e-3 * std::fabs(settled));
 }
 
 TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
@@ -150,8 +156,10 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
       auto m = main::MassLib.rbegin()->second;
       ASSERT_TRUE(m);
       EXPECT_EQ(m->chem, ch);
-      EXPECT_NEAR(m->getMass(), 0.49 * excess, 1e-3);
-      EXPECT_DOUBLE_EQ(m->y, Window::getHeight(95));
+      EXPECT_NEAR(m->getMass(), excess, 1e-3);
+      // It comes out within the liquid, above the floor, and settles from there.
+      EXPECT_GE(m->y, std::min(Window::H - l->liquidY, Window::getHeight(95)));
+      EXPECT_LE(m->y, Window::getHeight(95));
       EXPECT_GE(m->x, 0);
       EXPECT_LT(m->x, Window::getWidth());
     } else if (name == "Br2") {
@@ -162,7 +170,8 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
       EXPECT_NEAR(noSolo("Br2"), excess, 1e-9);
       EXPECT_NEAR(solo("Br2"), S, 1e-9);
     } else {
-      EXPECT_TRUE(main::MainGas->find("CO2"));
+      ASSERT_TRUE(main::MainGas->find("CO2"));
+      EXPECT_NEAR(main::MainGas->find("CO2")->getMass(), excess, 1e-9);
       EXPECT_FALSE(l->getNoSolo(ch));
     }
   }
@@ -173,6 +182,11 @@ TEST_F(Solute, BoilingWaterOffASaturatedSolutionPrecipitatesLumps) {
   water(100);
   l->addSoloVolume(36, nacl);
   Soluter::update(*l);
+  EXPECT_EQ(livingLumps(nacl), 0);
+  // A crumb too small for a lump stays dissolved until enough has gathered.
+  l->getWater()->setMass(99.9);
+  Soluter::update(*l);
+  EXPECT_DOUBLE_EQ(solo("NaCl"), 36);
   EXPECT_EQ(livingLumps(nacl), 0);
   l->getWater()->setMass(80);  // boiled down
   Soluter::update(*l);
@@ -215,10 +229,11 @@ TEST_F(Solute, EndothermicLumpCoolsTheLiquid) {
   const Chem* kno3 = chem("KNO3");
   water(100);
   auto m = lumpInLiquid("KNO3", 5);
-  const double before = l->getWater()->temp;
+  const double before = l->getWater()->temp, g = m->getMass();
   Soluter::SoluteSolid(*l, *m);
-  EXPECT_NEAR(l->getWater()->temp, before + kno3->Solk * 10 * 1000 / chem("H2O")->KH / l->getWater()->mass,
-              1e-9);
+  EXPECT_NEAR(l->pendingSolutionHeat(), kno3->Solk * 1e4 * g / kno3->Mm, 1e-9);
+  for (int i = 0; i < 10; ++i) l->releaseSolutionHeat();
+  EXPECT_LT(l->getWater()->temp, before - 1);
 }
 
 TEST_F(Solute, ShakingEndsADissolvingLumpAtOnce) {

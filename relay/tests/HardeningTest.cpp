@@ -1,0 +1,155 @@
+// What a stranger can do to the relay, one row each: the relay must stay usable for
+// everyone else, and a refused client is told so.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Harness.h"
+
+namespace mixora::relay::test {
+namespace {
+
+const std::string kHere = "?longitude=45.25&latitude=12.5";
+
+// Two clients at the same place, paired.
+struct Pair {
+  Client a, b;
+  explicit Pair(unsigned short port, const std::string& path = "/")
+      : a(port, kHere, "*", "echo-protocol", path), b(port, kHere, "*", "echo-protocol", path) {
+    EXPECT_EQ(a.read(), "paired");
+    EXPECT_EQ(b.read(), "paired");
+  }
+};
+
+struct Case {
+  const char* name;
+  std::function<void(Settings&)> tune;
+  std::function<void(unsigned short port)> run;
+};
+
+const Case kCases[] = {
+    {"HalfHeadersHoldHandshakeSlotsOnlyUntilTheDeadline",
+     [](Settings& s) {
+       s.maxHandshakes = 4;
+       s.handshakeMs = 300;
+     },
+     [](unsigned short port) {
+       std::vector<std::unique_ptr<Raw>> slow;
+       for (int i = 0; i < 4; ++i) slow.push_back(std::make_unique<Raw>(port, "GET /1"));
+       std::this_thread::sleep_for(50ms);
+       Reply refused = Raw(port, getRequest("/12.5/45.25")).reply();
+       EXPECT_EQ(refused.status, 503);
+       EXPECT_EQ(refused.body, "busy\n");
+       std::this_thread::sleep_for(400ms);  // the slow ones are cut at the deadline
+       for (auto& s : slow) EXPECT_EQ(s->reply(100ms).status, 0);
+       EXPECT_EQ(get(port, "/12.5/45.25").first, 200);
+     }},
+    {"OneAddressCannotTakeEverySocket",
+     [](Settings& s) { s.maxPerAddress = 2; },
+     [](unsigned short port) {
+       auto pair = std::make_unique<Pair>(port);
+       EXPECT_EQ(get(port, "/12.5/45.25").first, 503);
+       EXPECT_THROW(Client(port, kHere), beast::system_error);
+       pair.reset();
+       std::this_thread::sleep_for(100ms);
+       EXPECT_EQ(get(port, "/12.5/45.25").first, 200);
+     }},
+    {"AFullRelayAnswers503",
+     [](Settings& s) { s.maxClients = 2; },
+     [](unsigned short port) {
+       Pair pair(port);
+       Reply r = Raw(port, getRequest("/12.5/45.25")).reply();
+       EXPECT_EQ(r.status, 503);
+       // The pair goes on.
+       pair.a.send("pourstart");
+       EXPECT_EQ(pair.b.read(), "pourstart");
+     }},
+    {"AProxiedClientIsCountedByItsForwardedAddress",
+     [](Settings& s) {
+       s.maxPerAddress = 1;
+       s.trustedProxies = {"127.0.0.1"};
+     },
+     [](unsigned short port) {
+       auto from = [&](const char* ip) {
+         return std::vector<std::pair<std::string, std::string>>{{"X-Forwarded-For", ip}};
+       };
+       Client one(port, kHere, "*", "echo-protocol", "/", from("10.0.0.1"));
+       EXPECT_THROW(Client(port, kHere, "*", "echo-protocol", "/", from("10.0.0.1")),
+                    beast::system_error);
+       Client two(port, kHere, "*", "echo-protocol", "/", from("198.51.100.7, 10.0.0.2"));
+       EXPECT_EQ(one.read(), "paired");
+       EXPECT_EQ(two.read(), "paired");
+       Reply r = Raw(port, getRequest("/1/2", "X-Forwarded-For: 10.0.0.1\r\n")).reply();
+       EXPECT_EQ(r.status, 503);
+     }},
+    {"AFloodingSenderIsClosed",
+     [](Settings& s) {
+       s.rateBurst = 5;
+       s.ratePerSecond = 5;
+       s.floodDrops = 20;
+     },
+     [](unsigned short port) {
+       Pair pair(port);
+       for (int i = 0; i < 200 && pair.a.trySend("m"); ++i) {}
+       EXPECT_EQ(pair.a.read(), std::nullopt);
+       EXPECT_TRUE(pair.a.closed);
+       for (int i = 0; i < 5; ++i) EXPECT_EQ(pair.b.read(), "m");
+       EXPECT_EQ(pair.b.read(), "unpaired");
+     }},
+    {"AClientCannotSpeakForTheRelay",
+     [](Settings&) {},
+     [](unsigned short port) {
+       Pair pair(port);
+       pair.a.send("unpaired");
+       pair.a.send("paired");
+       pair.a.send("pourstop");
+       EXPECT_EQ(pair.b.read(), "pourstop");
+     }},
+    {"BadPositionReportsChangeNothing",
+     [](Settings&) {},
+     [](unsigned short port) {
+       Pair pair(port);
+       // Each would read as a far-off place if it were taken, and part the pair.
+       for (const char* bad : {"1e-400geo0", "0geo1e-400", "1e309geo12.5", "nangeo12.5",
+                               "45.25geo95", "200geo12.5", "0x2Dgeo12.5"})
+         pair.a.send(bad);
+       pair.a.send("pourstop");
+       // Texts that do not parse are passed on like any other message, and the pair holds.
+       for (const char* bad : {"1e-400geo0", "0geo1e-400", "1e309geo12.5", "nangeo12.5",
+                               "45.25geo95", "200geo12.5", "0x2Dgeo12.5"})
+         EXPECT_EQ(pair.b.read(), bad);
+       EXPECT_EQ(pair.b.read(), "pourstop");
+     }},
+    {"APathPrefixServesBothBesideAStaticSite",
+     [](Settings& s) {
+       s.pathPrefix = "/vivuro";
+       s.relayAddress = "{host}/vivuro/";
+     },
+     [](unsigned short port) {
+       EXPECT_EQ(get(port, "/vivuro/12.5/45.25"),
+                 (std::pair<int, std::string>{200, "127.0.0.1/vivuro/"}));
+       EXPECT_EQ(get(port, "/12.5/45.25").first, 404);
+       EXPECT_EQ(get(port, "/vivuroX/12.5/45.25").first, 404);
+       EXPECT_THROW(Client(port, kHere), beast::system_error);
+       Pair pair(port, "/vivuro/");
+       pair.a.send("pourstart");
+       EXPECT_EQ(pair.b.read(), "pourstart");
+       Reply bad = Raw(port, "GET /vivuro/1/2 HTTP/1.1\r\nHost: a b\r\n\r\n").reply();
+       EXPECT_EQ(bad.status, 400);
+     }},
+};
+
+class RelayHardening : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RelayHardening, Holds) {
+  Settings s;
+  GetParam().tune(s);
+  Relay relay(s);
+  GetParam().run(relay.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelayHardening, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mixora::relay::test
