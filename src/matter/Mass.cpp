@@ -17,6 +17,7 @@
 #include "matter/Effect.h"
 #include "matter/Material.h"
 #include "matter/Reacter.h"
+#include "matter/Skater.h"
 #include "matter/Solid.h"
 #include "matter/Soluter.h"
 #include "sound/SoundBot.h"
@@ -408,6 +409,7 @@ void Mass::stayInLiquid() {
     }
   }
   if (body) body->SetEnabled(!l.isFrozen);
+  Skater::step(*this, l);
 }
 
 void Mass::outsideLiquid() {

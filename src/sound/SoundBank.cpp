@@ -109,30 +109,48 @@ void saturate(Buffer& b, double drive, double ceiling) {
   for (float& v : b) v = static_cast<float>(ceiling * std::tanh(drive * v) / norm);
 }
 
-Buffer level(Buffer b, const Asset& a) {
-  double p = synth::peak(b);
-  if (!(p > 0)) return b;
-  for (float& v : b) v = static_cast<float>(v / p);
+// How a sound is brought to its kind's loudness, from its peak-normalised samples:
+// a plain gain, or (drive > 1) soft saturation up to the ceiling.
+SoundBank::Level measureLevel(const Buffer& b, const Asset& a) {
   double want = SoundBank::target(a.kind);
   double heard = loudness::measure(b, SoundBank::kRate, a.playVolume, true).lufs;
   double gain = std::pow(10.0, (want - heard) / 20);
   const double ceiling = SoundBank::kCeiling;
-  if (gain <= ceiling) {
-    for (float& v : b) v = static_cast<float>(v * gain);
-    return b;
-  }
+  if (gain <= ceiling) return {gain, 1};
   // Too quiet even at the ceiling: find the drive that meets the target, within
   // the limit that keeps the sound clean enough.
-  Buffer base = b;
   double lo = 1, hi = SoundBank::kMaxDrive;
   for (int i = 0; i < 12; ++i) {
     double mid = std::sqrt(lo * hi);
-    Buffer t = base;
+    Buffer t = b;
     saturate(t, mid, ceiling);
     double l = loudness::measure(t, SoundBank::kRate, a.playVolume, true).lufs;
     (l < want ? lo : hi) = mid;
   }
-  saturate(b, hi, ceiling);
+  return {ceiling, hi};
+}
+
+void normalise(Buffer& b) {
+  double p = synth::peak(b);
+  if (p > 0) {
+    for (float& v : b) v = static_cast<float>(v / p);
+  }
+}
+
+void applyLevel(Buffer& b, const SoundBank::Level& l) {
+  if (l.drive > 1) {
+    saturate(b, l.drive, SoundBank::kCeiling);
+  } else {
+    for (float& v : b) v = static_cast<float>(v * l.gain);
+  }
+}
+
+Buffer level(Buffer b, const Asset& a) {
+  normalise(b);
+  // Measuring takes far longer than making the sound, so the levels are measured
+  // once by the sound tool and kept in a table; a sound missing there is measured.
+  const SoundBank::Level* known = SoundBank::storedLevel(a.name);
+  applyLevel(b, known ? *known : measureLevel(b, a));
   return b;
 }
 
@@ -203,6 +221,15 @@ platform::Pcm SoundBank::make(const std::string& name) {
     return empty;
   }
   return toPcm(shaped(*a));
+}
+
+SoundBank::Level SoundBank::calibrate(const std::string& name) {
+  const Asset* a = find(name);
+  if (!a) return {1, 1};
+  Buffer b = a->make();
+  synth::dcBlock(b);
+  normalise(b);
+  return measureLevel(b, *a);
 }
 
 SoundBank::Kind SoundBank::kind(const std::string& name) {

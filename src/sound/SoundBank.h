@@ -32,6 +32,15 @@ class SoundBank {
   static std::string variantName(const std::string& name, int k);
   static std::string baseName(const std::string& played);
 
+  // How each sound is brought to its target: a gain on its peak-normalised samples,
+  // or soft saturation with a drive above 1. `calibrate` measures it (slow);
+  // `storedLevel` reads the table soundcheck --calibrate writes (SoundLevels.cpp).
+  struct Level {
+    double gain = 1, drive = 1;
+  };
+  static Level calibrate(const std::string& name);
+  static const Level* storedLevel(const std::string& name);
+
   static constexpr int kRate = 44100;
   static constexpr double kCeiling = 0.88;  // just under -1 dBFS
   static constexpr double kMaxDrive = 6;

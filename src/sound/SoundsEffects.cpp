@@ -287,7 +287,7 @@ Buffer antiG() {
 
 Buffer blender() {
   Noise n(271);
-  double len = 2.0;
+  double len = 3.0;  // long enough not to be heard coming round
   Buffer b = synth::silence(len);
   // The motor hums as narrow bands of noise on its harmonics rather than pure
   // tones, so copies overlapping at the loop's ends never cancel.

@@ -149,7 +149,7 @@ Buffer pour() {
   c.hiDecay = 0.014;
   c.loAmp = 0.02;
   c.hiAmp = 0.16;
-  return stream(151, 1.6, 1600, 350, 0.35, c);
+  return stream(151, 3.2, 1600, 350, 0.35, c);
 }
 
 Buffer pourIn() {
@@ -161,7 +161,7 @@ Buffer pourIn() {
   c.hiDecay = 0.02;
   c.loAmp = 0.02;
   c.hiAmp = 0.18;
-  return stream(152, 1.6, 1100, 260, 0.45, c);
+  return stream(152, 3.2, 1100, 260, 0.45, c);
 }
 
 Buffer pourFast(int size) {

@@ -30,6 +30,16 @@ TEST(SoundLevels, EachSoundIsHeardAtItsKindsTarget) {
   }
 }
 
+TEST(SoundLevels, TheStoredLevelTableIsUpToDate) {
+  for (const std::string& n : SoundBank::names()) {
+    const SoundBank::Level* stored = SoundBank::storedLevel(n);
+    ASSERT_NE(stored, nullptr) << n << ": run soundcheck --calibrate";
+    SoundBank::Level now = SoundBank::calibrate(n);
+    EXPECT_NEAR(loudness::toDb(stored->gain), loudness::toDb(now.gain), 0.1) << n << ": run soundcheck --calibrate";
+    EXPECT_NEAR(stored->drive, now.drive, 0.02 * now.drive) << n << ": run soundcheck --calibrate";
+  }
+}
+
 TEST(SoundLevels, MetalAndNonMetalHitsSitTogether) {
   double metal = 0, other = 0;
   for (const auto& r : soundcheck::measureBank()) {

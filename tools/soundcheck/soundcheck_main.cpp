@@ -1,5 +1,6 @@
-// soundcheck [--wav DIR]: prints each sound's peak and loudness as heard in the lab
-// and through a phone's speaker, then the busy scenes; with --wav writes them all.
+// soundcheck [--wav DIR] [--calibrate]: prints each sound's peak and loudness as heard in the lab
+// and through a phone's speaker, then the busy scenes; with --wav writes them all;
+// --calibrate prints the level table src/sound/SoundLevels.cpp.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,8 +15,23 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--wav") && i + 1 < argc) {
       dir = argv[++i];
+    } else if (!std::strcmp(argv[i], "--calibrate")) {
+      // The level table, as the source file the bank reads it from.
+      std::printf("// Written by `soundcheck --calibrate`; run it again after changing a recipe, a kind,\n"
+                  "// a play volume or a target (a test fails while this table is out of date).\n"
+                  "#include <map>\n#include <string>\n\n#include \"sound/SoundBank.h\"\n\n"
+                  "namespace mixora {\n\n"
+                  "const SoundBank::Level* SoundBank::storedLevel(const std::string& name) {\n"
+                  "  static const std::map<std::string, Level> levels = {\n");
+      for (const std::string& n : SoundBank::names()) {
+        SoundBank::Level l = SoundBank::calibrate(n);
+        std::printf("      {\"%s\", {%.6g, %.6g}},\n", n.c_str(), l.gain, l.drive);
+      }
+      std::printf("  };\n  auto it = levels.find(name);\n  return it == levels.end() ? nullptr : &it->second;\n"
+                  "}\n\n}  // namespace mixora\n");
+      return 0;
     } else {
-      std::fprintf(stderr, "usage: soundcheck [--wav DIR]\n");
+      std::fprintf(stderr, "usage: soundcheck [--wav DIR] [--calibrate]\n");
       return 2;
     }
   }
