@@ -855,6 +855,8 @@ void main::updateIcons() {
   LibraryMenuIcon->gotoAndStop(libraryOpen ? 2 : 1);
   HelpIconIn->visible = !libraryOpen;
   InfoIconIn->visible = libraryOpen;
+  // Under the library's layer: while the library fades in it would show through.
+  VivUroIcon->visible = !libraryOpen;
 }
 
 void main::watchHeatGesture() {

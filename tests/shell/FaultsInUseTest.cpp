@@ -6,11 +6,14 @@
 #include <string>
 
 #include "app/Window.h"
+#include "common/KeyPose.h"
+#include "liquid/Liquid.h"
 #include "app/main.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
 #include "support/Lab.h"
 #include "ui/InfoBox.h"
+#include "ui/Library.h"
 #include "ui/NameDisplay.h"
 
 using namespace mixora;
@@ -55,6 +58,47 @@ TEST_F(InUse, AToolNameFlashKeepsClearOfTheEquations) {
   app->waitMs(1500);
   main::MainNameDisplay->Show("Lid");
   EXPECT_DOUBLE_EQ(main::MainNameDisplay->y, Window::getHeight(50));
+}
+
+TEST_F(InUse, TheVivuroIconDoesNotShowThroughTheLibraryAsItFadesIn) {
+  auto& icon = *main::LibraryMenuIcon;
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(1);
+  ASSERT_TRUE(main::ReagentLibrary->isOpen);
+  ASSERT_LT(main::ReagentLibrary->ContentMask->alpha, 0.5);  // still fading in
+  EXPECT_FALSE(main::VivUroIcon->visible);
+  app->waitMs(600);
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(1);
+  EXPECT_TRUE(main::VivUroIcon->visible);
+}
+
+// The highest wet point of a column of the screen (H when it is dry).
+double surfaceAt(double x) {
+  for (double y = 0; y < Window::getHeight(); y += 2)
+    if (main::MainLiquid->hitTestDrop(x, y)) return y;
+  return Window::getHeight();
+}
+
+TEST_F(InUse, DesktopLeftKeyTurnsTheVesselSoTheLiquidRunsLeftAndRightKeyTheOtherWay) {
+  main::MainLiquid->addVolume(60, Database::GetChem("H2O"), 25);
+  app->waitMs(500);
+  for (bool leftKey : {true, false}) {
+    SCOPED_TRACE(leftKey ? "Left" : "Right");
+    backend::KeyPose keys;
+    keys.left = leftKey;
+    keys.right = !leftKey;
+    std::array<double, 3> s{};
+    for (int i = 0; i < 6; ++i) s = keys.step(50);  // held for 0.3 s: about 27°
+    app->accel().x = s[0], app->accel().y = s[1], app->accel().z = s[2];
+    app->waitMs(2000);
+    const double left = surfaceAt(Window::getWidth(8)), right = surfaceAt(Window::getWidth(92));
+    // A smaller y is a higher surface: the liquid gathered on that side.
+    if (leftKey) EXPECT_LT(left, right - Window::getHeight(5));
+    else EXPECT_LT(right, left - Window::getHeight(5));
+  }
 }
 
 }  // namespace
