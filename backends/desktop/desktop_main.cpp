@@ -32,6 +32,7 @@
 #include "platform/Audio.h"
 #include "sound/Limiter.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 
 using namespace mixora;
 
@@ -234,7 +235,7 @@ std::string envLanguage() {
 
 void usage() {
   std::cout << "usage: mixora [--size WxH] [--lang CODE] [--storage FILE] [--location LAT,LON]\n"
-               "              [--relay-entry URL]\n"
+               "              [--relay-entry URL] [--store-url URL]\n"
                "keys: Left/Right turn the device, Up/Down lay it back/forward, T turns it over,\n"
                "      Space shakes while held, Escape quits\n";
 }
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
   if (const char* s = std::getenv("MIXORA_SIZE")) std::sscanf(s, "%dx%d", &W, &H);
   if (const char* s = std::getenv("MIXORA_LANG")) lang = s;
   if (const char* s = std::getenv("MIXORA_RELAY_ENTRY")) relayEntry = s;
+  if (const char* s = std::getenv("MIXORA_STORE_URL")) VideoShow::storeURL = s;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -265,6 +267,8 @@ int main(int argc, char** argv) {
       lang = next();
     } else if (a == "--relay-entry") {
       relayEntry = next();
+    } else if (a == "--store-url") {
+      VideoShow::storeURL = next();
     } else if (a == "--storage") {
       storageFile = next();
     } else if (a == "--location") {

@@ -51,8 +51,8 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   start();
   EXPECT_EQ(main::startupSteps,
             (std::vector<std::string>{"input-sound-display", "Loc", "Window", "Ameter", "MainRoundCorner",
-                                      "Viber", "logo", "welcome-clip", "frame-loop", "layers", "Input",
-                                      "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
+                                      "Viber", "movTxt", "logo", "arrow", "welcome-clip", "frame-loop",
+                                      "layers", "Input", "help-screens", "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
   ASSERT_EQ(main::instance->numChildren(), static_cast<size_t>(main::LayerCount));
   for (int i = 0; i < main::LayerCount; ++i) EXPECT_EQ(main::instance->childAt(i)->name, main::LayerNames[i]);
   EXPECT_EQ(main::LayerNames[0], std::string("MainNameDisplay"));
