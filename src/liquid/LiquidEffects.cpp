@@ -56,7 +56,8 @@ void Liquid::createDrop(double x, double y, double size, uint32_t colour, bool s
   if (isFrozen || !DropPlace) return;
   if (!silent) {
     static const char* const kDrips[] = {"Au_Drip1", "Au_Drip2", "Au_Drip3", "Au_Drip4"};
-    SoundBot::play(kDrips[std::min(3, static_cast<int>(Random::next() * 4))], size * 2);
+    SoundBot::play(kDrips[std::min(3, static_cast<int>(Random::next() * 4))], size * 2,
+                   SoundBot::panAt(x, Window::W));
   }
   uint32_t c = colour != 0 ? colour : color;
   double a = colorAlpha;

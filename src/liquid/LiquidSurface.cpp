@@ -233,7 +233,7 @@ void Liquid::startWave(double force) {
       double x = Random::next() < 0.5 ? Window::getWidth(104) : Window::getWidth(-4);
       // A splash of a negative size would be drawn upside down.
       createDrop(x, Window::H, std::fabs(force * 0.5), color, true);
-      SoundBot::play(waterlap(r), std::fabs(force / 2));
+      SoundBot::play(waterlap(r), std::fabs(force / 2), SoundBot::panAt(x, Window::W));
     }
   } else if (Random::next() < 0.2 * visco) {
     SoundBot::play(shake(r), std::fabs(force / 10));

@@ -17,6 +17,7 @@
 #include "matter/Effect.h"
 #include "matter/Material.h"
 #include "matter/Reacter.h"
+#include "matter/Skater.h"
 #include "matter/Solid.h"
 #include "matter/Soluter.h"
 #include "sound/SoundBot.h"
@@ -357,7 +358,8 @@ void Mass::leaveTop() {
   if (std::fabs(Ameter::angle) > M_PI / 2) {
     VivUro::Transfer(reagentName, Reagent::number(uw), Reagent::number(temp));
   }
-  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04);
+  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04,
+                SoundBot::panAt(x, Window::W));
   Destroy();
 }
 
@@ -407,11 +409,13 @@ void Mass::stayInLiquid() {
     }
   }
   if (body) body->SetEnabled(!l.isFrozen);
+  Skater::step(*this, l);
 }
 
 void Mass::outsideLiquid() {
   if (Ameter::shaking2 > 5 && engine::Random::next() < 0.1) {
-    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3);
+    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3,
+                  SoundBot::panAt(x, Window::W));
     if (getMass() * 0.4 / 2 > Macro::MIN_MASS) {
       Split(2, 0.8);
       return;

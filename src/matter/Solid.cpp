@@ -91,7 +91,7 @@ void M_ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
   Mass* a = Solid::massOf(contact->GetFixtureA());
   if (!a || s <= 15000 || a->speed < 30) return;
   double v = std::min(s / 400000, 0.1);
-  SoundBot::play(engine::Random::next() < 0.5 ? A_hitmetal : A_hitnonmetal, v);
+  SoundBot::play(engine::Random::next() < 0.5 ? A_hitmetal : A_hitnonmetal, v, SoundBot::panAt(a->x, Window::W));
 }
 
 // ---- world ----

@@ -2,6 +2,7 @@
 // registry's operations, size and mass, heat, splitting, floating and sinking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
 #include "matter/Material.h"
+#include "matter/Skater.h"
 #include "matter/Solid.h"
 #include "tools/Blender.h"
 
@@ -181,4 +183,25 @@ TEST_F(Lumps, LumpOnTheFloorIsInViewAndTakesATapUnderTheToolStrips) {
   app->frames(1);
   EXPECT_TRUE(main::MainBlender->dragging);
   app->release(agcl->x + 200, agcl->y);
+}
+
+TEST_F(Lumps, WaterReactiveLightMetalsRideHighAndSkate) {
+  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  app->waitMs(1500);
+  const double surface = Window::H - main::MainLiquid->liquidY;
+  auto na = main::produceMass(chem("Na"), 375, surface + 40, 3);
+  ASSERT_TRUE(na);
+  app->waitMs(400);
+  double lowest = -1e9, left = 1e9, right = -1e9;
+  for (int i = 0; i < 45 && na->Life; ++i) {
+    app->frames(1);
+    lowest = std::max(lowest, na->y);
+    left = std::min(left, na->x), right = std::max(right, na->x);
+  }
+  // Sodium (0.968) would float all but awash, its middle well under; its hydrogen holds
+  // it up with its middle out of the water, and pushes it about.
+  EXPECT_LT(lowest, surface);
+  EXPECT_GT(right - left, 20);
+  // Paraffin, light too but unreactive, keeps to plain floating.
+  EXPECT_FALSE(Skater::skates(*main::produceMass(chem("C25H52"), 200, 300, 3), *main::MainLiquid));
 }
