@@ -25,6 +25,7 @@
 #include "common/AppClock.h"
 #include "common/BeastNet.h"
 #include "common/FileStorage.h"
+#include "common/KeyPose.h"
 #include "common/LanguageTag.h"
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
@@ -32,6 +33,7 @@
 #include "platform/Audio.h"
 #include "sound/Limiter.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 
 using namespace mixora;
 
@@ -160,7 +162,7 @@ class MixerAudio : public platform::AudioOut {
 };
 
 // The device's pose from the keys: turn in the screen plane and lay back.
-class KeyAccel : public platform::Accelerometer {
+class KeyAccel : public platform::Accelerometer, public backend::KeyPose {
  public:
   bool available() const override { return true; }
   void start(int intervalMs, std::function<void(double, double, double)> cb) override {
@@ -168,27 +170,12 @@ class KeyAccel : public platform::Accelerometer {
     cb_ = std::move(cb);
     schedule();
   }
-  double turnDeg = 0, layDeg = 0;
-  bool left = false, right = false, up = false, down = false, shake = false, flipped = false;
-  int shakeN = 0;
-
-  double angleDeg() const {
-    double a = std::fmod(turnDeg + (flipped ? 180 : 0) + 540, 360) - 180;
-    return a;
-  }
 
  private:
   void schedule() {
     engine::Timers::after(interval_, [this] {
-      double step = 90.0 * interval_ / 1000;  // about 90° per second while held
-      if (left) turnDeg -= step;
-      if (right) turnDeg += step;
-      if (up) layDeg = std::min(90.0, layDeg + step);
-      if (down) layDeg = std::max(-90.0, layDeg - step);
-      double t = angleDeg() * M_PI / 180, l = layDeg * M_PI / 180;
-      double x = std::sin(t) * std::cos(l), y = std::cos(t) * std::cos(l), z = std::sin(l);
-      if (shake) x += (shakeN++ % 2 ? -1.2 : 1.2);
-      cb_(x, y, z);
+      auto s = step(interval_);
+      cb_(s[0], s[1], s[2]);
       schedule();
     });
   }
@@ -234,7 +221,7 @@ std::string envLanguage() {
 
 void usage() {
   std::cout << "usage: mixora [--size WxH] [--lang CODE] [--storage FILE] [--location LAT,LON]\n"
-               "              [--relay-entry URL]\n"
+               "              [--relay-entry URL] [--store-url URL]\n"
                "keys: Left/Right turn the device, Up/Down lay it back/forward, T turns it over,\n"
                "      Space shakes while held, Escape quits\n";
 }
@@ -249,6 +236,7 @@ int main(int argc, char** argv) {
   if (const char* s = std::getenv("MIXORA_SIZE")) std::sscanf(s, "%dx%d", &W, &H);
   if (const char* s = std::getenv("MIXORA_LANG")) lang = s;
   if (const char* s = std::getenv("MIXORA_RELAY_ENTRY")) relayEntry = s;
+  if (const char* s = std::getenv("MIXORA_STORE_URL")) VideoShow::storeURL = s;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -265,6 +253,8 @@ int main(int argc, char** argv) {
       lang = next();
     } else if (a == "--relay-entry") {
       relayEntry = next();
+    } else if (a == "--store-url") {
+      VideoShow::storeURL = next();
     } else if (a == "--storage") {
       storageFile = next();
     } else if (a == "--location") {

@@ -29,6 +29,8 @@
 #include "tools/Separator.h"
 #include "tools/Burner.h"
 #include "tools/Cooler.h"
+#include "ui/Setting.h"
+#include "ui/VideoShow.h"
 
 namespace mixora::headless {
 
@@ -127,6 +129,8 @@ HeadlessApp::HeadlessApp(const Options& o)
   pf_.log = &log_;
   pf_.location = &location_;
   net_.install(pf_, o.relayEntry);
+  VideoShow::storeURL = o.storeURL;
+  pf_.openURL = [this](const std::string& url) { opened_.push_back(url); };
   platform::install(pf_);
 
   canvas_ = std::make_unique<cairo::CairoCanvas>(o.width, o.height, measure_);
@@ -146,6 +150,7 @@ HeadlessApp::~HeadlessApp() {
   Database::reset();
   Ameter::reset();
   Input::reset();
+  VideoShow::storeURL.clear();
   platform::reset();
 }
 
@@ -338,16 +343,29 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     std::string tool;
     if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
     noMore(in, line);
-    if (tool == "burner" && main::MainBurner) main::MainBurner->Open();
-    else if (tool == "cooler" && main::MainCooler) main::MainCooler->Open();
-    else if (tool == "lid" && main::MainCap) main::MainCap->Open();
-    else if (tool == "filter" && main::MainFilter) main::MainFilter->Open();
-    else if (tool == "separator" && main::MainSeparator) main::MainSeparator->Open();
-    else if (tool == "blender" && main::MainBlender) main::MainBlender->Open();
-    else if (tool == "burner" || tool == "cooler" || tool == "lid" || tool == "filter" ||
-             tool == "separator" || tool == "blender")
-      throw std::runtime_error("not available yet: tools");
-    else throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
+    // The settings page's button of that tool, as a press on it would.
+    static const std::map<std::string, std::string> buttons = {
+        {"burner", "btnBurner"}, {"cooler", "btnCondensor"}, {"lid", "btnLid"},
+        {"filter", "btnFilter"}, {"separator", "btnSeparator"}, {"blender", "btnBlender"}};
+    auto it = buttons.find(tool);
+    if (it == buttons.end()) throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
+    if (!main::MainSetting) throw std::runtime_error("no settings page in: " + line);
+    main::MainSetting->press(it->second);
+  } else if (cmd == "help") {
+    std::string page;
+    if (!(in >> page)) throw std::runtime_error("missing page in: " + line);
+    noMore(in, line);
+    if (!main::MainSetting || !main::MainVideo) throw std::runtime_error("no help pages in: " + line);
+    if (!main::MainVideo->pages.count(page))
+      throw std::runtime_error("unknown help page '" + page + "' in: " + line);
+    // As the user would: open the settings page, then press the page's button (for
+    // a tool that a press brings out, its help mark).
+    if (!main::MainSetting->isOpen) main::MainSetting->Open(true);
+    main::MainSetting->press("help" + page);
+  } else if (cmd == "locate") {
+    noMore(in, line);
+    if (!main::MainVideo || !main::MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
+    if (!main::MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
   } else if (cmd == "receive") {
     // The rest of the line after one space, as the relay would deliver it.
     const size_t at = line.find(cmd) + cmd.size();
@@ -376,12 +394,12 @@ void HeadlessApp::run(std::istream& script, std::ostream& out) {
 
 std::string usage() {
   return "usage: mixora-headless [--size WxH] [--lang CODE] [--seed N] [--storage FILE]\n"
-         "                       [--relay-entry URL] [--script FILE]\n"
+         "                       [--relay-entry URL] [--store-url URL] [--script FILE]\n"
          "Reads commands one a line from the script or standard input:\n"
          "  frames N | wait MS | press X Y | move X Y | release X Y | tap X Y\n"
          "  drag X1 Y1 X2 Y2 N | accel AX AY AZ | tilt DEG | shake N | location LAT LON\n"
          "  pour CNAME ML [TEMP] | lump CNAME GRAMS X Y | gas CNAME | open TOOL\n"
-         "  receive TEXT | state | sounds | shot FILE | profile\n";
+         "  help PAGE | locate | receive TEXT | state | sounds | shot FILE | profile\n";
 }
 
 }  // namespace mixora::headless

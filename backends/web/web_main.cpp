@@ -44,6 +44,7 @@
 #include "engine/Tween.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 #include "web/WebCanvas.h"
 
 extern "C" {
@@ -736,6 +737,9 @@ int main() {
   pf.frameRate = &app->rate;
   pf.log = &app->log;
   pf.openURL = [](const std::string& url) { mx_open_url(url.c_str()); };
+  char* store = page_text("storeUrl");
+  VideoShow::storeURL = store;
+  std::free(store);
   platform::install(pf);
 
   WSocket::entryURL = app->entry;
