@@ -14,6 +14,7 @@
 #include "support/Lab.h"
 #include "ui/InfoBox.h"
 #include "ui/Library.h"
+#include "ui/Reagent.h"
 #include "ui/NameDisplay.h"
 
 using namespace mixora;
@@ -98,6 +99,40 @@ TEST_F(InUse, DesktopLeftKeyTurnsTheVesselSoTheLiquidRunsLeftAndRightKeyTheOther
     // A smaller y is a higher surface: the liquid gathered on that side.
     if (leftKey) EXPECT_LT(left, right - Window::getHeight(5));
     else EXPECT_LT(right, left - Window::getHeight(5));
+  }
+}
+
+TEST_F(InUse, AHoldOnATileJustAfterTheLibraryOpensDispensesOnlyOnceItHasClosed) {
+  auto& icon = *main::LibraryMenuIcon;
+  auto& lib = *main::ReagentLibrary;
+  for (double soon : {20.0, 70.0}) {
+    SCOPED_TRACE(soon);
+    app->press(icon.x, icon.y);
+    app->release(icon.x, icon.y);
+    ASSERT_TRUE(lib.isOpen);
+    app->waitMs(soon);
+    std::shared_ptr<Reagent> water;
+    for (auto& t : lib.tiles)
+      if (t->chem && t->chem->CName == "H2O") water = t;
+    ASSERT_TRUE(water);
+    auto at = water->localToGlobal({0, 0});
+    app->press(at.x, at.y);
+    bool closed = false;
+    for (int f = 0; f < 60; ++f) {
+      app->frames(1);
+      if (lib.isOpen) {
+        EXPECT_FALSE(main::Running);
+        EXPECT_EQ(main::ReagentPlace->numChildren(), 0u) << "frame " << f;
+        EXPECT_EQ(main::MainLiquid->realVolume, 0) << "frame " << f;
+      }
+      closed = closed || !lib.isOpen;
+    }
+    EXPECT_TRUE(closed);  // the hold still takes water out once the panel could close
+    app->release(at.x, at.y);
+    app->waitMs(2000);
+    EXPECT_GT(main::MainLiquid->realVolume, 0);
+    main::MainLiquid->removeAllChem();
+    app->waitMs(500);
   }
 }
 
