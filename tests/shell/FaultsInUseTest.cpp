@@ -14,6 +14,7 @@
 #include "support/Lab.h"
 #include "ui/InfoBox.h"
 #include "ui/Library.h"
+#include "ui/LiquidReagent.h"
 #include "ui/Reagent.h"
 #include "ui/NameDisplay.h"
 
@@ -134,6 +135,49 @@ TEST_F(InUse, AHoldOnATileJustAfterTheLibraryOpensDispensesOnlyOnceItHasClosed) 
     main::MainLiquid->removeAllChem();
     app->waitMs(500);
   }
+}
+
+bool holdsLitmus(const engine::Node& layer) {
+  for (auto& c : layer.children())
+    if (auto unit = std::dynamic_pointer_cast<LiquidReagent>(c))
+      if (unit->chem && unit->chem->CName == "Litmus") return true;
+  return false;
+}
+
+TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
+  main::MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
+  app->waitMs(800);
+  auto& icon = *main::LibraryMenuIcon;
+  auto& lib = *main::ReagentLibrary;
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->waitMs(600);
+  std::shared_ptr<Reagent> litmus;
+  for (auto& t : lib.tiles)
+    if (t->chem && t->chem->CName == "Litmus" && t->pageOf() == lib.page) litmus = t;
+  ASSERT_TRUE(litmus);
+  // Held, the strip follows the finger down into the liquid and is let go there.
+  auto at = litmus->localToGlobal({0, 0});
+  const double wet = Window::getHeight(96);
+  ASSERT_TRUE(main::MainLiquid->hitTestDrop(at.x, wet));
+  app->press(at.x, at.y);
+  app->waitMs(400);
+  ASSERT_FALSE(lib.isOpen);
+  for (int i = 1; i <= 10; ++i) {
+    app->move(at.x, at.y + (wet - at.y) * i / 10);
+    app->frames(1);
+  }
+  app->release(at.x, wet);
+  app->frames(1);
+  // Reopened, the library must not have the strip drawn over it.
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(2);
+  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));  // never over the library's layer
+  EXPECT_TRUE(holdsLitmus(*main::EffectPlaceUp));
+  app->waitMs(LiquidReagent::kLitmusRest * 1000 + 200);
+  EXPECT_FALSE(holdsLitmus(*main::EffectPlaceUp));
+  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));
 }
 
 }  // namespace
