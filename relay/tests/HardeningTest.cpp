@@ -151,6 +151,7 @@ const Case kCases[] = {
      [](Settings& s) {
        s.pathPrefix = "/vivuro";
        s.relayAddress = "{host}/vivuro/";
+       s.origins = {"*", "{host}"};
      },
      [](unsigned short port) {
        EXPECT_EQ(get(port, "/vivuro/12.5/45.25"),
@@ -163,6 +164,13 @@ const Case kCases[] = {
        EXPECT_EQ(pair.b.read(), "pourstart");
        Reply bad = Raw(port, "GET /vivuro/1/2 HTTP/1.1\r\nHost: a b\r\n\r\n").reply();
        EXPECT_EQ(bad.status, 400);
+       // "{host}" lets in a page of the same host and port, and no other.
+       std::string host = "127.0.0.1:" + std::to_string(port);
+       Client page(port, kHere, "https://" + host, "echo-protocol", "/vivuro/");
+       EXPECT_THROW(Client(port, kHere, "https://elsewhere.test", "echo-protocol", "/vivuro/"),
+                    beast::system_error);
+       EXPECT_THROW(Client(port, kHere, "https://" + host + ".evil", "echo-protocol", "/vivuro/"),
+                    beast::system_error);
      }},
 };
 
