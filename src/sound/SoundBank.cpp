@@ -1,9 +1,12 @@
 #include "sound/SoundBank.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <cmath>
 #include <functional>
 
+#include "platform/Platform.h"
 #include "sound/Recipes.h"
 
 namespace mixora {
@@ -143,15 +146,94 @@ platform::Pcm SoundBank::make(const std::string& name) {
   return finish(a->make(), a->peak, a->loop);
 }
 
+namespace {
+// Made at most once per process, in the order lazy start-up needs them.
+std::vector<std::unique_ptr<platform::Pcm>>& madeOnce() {
+  static std::vector<std::unique_ptr<platform::Pcm>> m(assets().size());
+  return m;
+}
+
+const platform::Pcm& madeAt(size_t i) {
+  auto& m = madeOnce();
+  if (!m[i]) {
+    const Asset& a = assets()[i];
+    m[i] = std::make_unique<platform::Pcm>(finish(a.make(), a.peak, a.loop));
+  }
+  return *m[i];
+}
+
+// The interface's own sounds come first: the welcome, the library, the help pages.
+const std::vector<size_t>& priority() {
+  static const std::vector<size_t> order = [] {
+    const char* first[] = {"Au_Begin",     "Au_Reagent_open", "Au_Reagent_close", "Au_Reagent_close_auto",
+                           "Au_Swipe",     "Au_Swapname",     "Au_Info",          "Au_Help_finish",
+                           "Au_Discovery", "Au_Light",        "Au_Drip1",         "Au_Pour_fast_small"};
+    std::vector<size_t> v;
+    auto add = [&v](size_t i) {
+      if (std::find(v.begin(), v.end(), i) == v.end()) v.push_back(i);
+    };
+    for (const char* n : first)
+      for (size_t i = 0; i < assets().size(); ++i)
+        if (assets()[i].name == std::string(n)) add(i);
+    for (size_t i = 0; i < assets().size(); ++i) add(i);
+    return v;
+  }();
+  return order;
+}
+
+// Which sounds the output in use has been given; a new output starts afresh.
+struct Handover {
+  platform::AudioOut* out = nullptr;
+  std::vector<bool> given;
+  size_t count = 0;
+};
+
+Handover& handover() {
+  static Handover h;
+  platform::AudioOut* now = platform::current().audio;
+  if (h.out != now) {
+    h.out = now;
+    h.given.assign(assets().size(), false);
+    h.count = 0;
+  }
+  return h;
+}
+
+// A sound the output already holds (added by its owner) is left as it is.
+void give(Handover& h, size_t i) {
+  if (!h.out || h.given[i]) return;
+  if (!(h.out->length(assets()[i].name) > 0)) h.out->add(assets()[i].name, madeAt(i));
+  h.given[i] = true;
+  ++h.count;
+}
+}  // namespace
+
+void SoundBank::need(const std::string& name) {
+  Handover& h = handover();
+  if (!h.out || h.count == h.given.size()) return;
+  for (size_t i = 0; i < assets().size(); ++i)
+    if (assets()[i].name == name) return give(h, i);
+}
+
+bool SoundBank::makeSome(double budgetMs) {
+  Handover& h = handover();
+  if (!h.out) return false;
+  auto start = std::chrono::steady_clock::now();
+  for (size_t i : priority()) {
+    if (h.given[i]) continue;
+    give(h, i);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ms >= budgetMs) break;
+  }
+  return h.count < h.given.size();
+}
+
+size_t SoundBank::given() { return handover().count; }
+
 void SoundBank::installAll(platform::AudioOut& out) {
   // Made once per process: every later install (a restart, each test's fresh
   // app) only hands over the samples.
-  static const std::vector<platform::Pcm> made = [] {
-    std::vector<platform::Pcm> v;
-    for (const Asset& a : assets()) v.push_back(finish(a.make(), a.peak, a.loop));
-    return v;
-  }();
-  for (size_t i = 0; i < made.size(); ++i) out.add(assets()[i].name, made[i]);
+  for (size_t i = 0; i < assets().size(); ++i) out.add(assets()[i].name, madeAt(i));
 }
 
 }  // namespace mixora

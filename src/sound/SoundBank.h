@@ -19,6 +19,17 @@ class SoundBank {
   // Adds every sound to the output; the synthesis runs on the first call only.
   static void installAll(platform::AudioOut& out);
 
+  // Start-up without waiting for the synthesis: the current platform's output gets
+  // each sound when it is first played (need) or when makeSome reaches it, the
+  // sounds of the first seconds first. A sound made earlier in the process is not
+  // made again.
+  static void need(const std::string& name);
+  // Makes sounds not made yet until about budgetMs have passed (at least one);
+  // false once every sound is in the output.
+  static bool makeSome(double budgetMs);
+  // Sounds handed to the current output so far.
+  static size_t given();
+
   static constexpr int kRate = 44100;
   // Streamed sounds fade in and out over this long at their ends. SoundBot starts
   // the next instance 100 ms before the end, a frame or so later than that at

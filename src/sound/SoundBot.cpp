@@ -1,4 +1,5 @@
 #include "sound/SoundBot.h"
+#include "sound/SoundBank.h"
 
 #include <algorithm>
 #include <map>
@@ -37,12 +38,14 @@ double clampVolume(double v) {
 
 void SoundBot::play(const std::string& sound, double volume) {
   platform::AudioOut* out = platform::current().audio;
+  if (out) SoundBank::need(sound);
   if (out) claimed(out->play(sound, clampVolume(volume)), std::string());
 }
 
 void SoundBot::stream(const std::string& sound, double volume) {
   platform::AudioOut* out = platform::current().audio;
   if (!out) return;
+  SoundBank::need(sound);
   volume = clampVolume(volume);
   auto& s = streams();
   auto it = s.find(sound);

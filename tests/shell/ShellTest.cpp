@@ -60,7 +60,10 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   auto& st = app->stage();
   EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
   EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
-  EXPECT_EQ(app->audio().soundCount(), 50u);  // every named sound is made at start
+  // The sounds are not made before the first frame; they follow over the frames after it.
+  EXPECT_LT(app->audio().soundCount(), 50u);
+  app->frames(60);
+  EXPECT_EQ(app->audio().soundCount(), 50u);
 }
 
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
