@@ -1,67 +1,292 @@
-// The page around the lab: sizes the canvas in device pixels, feeds touch, mouse
-// and keys in, asks for what needs a user gesture on the first tap (sound, motion
-// permission, full screen), registers the offline worker and exposes small hooks
-// for tests and benchmarks.
+// The page around the lab: picks the language, sizes the canvas in device pixels and
+// keeps it following the viewport (turned to stay portrait on a phone), starts the
+// wasm and table downloads at once with a progress bar, tells load failures with a
+// retry, feeds touch, mouse and keys in, asks for what needs a user gesture on a tap
+// (sound, motion permission, full screen, the screen wake lock), registers the
+// offline worker and exposes small hooks for tests and benchmarks.
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
+  var site = window.mixoraSite || {};
   var canvas = document.getElementById('lab');
   var status = document.getElementById('status');
+  var bar = document.getElementById('progress');
 
-  // The lab is a portrait vessel: on a wide window it takes a phone-shaped column.
-  var dpr = window.devicePixelRatio || 1;
-  var cssW = window.innerWidth, cssH = window.innerHeight;
-  if (cssW > cssH * 0.75) cssW = Math.round(cssH * 9 / 16);
-  var W = Math.max(1, Math.round(cssW * dpr)), H = Math.max(1, Math.round(cssH * dpr));
-  var size = /^(\d+)x(\d+)$/.exec(params.get('size') || '');
-  if (size) { W = +size[1]; H = +size[2]; }
-
-  function fit() {
-    var vw = window.innerWidth, vh = window.innerHeight;
-    var s = Math.min(vw / W, vh / H);
-    var w = W * s, h = H * s;
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
-    canvas.style.left = Math.round((vw - w) / 2) + 'px';
-    canvas.style.top = Math.round((vh - h) / 2) + 'px';
+  // ---- language: the first of the device's languages the lab speaks ----
+  function labLanguage(tag) {
+    var t = String(tag || '').toLowerCase().replace(/_/g, '-');
+    if (/^(en|zh|tw|jp|ko)$/.test(t) && t !== 'zh') return t;
+    var p = t.split('-');
+    if (p[0] === 'zh') {
+      if (p.indexOf('hant') > 0 || /^(tw|hk|mo)$/.test(p[p.length - 1])) return 'tw';
+      return 'zh';  // zh, zh-hans, zh-cn, zh-sg, zh-my and the rest
+    }
+    if (p[0] === 'ja') return 'jp';
+    if (p[0] === 'ko') return 'ko';
+    if (p[0] === 'en') return 'en';
+    return null;
   }
-  fit();
-  window.addEventListener('resize', fit);
+  function pickLanguage() {
+    var forced = labLanguage(params.get('lang'));
+    if (forced) return forced;
+    var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    for (var i = 0; i < list.length; ++i) {
+      var l = labLanguage(list[i]);
+      if (l) return l;
+    }
+    return 'en';
+  }
+  var LANG = pickLanguage();
+  var TEXT = {
+    en: { wasm: 'Mixora could not be loaded. Check the connection and try again.',
+          table: 'The lab\u2019s data could not be loaded. Check the connection and try again.',
+          retry: 'Try again',
+          located: 'Pairing needs your location. Allow location for this site in the browser\u2019s settings, then tap the icon again.',
+          noentry: 'Pairing is not set up on this site.' },
+    zh: { wasm: '\u65e0\u6cd5\u52a0\u8f7d Mixora\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
+          table: '\u65e0\u6cd5\u52a0\u8f7d\u5b9e\u9a8c\u5ba4\u6570\u636e\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
+          retry: '\u91cd\u8bd5',
+          located: '\u914d\u5bf9\u9700\u8981\u60a8\u7684\u4f4d\u7f6e\u3002\u8bf7\u5728\u6d4f\u89c8\u5668\u8bbe\u7f6e\u4e2d\u5141\u8bb8\u6b64\u7f51\u7ad9\u4f7f\u7528\u4f4d\u7f6e\u4fe1\u606f\uff0c\u7136\u540e\u518d\u70b9\u4e00\u4e0b\u56fe\u6807\u3002',
+          noentry: '\u6b64\u7f51\u7ad9\u672a\u8bbe\u7f6e\u914d\u5bf9\u670d\u52a1\u3002' },
+    tw: { wasm: '\u7121\u6cd5\u8f09\u5165 Mixora\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
+          table: '\u7121\u6cd5\u8f09\u5165\u5be6\u9a57\u5ba4\u8cc7\u6599\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
+          retry: '\u91cd\u8a66',
+          located: '\u914d\u5c0d\u9700\u8981\u60a8\u7684\u4f4d\u7f6e\u3002\u8acb\u5728\u700f\u89bd\u5668\u8a2d\u5b9a\u4e2d\u5141\u8a31\u6b64\u7db2\u7ad9\u4f7f\u7528\u4f4d\u7f6e\u8cc7\u8a0a\uff0c\u7136\u5f8c\u518d\u9ede\u4e00\u4e0b\u5716\u793a\u3002',
+          noentry: '\u6b64\u7db2\u7ad9\u672a\u8a2d\u5b9a\u914d\u5c0d\u670d\u52d9\u3002' },
+    jp: { wasm: 'Mixora\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
+          table: '\u5b9f\u9a13\u30c7\u30fc\u30bf\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
+          retry: '\u518d\u8a66\u884c',
+          located: '\u30da\u30a2\u30ea\u30f3\u30b0\u306b\u306f\u4f4d\u7f6e\u60c5\u5831\u304c\u5fc5\u8981\u3067\u3059\u3002\u30d6\u30e9\u30a6\u30b6\u306e\u8a2d\u5b9a\u3067\u3053\u306e\u30b5\u30a4\u30c8\u306b\u4f4d\u7f6e\u60c5\u5831\u3092\u8a31\u53ef\u3057\u3066\u304b\u3089\u3001\u3082\u3046\u4e00\u5ea6\u30a2\u30a4\u30b3\u30f3\u3092\u30bf\u30c3\u30d7\u3057\u3066\u304f\u3060\u3055\u3044\u3002',
+          noentry: '\u3053\u306e\u30b5\u30a4\u30c8\u3067\u306f\u30da\u30a2\u30ea\u30f3\u30b0\u304c\u8a2d\u5b9a\u3055\u308c\u3066\u3044\u307e\u305b\u3093\u3002' },
+    ko: { wasm: 'Mixora\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
+          table: '\uc2e4\ud5d8 \ub370\uc774\ud130\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
+          retry: '\ub2e4\uc2dc \uc2dc\ub3c4',
+          located: '\ud398\uc5b4\ub9c1\ud558\ub824\uba74 \uc704\uce58 \uc815\ubcf4\uac00 \ud544\uc694\ud569\ub2c8\ub2e4. \ube0c\ub77c\uc6b0\uc800 \uc124\uc815\uc5d0\uc11c \uc774 \uc0ac\uc774\ud2b8\uc758 \uc704\uce58 \uc811\uadfc\uc744 \ud5c8\uc6a9\ud55c \ub4a4 \uc544\uc774\ucf58\uc744 \ub2e4\uc2dc \ub204\ub974\uc138\uc694.',
+          noentry: '\uc774 \uc0ac\uc774\ud2b8\uc5d0\ub294 \ud398\uc5b4\ub9c1\uc774 \uc124\uc815\ub418\uc5b4 \uc788\uc9c0 \uc54a\uc2b5\ub2c8\ub2e4.' },
+  }[LANG];
+  document.documentElement.lang = { en: 'en', zh: 'zh-Hans', tw: 'zh-Hant', jp: 'ja', ko: 'ko' }[LANG];
+
+  // ---- failures: a clear message and a retry ----
+  var failed = false;
+  function failure(kind) {
+    if (failed) return;
+    failed = true;
+    var box = document.getElementById('failure');
+    box.querySelector('p').textContent = kind === 'wasm' ? TEXT.wasm : TEXT.table;
+    var retry = box.querySelector('button');
+    retry.textContent = TEXT.retry;
+    retry.onclick = function () { location.reload(); };
+    box.dataset.kind = kind === 'wasm' ? 'wasm' : 'table';
+    box.style.display = 'flex';
+    status.style.display = 'none';
+    bar.parentNode.style.display = 'none';
+  }
+
+  var toastTimer = 0;
+  function toast(text) {
+    var t = document.getElementById('toast');
+    t.textContent = text;
+    t.style.display = 'block';
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(function () { t.style.display = 'none'; }, 6000);
+  }
+
+  // ---- the viewport: the lab is a portrait device of the viewport's size ----
+  var fixed = /^(\d+)x(\d+)$/.exec(params.get('size') || '');
+  var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
+  var probe = document.getElementById('safe');
+  function screenAngle() {
+    var a = screen.orientation && typeof screen.orientation.angle === 'number' ? screen.orientation.angle
+      : typeof window.orientation === 'number' ? window.orientation : 0;
+    return ((a % 360) + 360) % 360;
+  }
+  // Degrees from the device's own frame (that of its motion readings) to its portrait
+  // frame: 90 on a device whose natural orientation is landscape.
+  function portraitAngle() {
+    if (!coarse || !screen.orientation || !screen.orientation.type) return 0;
+    var land = screen.orientation.type.indexOf('landscape') === 0;
+    return land === (screenAngle() % 180 === 0) ? 90 : 0;
+  }
+  var geo = null;
+  function geometry() {
+    var vw = window.innerWidth, vh = window.innerHeight;
+    var cs = getComputedStyle(probe);
+    var top = parseFloat(cs.paddingTop) || 0, right = parseFloat(cs.paddingRight) || 0;
+    var bottom = parseFloat(cs.paddingBottom) || 0, left = parseFloat(cs.paddingLeft) || 0;
+    var aw = Math.max(1, vw - left - right), ah = Math.max(1, vh - top - bottom);
+    // On a phone the lab keeps its portrait picture however the page is turned.
+    var rot = coarse ? (((portraitAngle() - screenAngle()) % 360) + 360) % 360 : 0;
+    if (rot > 180) rot -= 360;
+    var across = Math.abs(rot) === 90;
+    var fw = across ? ah : aw, fh = across ? aw : ah;  // the room in the lab's own frame
+    var w = fw, h = fh;
+    // On a wide desktop window the lab takes a phone-shaped column.
+    if (!coarse && w > h * 0.75) w = Math.round(h * 9 / 16);
+    var dpr = window.devicePixelRatio || 1;
+    var W = Math.max(1, Math.round(w * dpr)), H = Math.max(1, Math.round(h * dpr));
+    if (fixed) {
+      W = +fixed[1];
+      H = +fixed[2];
+      var k = Math.min(fw / W, fh / H);
+      w = W * k;
+      h = H * k;
+    }
+    return { W: W, H: H, cssW: w, cssH: h, rot: rot, cx: left + aw / 2, cy: top + ah / 2 };
+  }
+  function place(g) {
+    canvas.style.width = g.cssW + 'px';
+    canvas.style.height = g.cssH + 'px';
+    canvas.style.left = (g.cx - g.cssW / 2) + 'px';
+    canvas.style.top = (g.cy - g.cssH / 2) + 'px';
+    canvas.style.transform = g.rot ? 'rotate(' + g.rot + 'deg)' : '';
+  }
+  geo = geometry();
+  place(geo);
+  var running = false;
+  function follow() {
+    var g = geometry();
+    place(g);
+    var grew = g.W !== geo.W || g.H !== geo.H;
+    geo = g;
+    if (grew && running && Module._mixora_resize) Module._mixora_resize(g.W, g.H);
+  }
+  window.addEventListener('resize', follow);
+  window.addEventListener('orientationchange', follow);
+  document.addEventListener('fullscreenchange', follow);
+  if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', follow);
+  if (window.visualViewport) visualViewport.addEventListener('resize', follow);
+
+  // ---- downloads: the wasm and the tables at once, with progress ----
+  var sizes = site.sizes || {};
+  var got = {}, want = {};
+  function progress() {
+    var a = 0, b = 0;
+    for (var k in want) { a += Math.min(got[k] || 0, want[k]); b += want[k]; }
+    bar.style.width = (b ? Math.round(100 * a / b) : 0) + '%';
+  }
+  function download(file) {
+    var url = new URL(file, location.href).href;
+    want[file] = sizes[file] || 0;
+    progress();
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(file + ': ' + r.status);
+      if (!want[file] && !r.headers.get('Content-Encoding')) want[file] = +r.headers.get('Content-Length') || 0;
+      if (!r.body || !r.body.getReader) return r.arrayBuffer();
+      var reader = r.body.getReader(), parts = [], n = 0;
+      var pump = function () {
+        return reader.read().then(function (x) {
+          if (x.done) {
+            var out = new Uint8Array(n), at = 0;
+            parts.forEach(function (p) { out.set(p, at); at += p.length; });
+            return out.buffer;
+          }
+          parts.push(x.value);
+          n += x.value.length;
+          got[file] = n;
+          progress();
+          return pump();
+        });
+      };
+      return pump();
+    }).then(function (buf) {
+      got[file] = want[file] = Math.max(want[file], buf.byteLength);
+      progress();
+      return buf;
+    });
+  }
+  var CONTENT = 'content/app/';
+  var tables = {};
+  ['CSV/cdb.csv', 'CSV/rdb.csv'].forEach(function (f) {
+    tables[new URL(f, location.href).href] = download(f).then(function (b) { return new TextDecoder().decode(b); });
+  });
+  var wasm = download('mixora.wasm');
+  wasm.catch(function () {});
 
   var seed = params.has('seed') ? (parseInt(params.get('seed'), 10) | 0) : (Date.now() & 0x7fffffff);
+  var entry = params.get('entry') || site.entry || '';
+  if (entry && !/\/$/.test(entry)) entry += '/';
+  if (entry) entry = new URL(entry, location.href).href;
   var readyResolve;
   var ready = new Promise(function (r) { readyResolve = r; });
+  var locationDenied = false;
 
   window.Module = {
     canvas: canvas,
-    mixoraConfig: { width: W, height: H, seed: seed, manualClock: params.get('clock') === 'manual' ? 1 : 0 },
-    mixoraContent: 'content/app/',
+    mixoraConfig: { width: geo.W, height: geo.H, seed: seed, manualClock: params.get('clock') === 'manual' ? 1 : 0,
+                    language: LANG, entry: entry, storeUrl: window.MIXORA_STORE_URL || '' },
+    mixoraContent: CONTENT,
+    mixoraDebug: params.has('debug'),
+    mixoraPortraitAngle: portraitAngle,
+    // The tables asked for at the start; other files (and a retry) fetched as asked.
+    mixoraFile: function (path) {
+      var url = new URL(path, new URL(CONTENT, location.href)).href;
+      if (tables[url]) return tables[url];
+      return fetch(url).then(function (r) { if (!r.ok) throw new Error(r.status); return r.text(); });
+    },
+    instantiateWasm: function (imports, done) {
+      wasm.then(function (buf) { return WebAssembly.instantiate(buf, imports); })
+        .then(function (r) { done(r.instance, r.module); }, function () { failure('wasm'); });
+      return {};
+    },
+    mixoraFailure: function () { failure('table'); },
     mixoraReady: function () {
       status.style.display = 'none';
+      bar.parentNode.style.display = 'none';
+      running = true;
+      // The viewport may have changed while the lab was loading.
+      var g = geometry();
+      if (g.W !== geo.W || g.H !== geo.H) follow();
+      wakeLock();
       readyResolve();
     },
-    print: function (t) { console.log(t); },
+    mixoraVivuroTapped: function () {
+      if (!entry) toast(TEXT.noentry);
+      else if (locationDenied) toast(TEXT.located);
+    },
+    mixoraLocationDenied: function () {
+      locationDenied = true;
+      toast(TEXT.located);
+    },
+    mixoraLocationAllowed: function () { locationDenied = false; },
+    print: function (t) { if (params.has('debug')) console.log(t); },
     printErr: function (t) { console.warn(t); },
   };
   if (params.has('motionflip')) Module.mixoraMotionFlip = params.get('motionflip') === '1';
 
   // ---- hooks ----
   window.mixoraReady = ready;
+  window.mixoraLanguage = LANG;
   window.mixoraState = function () { return Module.UTF8ToString(Module._mixora_state()); };
   window.mixoraFrameMs = function () { return Module._mixora_frame_ms(); };
   window.mixoraHeavyScene = function () { Module._mixora_heavy_scene(); };
   window.mixoraAdvance = function (ms) { Module._mixora_advance(ms); };
   window.mixoraTicks = function () { return Module._mixora_ticks(); };
   window.mixoraProfile = function () { return JSON.parse(Module.UTF8ToString(Module._mixora_profile())); };
+  window.mixoraLog = function () { return (Module.mixoraLogLines || []).slice(); };
+  window.mixoraGeometry = function () { return geo; };
+  // Lab pixels to the page's CSS pixels, for tests that touch what the lab shows.
+  window.mixoraToPage = function (x, y) {
+    var g = geo, r = g.rot * Math.PI / 180;
+    var lx = (x / g.W - 0.5) * g.cssW, ly = (y / g.H - 0.5) * g.cssH;
+    return [g.cx + lx * Math.cos(r) - ly * Math.sin(r), g.cy + lx * Math.sin(r) + ly * Math.cos(r)];
+  };
+  window.mixoraPour = function (name, ml) {
+    Module.ccall('mixora_pour', null, ['string', 'number'], [name, ml]);
+  };
+  window.mixoraLibraryPage = function (n) { Module._mixora_library_page(n); };
+  window.mixoraFirstSolidPage = function () { return Module._mixora_first_solid_page(); };
 
   // ---- pointer: the first touch point is the finger; the mouse works too ----
   function toApp(cx, cy) {
-    var r = canvas.getBoundingClientRect();
-    return [(cx - r.left) * W / r.width, (cy - r.top) * H / r.height];
+    var g = geo, r = g.rot * Math.PI / 180;
+    var dx = cx - g.cx, dy = cy - g.cy;
+    var lx = dx * Math.cos(r) + dy * Math.sin(r), ly = -dx * Math.sin(r) + dy * Math.cos(r);
+    return [(lx / g.cssW + 0.5) * g.W, (ly / g.cssH + 0.5) * g.H];
   }
-  function pointer(kind, cx, cy) {
+  function pointer(kind, cx, cy, time) {
     if (!Module._mixora_pointer) return;
     var p = toApp(cx, cy);
+    if (Module._mixora_pointer_time) Module._mixora_pointer_time(time);
     Module._mixora_pointer(kind, p[0], p[1]);
   }
   var touchId = null;
@@ -69,38 +294,41 @@
     for (var i = 0; i < list.length; ++i) if (list[i].identifier === touchId) return list[i];
     return null;
   }
-  canvas.addEventListener('touchstart', function (e) {
+  // Touch events are taken on the whole page: with the lab turned or letterboxed, a
+  // finger on the bands still belongs to it.
+  document.addEventListener('touchstart', function (e) {
+    if (e.target.closest && e.target.closest('button')) return;
     e.preventDefault();
     if (touchId !== null) return;
     var t = e.changedTouches[0];
     touchId = t.identifier;
-    pointer(0, t.clientX, t.clientY);
+    pointer(0, t.clientX, t.clientY, e.timeStamp);
   }, { passive: false });
-  canvas.addEventListener('touchmove', function (e) {
+  document.addEventListener('touchmove', function (e) {
     e.preventDefault();
     var t = find(e.changedTouches);
-    if (t) pointer(1, t.clientX, t.clientY);
+    if (t) pointer(1, t.clientX, t.clientY, e.timeStamp);
   }, { passive: false });
   function touchEnd(e) {
     var t = find(e.changedTouches);
     if (!t) return;
     touchId = null;
-    pointer(2, t.clientX, t.clientY);
+    pointer(2, t.clientX, t.clientY, e.timeStamp);
   }
-  canvas.addEventListener('touchend', touchEnd);
-  canvas.addEventListener('touchcancel', touchEnd);
+  document.addEventListener('touchend', touchEnd);
+  document.addEventListener('touchcancel', touchEnd);
 
   var mouseDown = false;
   canvas.addEventListener('mousedown', function (e) {
     if (e.button !== 0) return;
     mouseDown = true;
-    pointer(0, e.clientX, e.clientY);
+    pointer(0, e.clientX, e.clientY, e.timeStamp);
   });
-  window.addEventListener('mousemove', function (e) { pointer(1, e.clientX, e.clientY); });
+  window.addEventListener('mousemove', function (e) { pointer(1, e.clientX, e.clientY, e.timeStamp); });
   window.addEventListener('mouseup', function (e) {
     if (e.button !== 0 || !mouseDown) return;
     mouseDown = false;
-    pointer(2, e.clientX, e.clientY);
+    pointer(2, e.clientX, e.clientY, e.timeStamp);
   });
 
   // ---- keys stand in for the accelerometer while the device sends no motion ----
@@ -117,29 +345,47 @@
   window.addEventListener('keydown', key(true));
   window.addEventListener('keyup', key(false));
 
+  // ---- the screen stays on while the lab runs ----
+  var lock = null;
+  function wakeLock() {
+    if (lock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    lock = 'asking';
+    navigator.wakeLock.request('screen').then(function (l) {
+      lock = l;
+      if (l && l.addEventListener) l.addEventListener('release', function () { lock = null; });
+    }, function () { lock = null; });
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible' && running) wakeLock();
+  });
+
   // ---- what needs a gesture: browsers count a touch on touchend ----
-  var askedMotion = false, askedScreen = false;
+  var askedMotion = false, askingScreen = false;
   function gesture(e) {
     if (Module.mixoraUnlockAudio) Module.mixoraUnlockAudio();
+    if (running) wakeLock();
     var touch = e.type === 'touchend';
     if (touch && !askedMotion && window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === 'function') {
       askedMotion = true;
       DeviceMotionEvent.requestPermission().catch(function () {});
     }
-    if (touch && !askedScreen) {
-      askedScreen = true;
+    // Full screen on a tap whenever the page is not (the user may have left it).
+    if (touch && !askingScreen && !document.fullscreenElement && !document.webkitFullscreenElement && !failed) {
       var el = document.documentElement;
       var req = el.requestFullscreen || el.webkitRequestFullscreen;
-      if (req && !document.fullscreenElement) {
-        try {
-          var p = req.call(el, { navigationUI: 'hide' });
-          if (p && p.then) {
-            p.then(function () {
-              if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
-            }, function () {});
-          }
-        } catch (err) { /* not offered here */ }
-      }
+      if (!req) return;
+      askingScreen = true;
+      try {
+        var p = req.call(el, { navigationUI: 'hide' });
+        if (p && p.then) {
+          p.then(function () {
+            askingScreen = false;
+            if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+          }, function () { askingScreen = false; });
+        } else {
+          askingScreen = false;
+        }
+      } catch (err) { askingScreen = false; }
     }
   }
   window.addEventListener('touchend', gesture, true);
@@ -155,6 +401,6 @@
 
   var s = document.createElement('script');
   s.src = 'mixora.js';
-  s.onerror = function () { status.textContent = 'Mixora could not load.'; };
+  s.onerror = function () { failure('wasm'); };
   document.body.appendChild(s);
 })();

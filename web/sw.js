@@ -3,8 +3,12 @@
 const CACHE = 'mixora-@VERSION@';
 const FILES = @FILES@;
 
+// The page has just downloaded these: asked with validators, the server answers 304
+// and the browser's own copy goes into the cache, not a second download.
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  e.waitUntil(caches.open(CACHE)
+    .then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (e) => {
@@ -14,16 +18,15 @@ self.addEventListener('activate', (e) => {
       .then(() => self.clients.claim()));
 });
 
+// Only the site's own files come from the cache; everything else (the pairing
+// service under the same origin, above all) goes to the network untouched.
+const OWN = new Set(FILES.map((f) => new URL(f, self.registration.scope).href));
 self.addEventListener('fetch', (e) => {
   const req = e.request;
-  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
-  e.respondWith(
-    caches.open(CACHE).then((c) =>
-      c.match(req, { ignoreSearch: true }).then((hit) => {
-        if (hit) return hit;
-        return fetch(req).then((res) => {
-          if (res.ok) c.put(req, res.clone());
-          return res;
-        });
-      })));
+  if (req.method !== 'GET') return;
+  const url = new URL(req.url);
+  url.search = '';
+  url.hash = '';
+  if (!OWN.has(url.href)) return;
+  e.respondWith(caches.open(CACHE).then((c) => c.match(url.href).then((hit) => hit || fetch(req))));
 });

@@ -1,6 +1,7 @@
 #include "cairo/CairoCanvas.h"
 
 #include "app/Loc.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,14 +106,42 @@ platform::TextSize PangoMeasure::measure(const platform::TextBlock& t) {
 }
 
 CairoCanvas::CairoCanvas(unsigned char* pixels, int w, int h, int stride, PangoMeasure& text)
-    : w_(w), h_(h), surface_(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride)),
-      text_(text) {
+    : w_(w), h_(h), pixels_(pixels), stride_(stride), surface_(makeSurface()), text_(text) {
   stack_.push_back(cairo_create(surface_));
 }
 
 CairoCanvas::CairoCanvas(int w, int h, PangoMeasure& text)
-    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), text_(text) {
+    : w_(w), h_(h), surface_(makeSurface()), text_(text) {
   stack_.push_back(cairo_create(surface_));
+}
+
+cairo_surface_t* CairoCanvas::makeSurface() const {
+  return pixels_ ? cairo_image_surface_create_for_data(pixels_, CAIRO_FORMAT_ARGB32, w_, h_, stride_)
+                 : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+}
+
+void CairoCanvas::beginFrame() {
+  cairo_status_t why = cairo_surface_status(surface_);
+  for (cairo_t* c : stack_)
+    if (why == CAIRO_STATUS_SUCCESS) why = cairo_status(c);
+  const bool balanced = stack_.size() == 1 && masks_.empty() && clipped_.empty();
+  if (why == CAIRO_STATUS_SUCCESS && balanced) return;
+  for (auto* m : masks_) cairo_pattern_destroy(m);
+  masks_.clear();
+  clipped_.clear();
+  images_.clear();
+  for (auto* c : stack_) cairo_destroy(c);
+  stack_.clear();
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    surface_ = makeSurface();
+  }
+  stack_.push_back(cairo_create(surface_));
+  haveBounds_ = false;
+  if (rebuilds_++ == 0)
+    platform::log(std::string("canvas: ") +
+                  (why == CAIRO_STATUS_SUCCESS ? "layers left open" : cairo_status_to_string(why)) +
+                  "; made anew for the next frame");
 }
 
 CairoCanvas::~CairoCanvas() {
@@ -133,22 +162,23 @@ void CairoCanvas::clear(uint32_t color) {
 }
 
 void CairoCanvas::setTransform(const platform::Matrix& m) {
+  ctm_ = m;
   // Cairo takes a singular matrix as a fatal error of the context: every later frame
   // would draw nothing. Such a transform draws nothing anyway.
-  if (std::fabs(m.det()) < 1e-12) {
-    cairo_matrix_t tiny;
-    cairo_matrix_init_scale(&tiny, 1e-6, 1e-6);
-    cairo_set_matrix(cr(), &tiny);
-    return;
-  }
+  hidden_ = !m.drawable();
+  if (hidden_) return;
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
   cairo_set_matrix(cr(), &cm);
 }
 
-void CairoCanvas::path(const platform::Path& p) {
+bool CairoCanvas::path(const platform::Path& p) {
   cairo_t* c = cr();
   cairo_new_path(c);
+  for (auto& k : p)
+    if (!std::isfinite(k.x1) || !std::isfinite(k.y1) || !std::isfinite(k.x2) || !std::isfinite(k.y2) ||
+        !std::isfinite(k.x3) || !std::isfinite(k.y3))
+      return false;
   double px = 0, py = 0;
   for (auto& k : p) {
     switch (k.kind) {
@@ -166,6 +196,7 @@ void CairoCanvas::path(const platform::Path& p) {
       case PathCmd::Close: cairo_close_path(c); break;
     }
   }
+  return true;
 }
 
 cairo_pattern_t* CairoCanvas::pattern(const Fill& f, double alpha) {
@@ -174,6 +205,10 @@ cairo_pattern_t* CairoCanvas::pattern(const Fill& f, double alpha) {
     rgb(f.color, r, g, b);
     return cairo_pattern_create_rgba(r, g, b, f.alpha * alpha);
   }
+  // A gradient squeezed flat cannot be inverted by Cairo, which then stops drawing.
+  if (!f.matrix.drawable() || !(ctm_ * f.matrix).drawable() || !std::isfinite(f.x0) || !std::isfinite(f.y0) ||
+      !std::isfinite(f.x1) || !std::isfinite(f.y1) || !std::isfinite(f.r) || !(f.r > 0))
+    return nullptr;
   cairo_pattern_t* p = f.kind == Fill::Linear
                            ? cairo_pattern_create_linear(f.x0, f.y0, f.x1, f.y1)
                            : cairo_pattern_create_radial(f.x1, f.y1, 0, f.x0, f.y0, f.r);
@@ -191,16 +226,22 @@ cairo_pattern_t* CairoCanvas::pattern(const Fill& f, double alpha) {
 }
 
 void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha) {
-  path(p);
+  if (hidden_) return;
+  if (!path(p)) return;
   cairo_set_fill_rule(cr(), f.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_pattern_t* pat = pattern(f, alpha);
+  if (!pat) {
+    cairo_new_path(cr());
+    return;
+  }
   cairo_set_source(cr(), pat);
   cairo_fill(cr());
   cairo_pattern_destroy(pat);
 }
 
 void CairoCanvas::strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) {
-  path(p);
+  if (hidden_) return;
+  if (!path(p) || !std::isfinite(s.width)) return;
   double r, g, b;
   rgb(s.color, r, g, b);
   cairo_set_source_rgba(cr(), r, g, b, s.alpha * alpha);
@@ -211,6 +252,7 @@ void CairoCanvas::strokePath(const platform::Path& p, const platform::Stroke& s,
 }
 
 void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
+  if (hidden_) return;
   PangoLayout* l = text_.layout(t);
   double r, g, b;
   rgb(t.color, r, g, b);
@@ -228,7 +270,14 @@ void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
 }
 
 void CairoCanvas::layerBounds(double x, double y, double w, double h) {
-  haveBounds_ = true;
+  haveBounds_ = std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
+  if (!haveBounds_) return;
+  // Beyond the surface a layer holds nothing; Cairo's fixed point cannot hold huge values.
+  const double x0 = std::max(x, -1.0), y0 = std::max(y, -1.0);
+  w = std::min(x + w, w_ + 1.0) - x0, h = std::min(y + h, h_ + 1.0) - y0;
+  x = x0, y = y0;
+  if (w < 0) w = 0;
+  if (h < 0) h = 0;
   bx_ = std::floor(x) - 1, by_ = std::floor(y) - 1, bw_ = std::ceil(w) + 3, bh_ = std::ceil(h) + 3;
 }
 
@@ -329,6 +378,7 @@ void CairoCanvas::endImage() {
 }
 
 void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
+  if (hidden_) return;
   auto& ci = static_cast<const CairoImage&>(img);
   cairo_set_source_surface(cr(), ci.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_BILINEAR);
@@ -336,6 +386,7 @@ void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
 }
 
 void CairoCanvas::drawImageFast(const platform::Image& img, double alpha) {
+  if (hidden_) return;
   auto& ci = static_cast<const CairoImage&>(img);
   cairo_set_source_surface(cr(), ci.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_FAST);

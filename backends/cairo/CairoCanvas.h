@@ -59,6 +59,10 @@ class CairoCanvas : public platform::Canvas {
 
   int width() const override { return w_; }
   int height() const override { return h_; }
+  // A context in an error state draws nothing from then on: it is made anew, once logged.
+  void beginFrame() override;
+  // Times the canvas had to be made anew.
+  int rebuilds() const { return rebuilds_; }
   void clear(uint32_t color) override;
   void setTransform(const platform::Matrix& m) override;
   void fillPath(const platform::Path& p, const platform::Fill& f, double alpha) override;
@@ -79,10 +83,16 @@ class CairoCanvas : public platform::Canvas {
  private:
   cairo_t* cr() const { return stack_.back(); }
   void endClip();
-  void path(const platform::Path& p);
+  bool path(const platform::Path& p);  // false: not finite, nothing drawn
   cairo_pattern_t* pattern(const platform::Fill& f, double alpha);
+  cairo_surface_t* makeSurface() const;
   int w_, h_;
+  unsigned char* pixels_ = nullptr;  // the caller's buffer, or null for our own
+  int stride_ = 0;
   cairo_surface_t* surface_;
+  platform::Matrix ctm_;
+  bool hidden_ = false;  // the transform draws nothing
+  int rebuilds_ = 0;
   std::vector<cairo_t*> stack_;  // image targets
   std::vector<std::shared_ptr<CairoImage>> images_;
   std::vector<cairo_pattern_t*> masks_;

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--storage") {
       o.storage = value("--storage");
+    } else if (a == "--store-url") {
+      o.storeURL = value("--store-url");
     } else if (a == "--relay-entry") {
       o.relayEntry = value("--relay-entry");
     } else if (a == "--script") {

@@ -76,6 +76,12 @@ platform::TextSize WebText::measure(const platform::TextBlock& t) {
 
 WebCanvas::WebCanvas(int w, int h) : w_(w), h_(h) { mx_canvas_init(w, h); }
 
+void WebCanvas::resize(int w, int h) {
+  w_ = w;
+  h_ = h;
+  mx_canvas_init(w, h);
+}
+
 void WebCanvas::clear(uint32_t color) { mx_clear(color); }
 
 void WebCanvas::setTransform(const platform::Matrix& m) { mx_set_transform(m.a, m.b, m.c, m.d, m.tx, m.ty); }

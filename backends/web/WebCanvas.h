@@ -33,6 +33,7 @@ class WebText : public platform::TextMeasure {
 class WebCanvas : public platform::Canvas {
  public:
   WebCanvas(int w, int h);
+  void resize(int w, int h);
   int width() const override { return w_; }
   int height() const override { return h_; }
   void clear(uint32_t color) override;

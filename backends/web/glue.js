@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     sources: [],
     gains: [],
+    pans: [],
     motion: null,
     stores: {},
     colorCss: function (c, a) {
@@ -158,9 +159,37 @@ mergeInto(LibraryManager.library, {
       if (!MX.scratchCtx) MX.scratchCtx = MX.makeCanvas(8, 8).getContext('2d');
       return MX.scratchCtx;
     },
+    chime: null,      // the welcome chime held back until the audio is unlocked
     unlock: function () {
-      if (MX.audio && MX.audio.state !== 'running') MX.audio.resume();
+      if (!MX.audio || MX.audio.state === 'running') return;
+      MX.audio.resume().then(function () {
+        var c = MX.chime;
+        MX.chime = null;
+        if (c) MX.startOn(31, c[0], c[1]);
+      }, function () {});
     },
+    startOn: function (ch, sound, volume) {
+      var a = MX.audio;
+      if (MX.sources[ch]) { try { MX.sources[ch].stop(); } catch (e) {} }
+      var src = a.createBufferSource(), g = a.createGain();
+      src.buffer = MX.sounds[sound];
+      g.gain.value = volume;
+      src.connect(g);
+      if (a.createStereoPanner) {
+        var p = a.createStereoPanner();
+        g.connect(p);
+        p.connect(MX.out || a.destination);
+        MX.pans[ch] = p;
+      } else {
+        g.connect(MX.out || a.destination);
+        MX.pans[ch] = null;
+      }
+      src.onended = function () { if (MX.sources[ch] === src) MX.sources[ch] = null; };
+      src.start();
+      MX.sources[ch] = src;
+      MX.gains[ch] = g;
+    },
+    log: [],
   },
 
   mx_canvas_init__deps: ['$MX'],
@@ -377,6 +406,16 @@ mergeInto(LibraryManager.library, {
       // Ambient: mixes with other audio and follows the silent switch where the browser can.
       if (navigator.audioSession) navigator.audioSession.type = 'ambient';
       MX.audio = new AC({ latencyHint: 'interactive' });
+      // Everything goes through a fast compressor acting as a limiter, so busy
+      // scenes never clip the phone's speaker.
+      var lim = MX.audio.createDynamicsCompressor();
+      lim.threshold.value = -6;
+      lim.knee.value = 4;
+      lim.ratio.value = 20;
+      lim.attack.value = 0.002;
+      lim.release.value = 0.08;
+      lim.connect(MX.audio.destination);
+      MX.out = lim;
     } catch (e) {
       return 0;
     }
@@ -396,22 +435,38 @@ mergeInto(LibraryManager.library, {
 
   mx_audio_start__deps: ['$MX'],
   mx_audio_start: function (ch, sound, volume) {
-    var a = MX.audio;
-    if (MX.sources[ch]) { try { MX.sources[ch].stop(); } catch (e) {} }
-    var src = a.createBufferSource(), g = a.createGain();
-    src.buffer = MX.sounds[sound];
-    g.gain.value = volume;
-    src.connect(g);
-    g.connect(a.destination);
-    src.onended = function () { if (MX.sources[ch] === src) MX.sources[ch] = null; };
-    src.start();
-    MX.sources[ch] = src;
-    MX.gains[ch] = g;
+    MX.startOn(ch, sound, volume);
+  },
+
+  mx_audio_running__deps: ['$MX'],
+  mx_audio_running: function () {
+    return MX.audio && MX.audio.state === 'running' ? 1 : 0;
+  },
+
+  mx_audio_locked_chime__deps: ['$MX'],
+  mx_audio_locked_chime: function (sound, volume) {
+    MX.chime = [sound, volume];
   },
 
   mx_audio_volume__deps: ['$MX'],
   mx_audio_volume: function (ch, volume) {
-    if (MX.gains[ch]) MX.gains[ch].gain.value = volume;
+    // Eased, so that a change each frame does not zipper.
+    if (MX.gains[ch]) MX.gains[ch].gain.setTargetAtTime(volume, MX.audio.currentTime, 0.012);
+  },
+
+  mx_audio_pan__deps: ['$MX'],
+  mx_audio_pan: function (ch, pan) {
+    if (MX.pans[ch]) MX.pans[ch].pan.value = pan;
+  },
+
+  mx_audio_fade__deps: ['$MX'],
+  mx_audio_fade: function (ch, ms) {
+    var src = MX.sources[ch], g = MX.gains[ch];
+    if (!src || !g) return;
+    var t = MX.audio.currentTime;
+    g.gain.setTargetAtTime(0, t, ms / 3000);
+    try { src.stop(t + ms / 1000); } catch (e) {}
+    MX.sources[ch] = null;
   },
 
   mx_audio_stop__deps: ['$MX'],
@@ -433,8 +488,10 @@ mergeInto(LibraryManager.library, {
       if (!g || g.x === null || g.y === null || g.x === undefined || g.y === undefined) return;
       var x = g.x / 9.81, y = g.y / 9.81, z = (g.z || 0) / 9.81;
       if (flip) { x = -x; y = -y; z = -z; }
-      // Turn device axes into screen axes when the screen is not in its natural orientation.
-      var ang = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+      // The readings come in the device's own frame whatever way the page is turned;
+      // the lab stays in the device's portrait frame, which differs from it only on a
+      // device whose natural orientation is landscape (the page says by how much).
+      var ang = Module.mixoraPortraitAngle ? Module.mixoraPortraitAngle() : 0;
       if (ang) {
         var r = ang * Math.PI / 180, c = Math.cos(r), s = Math.sin(r);
         var sx = x * c - y * s, sy = x * s + y * c;
@@ -499,6 +556,8 @@ mergeInto(LibraryManager.library, {
       if (ok === allowed) return;
       allowed = ok;
       Module._mixora_location_permission(ok ? 1 : 0);
+      if (!ok && Module.mixoraLocationDenied) Module.mixoraLocationDenied();
+      if (ok && Module.mixoraLocationAllowed) Module.mixoraLocationAllowed();
     };
     var follow = function () {
       if (watch !== null) navigator.geolocation.clearWatch(watch);
@@ -532,8 +591,30 @@ mergeInto(LibraryManager.library, {
     window.open(UTF8ToString(ptr), '_blank', 'noopener');
   },
 
+  // Diagnostic lines are kept for a look (window.mixoraLog), printed only with ?debug.
+  mx_log__deps: ['$MX'],
   mx_log: function (ptr) {
-    console.log(UTF8ToString(ptr));
+    var t = UTF8ToString(ptr);
+    MX.log.push(t);
+    Module.mixoraLogLines = MX.log;
+    if (MX.log.length > 200) MX.log.shift();
+    if (Module.mixoraDebug) console.log(t);
+  },
+
+  // A shipped file: the page has usually asked for it already (Module.mixoraFile).
+  mx_files_load: function (ptr, id) {
+    var path = UTF8ToString(ptr);
+    var done = function (ok, text) {
+      var n = ok ? lengthBytesUTF8(text) : 0, p = ok ? _malloc(n + 1) : 0;
+      if (ok) stringToUTF8(text, p, n + 1);
+      Module._mixora_file_done(id, ok ? 1 : 0, p, n);
+      if (p) _free(p);
+    };
+    var get = Module.mixoraFile || function (path) {
+      var url = new URL(path, new URL(Module.mixoraContent || './', location.href)).href;
+      return fetch(url).then(function (r) { if (!r.ok) throw new Error(r.status); return r.text(); });
+    };
+    get(path).then(function (text) { done(true, text); }, function () { done(false, ''); });
   },
 
   mx_secure_page: function () {

@@ -4,7 +4,10 @@
 // when the device sends no motion), Geolocation with permission changes, Vibration,
 // localStorage, fetch for shipped files and HTTP GET, the browser's WebSocket, the
 // frame loop on requestAnimationFrame at a fixed tick rate, links opened in a new tab.
-// Lacks: a settable WebSocket origin (the browser sends the page's own).
+// The lab follows every change of the viewport by building itself anew at the new
+// size, carrying the vessel's liquid and lumps over.
+// Lacks: a settable WebSocket origin (the browser sends the page's own); a rebuild
+// for a new viewport closes the tools and starts Vivuro over.
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 #include <emscripten/html5.h>
@@ -22,6 +25,13 @@
 #include <vector>
 
 #include "app/StateJson.h"
+#include "chem/Chem.h"
+#include "link/VivUro.h"
+#include "link/WSocket.h"
+#include "matter/Mass.h"
+#include "ui/Library.h"
+#include "ui/Reagent.h"
+#include "ui/ScrollerContainer.h"
 #include "app/Window.h"
 #include "app/main.h"
 #include "chem/Database.h"
@@ -34,6 +44,7 @@
 #include "engine/Tween.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 #include "web/WebCanvas.h"
 
 extern "C" {
@@ -42,6 +53,8 @@ int mx_audio_add(const int16_t* samples, int count, int rate);
 void mx_audio_start(int ch, int sound, double volume);
 void mx_audio_volume(int ch, double volume);
 void mx_audio_stop(int ch);
+void mx_audio_pan(int ch, double pan);
+void mx_audio_fade(int ch, double ms);
 void mx_motion_init();
 int mx_motion_read(double* out);
 char* mx_storage_read(const char* store, const char* key);
@@ -49,6 +62,9 @@ void mx_storage_write(const char* store, const char* key, const char* value);
 void mx_storage_flush(const char* store);
 int mx_location_available();
 void mx_location_start();
+void mx_files_load(const char* path, int id);
+void mx_audio_locked_chime(int sound, double volume);
+int mx_audio_running();
 void mx_vibrate(int ms);
 void mx_open_url(const char* url);
 void mx_log(const char* text);
@@ -62,11 +78,20 @@ EM_JS(int, page_int, (const char* name, int fallback), {
   var v = c[UTF8ToString(name)];
   return typeof v === 'number' ? v | 0 : fallback;
 });
-EM_JS(char*, page_languages, (), {
-  var l = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en']).join('\n');
-  var n = lengthBytesUTF8(l) + 1, p = _malloc(n);
-  stringToUTF8(l, p, n);
+// A text setting of the page ("" when unset).
+EM_JS(char*, page_text, (const char* name), {
+  var c = Module.mixoraConfig || {};
+  var v = c[UTF8ToString(name)];
+  if (typeof v !== "string") v = "";
+  var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
+  stringToUTF8(v, p, n);
   return p;
+});
+EM_JS(void, page_failure, (const char* what), {
+  if (Module.mixoraFailure) Module.mixoraFailure(UTF8ToString(what));
+});
+EM_JS(void, page_resized, (int w, int h), {
+  if (Module.mixoraResized) Module.mixoraResized(w, h);
 });
 EM_JS(void, page_ready, (), {
   if (Module.mixoraReady) Module.mixoraReady();
@@ -89,6 +114,12 @@ class WebAudio : public platform::AudioOut {
   int play(const std::string& name, double volume) override {
     auto it = sounds_.find(name);
     if (it == sounds_.end()) return -1;
+    // Into a context the browser still holds suspended a sound would be lost: the
+    // welcome chime waits for the tap that unlocks it instead.
+    if (!mx_audio_running()) {
+      if (name == "Au_Begin") mx_audio_locked_chime(it->second.id, std::clamp(volume, 0.0, 1.0));
+      return -1;
+    }
     for (int ch = 0; ch < kChannels; ++ch) {
       if (position(ch) >= 0) continue;
       ch_[ch] = {realNow(), it->second.ms, true};
@@ -113,6 +144,14 @@ class WebAudio : public platform::AudioOut {
     if (ch < 0 || ch >= kChannels) return;
     ch_[ch].busy = false;
     mx_audio_stop(ch);
+  }
+  void setPan(int ch, double pan) override {
+    if (ch >= 0 && ch < kChannels) mx_audio_pan(ch, std::clamp(pan, -1.0, 1.0));
+  }
+  void fadeOut(int ch, double ms) override {
+    if (ch < 0 || ch >= kChannels) return;
+    ch_[ch].busy = false;
+    mx_audio_fade(ch, ms);
   }
 
  private:
@@ -168,20 +207,40 @@ class WebAccel : public platform::Accelerometer {
   std::function<void(double, double, double)> cb_;
 };
 
+// The position is asked for only once the user taps the Vivuro icon (a prompt at
+// load, without a gesture, is refused by browsers and scares users). A lab built anew
+// gets the last known position at once.
 class WebLocation : public platform::Location {
  public:
   bool available() const override { return mx_location_available() != 0; }
   void start(std::function<void(double, double)> onUpdate, std::function<void(bool)> onPermission) override {
     onUpdate_ = std::move(onUpdate);
     onPermission_ = std::move(onPermission);
-    if (!started_) mx_location_start();
-    started_ = true;
+    if (known_) {
+      double la = lat_, lo = lon_;
+      engine::Timers::after(0, [this, la, lo] {
+        if (onUpdate_) onUpdate_(la, lo);
+      });
+    }
+  }
+  void request() {
+    if (requested_) return;
+    requested_ = true;
+    mx_location_start();
+  }
+  void update(double lat, double lon) {
+    known_ = true;
+    lat_ = lat;
+    lon_ = lon;
+    if (onUpdate_) onUpdate_(lat, lon);
   }
   std::function<void(double, double)> onUpdate_;
   std::function<void(bool)> onPermission_;
+  bool requested_ = false;
 
  private:
-  bool started_ = false;
+  bool known_ = false;
+  double lat_ = 0, lon_ = 0;
 };
 
 class WebHaptics : public platform::Haptics {
@@ -227,14 +286,28 @@ void fetchText(const std::string& url, Done done) {
   emscripten_fetch(&attr, url.c_str());
 }
 
+// Shipped files come through the page, which starts their requests with the page
+// itself and keeps them for a lab built anew; a file that cannot be had is told to
+// the user with a retry.
 class FetchFiles : public platform::Files {
  public:
   void load(const std::string& path, Done done) override {
-    char* url = mx_content_url(path.c_str());
-    std::string u = url;
-    std::free(url);
-    fetchText(u, std::move(done));
+    int id = next_++;
+    pending_[id] = {path, std::move(done)};
+    mx_files_load(path.c_str(), id);
   }
+  void finish(int id, bool ok, std::string text) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    auto p = std::move(it->second);
+    pending_.erase(it);
+    if (!ok || text.empty()) page_failure(p.first.c_str());
+    p.second(ok, std::move(text));
+  }
+
+ private:
+  int next_ = 1;
+  std::map<int, std::pair<std::string, Done>> pending_;
 };
 
 class FetchHttp : public platform::Http {
@@ -347,18 +420,30 @@ class ConsoleLog : public platform::Log {
   void line(const std::string& text) override { mx_log(text.c_str()); }
 };
 
-// A browser tag in the form the language pick knows ("en_us", "zh-cn", "ja", ...).
-std::string languageTag(std::string v) {
-  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::replace(v.begin(), v.end(), '_', '-');
-  if (v.rfind("en", 0) == 0) return "en_us";
-  if (v.rfind("zh-hant", 0) == 0) return "zh-hant";
-  if (v.rfind("zh-hans", 0) == 0) return "zh-hans";
-  if (v == "zh") return "zh-cn";
-  if (v.rfind("ja", 0) == 0) return "ja";
-  if (v.rfind("ko", 0) == 0) return "ko";
-  return v;
+// The page picks the language (web/app.js: the first of navigator.languages the lab
+// speaks, or ?lang=); the lab's pick gets it in the form of its table.
+std::string labTag(const std::string& code) {
+  if (code == "zh") return "zh-cn";
+  if (code == "tw") return "zh-tw";
+  if (code == "jp") return "ja";
+  if (code == "ko") return "ko";
+  return "en_us";
 }
+
+// What the vessel holds, carried over when the lab is built anew at another size.
+struct Contents {
+  struct Entry {
+    std::string cname;
+    double mass, temp;
+    bool soluted;
+  };
+  struct Lump {
+    std::string cname;
+    double mass, temp, fx, fy;
+  };
+  std::vector<Entry> liquid;
+  std::vector<Lump> lumps;
+};
 
 struct App {
   int W = 0, H = 0;
@@ -407,6 +492,56 @@ struct App {
     renderer->render(*stage, 0x000000);
   }
 
+  std::unique_ptr<Contents> carry;  // waits for the tables of the new lab
+
+  Contents snapshot() const {
+    Contents c;
+    if (auto l = main::MainLiquid)
+      for (auto& e : l->chemList)
+        if (e && e->Life && e->chem) c.liquid.push_back({e->chem->CName, e->mass, e->temp, e->soluted});
+    for (auto& [key, m] : main::MassLib)
+      if (m && m->Life && m->chem)
+        c.lumps.push_back({m->chem->CName, m->getMass(), m->temp, m->x / W, m->y / H});
+    return c;
+  }
+
+  void restore() {
+    if (!carry || Database::ChemList().empty()) return;
+    auto c = std::move(carry);
+    if (auto l = main::MainLiquid) {
+      for (auto& e : c->liquid)
+        if (const Chem* chem = Database::GetChem(e.cname)) l->addVolume(0.001, chem, e.temp);
+      for (auto& e : c->liquid)
+        for (auto& have : l->chemList)
+          if (have && have->chem && have->chem->CName == e.cname && have->soluted == e.soluted) {
+            have->setMass(e.mass);
+            have->temp = e.temp;
+          }
+    }
+    for (auto& m : c->lumps)
+      if (const Chem* chem = Database::GetChem(m.cname)) main::produceMass(chem, m.fx * W, m.fy * H, m.mass, m.temp);
+  }
+
+  // The lab at a new viewport: as a device of that size, from the next frame.
+  void resize(int w, int h) {
+    if (w <= 0 || h <= 0 || (w == W && h == H)) return;
+    carry = std::make_unique<Contents>(snapshot());
+    lab->shutdown();
+    lab.reset();
+    W = w;
+    H = h;
+    canvas->resize(W, H);
+    pf.screen = {W, H};
+    platform::install(pf);
+    WSocket::entryURL = entry;
+    stage = std::make_shared<engine::Stage>(W, H);
+    lab = main::start(*stage);
+    stage->addFrameHook([this] { if (carry) restore(); });
+    render();
+    page_resized(W, H);
+  }
+  std::string entry;
+
   // Runs every tick that fell due by app time `now` at the fixed period, then
   // draws once. After a stall (a hidden tab) the clock skips ahead instead of
   // running the missed ticks.
@@ -449,6 +584,44 @@ EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
   if (kind == 0) app->stage->pointerDown(x, y);
   else if (kind == 1) app->stage->pointerMove(x, y);
   else app->stage->pointerUp(x, y);
+  // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
+  // pair, so the position is asked for then (and a refusal is explained).
+  auto viv = main::VivUroIcon;
+  if (kind == 2 && viv && viv->visible && !VivUro::isPaired && viv->stageBounds().contains(x, y)) {
+    app->location.request();
+    EM_ASM({ if (Module.mixoraVivuroTapped) Module.mixoraVivuroTapped(); });
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void mixora_resize(int w, int h) {
+  if (app) app->resize(w, h);
+}
+
+EMSCRIPTEN_KEEPALIVE void mixora_file_done(int id, int ok, const char* data, int len) {
+  if (app) app->files.finish(id, ok != 0, ok && data ? std::string(data, static_cast<size_t>(len)) : std::string());
+}
+
+// For tests: what the headless `pour` does.
+EMSCRIPTEN_KEEPALIVE void mixora_pour(const char* cname, double ml) {
+  const Chem* c = Database::GetChem(cname);
+  if (c && main::MainLiquid) main::MainLiquid->addVolume(ml, c);
+}
+
+// For the benchmark: the library open on page n.
+EMSCRIPTEN_KEEPALIVE void mixora_library_page(int n) {
+  auto lib = main::ReagentLibrary;
+  if (!lib) return;
+  lib->Open(true);
+  lib->strip->setPage(lib->pageNumber, n);
+}
+
+// The first page of solids in the library, -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int mixora_first_solid_page() {
+  auto lib = main::ReagentLibrary;
+  if (!lib) return -1;
+  for (auto& t : lib->tiles)
+    if (t->chem && t->chem->Type == "Solid") return t->pageOf();
+  return -1;
 }
 
 // 1 Left, 2 Right, 3 Up, 4 Down, 5 Space, 6 T.
@@ -469,7 +642,7 @@ EMSCRIPTEN_KEEPALIVE void mixora_key(int key, int down) {
 }
 
 EMSCRIPTEN_KEEPALIVE void mixora_location(double lat, double lon) {
-  if (app && app->location.onUpdate_) app->location.onUpdate_(lat, lon);
+  if (app) app->location.update(lat, lon);
 }
 
 EMSCRIPTEN_KEEPALIVE void mixora_location_permission(int allowed) {
@@ -544,16 +717,12 @@ int main() {
 
   platform::Platform& pf = app->pf;
   pf.screen = {app->W, app->H};
-  char* langs = page_languages();
-  std::string all = langs;
-  std::free(langs);
-  for (size_t at = 0; at <= all.size();) {
-    size_t nl = all.find('\n', at);
-    std::string one = all.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-    if (!one.empty()) pf.languages.push_back(languageTag(one));
-    if (nl == std::string::npos) break;
-    at = nl + 1;
-  }
+  char* lang = page_text("language");
+  pf.languages.push_back(labTag(lang));
+  std::free(lang);
+  char* entry = page_text("entry");
+  app->entry = entry;
+  std::free(entry);
   pf.canvas = app->canvas.get();
   pf.text = &app->text;
   pf.audio = sound ? &app->audio : nullptr;
@@ -568,8 +737,12 @@ int main() {
   pf.frameRate = &app->rate;
   pf.log = &app->log;
   pf.openURL = [](const std::string& url) { mx_open_url(url.c_str()); };
+  char* store = page_text("storeUrl");
+  VideoShow::storeURL = store;
+  std::free(store);
   platform::install(pf);
 
+  WSocket::entryURL = app->entry;
   app->stage = std::make_shared<engine::Stage>(app->W, app->H);
   app->lab = main::start(*app->stage);
   app->render();

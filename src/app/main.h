@@ -35,6 +35,8 @@ class InfoBox;
 class NameDisplay;
 class Selector;
 class MeterBox;
+class Setting;
+class VideoShow;
 
 class main : public engine::Node {
  public:
@@ -78,6 +80,13 @@ class main : public engine::Node {
   static std::shared_ptr<Separator> MainSeparator;
   static std::shared_ptr<Blender> MainBlender;
   static std::shared_ptr<MeterBox> MainMeter;  // the measuring panel at the right edge
+  // The settings page, the help screen over it and the tool locator arrow.
+  static std::shared_ptr<Setting> MainSetting;
+  static std::shared_ptr<VideoShow> MainVideo;
+  static std::shared_ptr<engine::Clip> MainArrow;
+  static void ShowVideo(const std::string& page);
+  // A settings-page tool button's tool: Burner, Condensor, Lid, Filter, Separator, Blender.
+  static void openTool(const std::string& page);
   // The full-screen gas explosion, over the lumps.
   static std::shared_ptr<Effect> gasEffect;
   // The flame's heat: the liquid when the finger is over it, else the gases.
@@ -99,7 +108,7 @@ class main : public engine::Node {
   // Mute toggles while paired.
   static void tapVivuroIcon();
 
-  // Lump registry: keys are "M" and the increased MassId; removed lumps leave their key.
+  // Lump registry: keys are "M" and the increased MassId; a removed lump's entry goes.
   static std::map<std::string, std::shared_ptr<Mass>> MassLib;
   static int MassId;
   static std::string nextMassKey();
@@ -143,6 +152,8 @@ class main : public engine::Node {
   void startUp();
   void step(const char* name) { startupSteps.emplace_back(name); }
   void placeIcons();
+  void makeHelpScreens();
+  void layoutHelpScreens();
   void placeTools();
   void placeVesselTools();
   void updateIcons();

@@ -31,6 +31,7 @@ uint64_t Renderer::signature(const Node& n) {
 void Renderer::render(Stage& stage, uint32_t background) {
   screenW_ = canvas_.width();
   screenH_ = canvas_.height();
+  canvas_.beginFrame();
   canvas_.setTransform({});
   canvas_.clear(background);
   draw(stage, {}, 1);
@@ -75,6 +76,7 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
     n.cache_.reset();
     if (r.empty()) return;
     r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w * s) || !std::isfinite(r.h * s)) return;
     int w = std::min(4096, static_cast<int>(std::ceil(r.w * s)));
     int hgt = std::min(4096, static_cast<int>(std::ceil(r.h * s)));
     if (w <= 0 || hgt <= 0) return;
@@ -110,8 +112,9 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   double a = alpha * n.alpha;
   if (a <= 0.002) return;
   Matrix m = parent * n.localMatrix();
-  // A node scaled to nothing shows nothing, and a singular transform would break the canvas.
-  if (std::fabs(m.det()) < 1e-12) return;
+  // A node squeezed to nothing shows nothing, and a (nearly) singular or non-finite
+  // transform would break the canvas for everything drawn after it.
+  if (!m.drawable()) return;
   if (n.renderScale < 1 && screenW_ > 0 && n.numChildren() > 0) {
     drawReduced(n, m, a);
     return;
@@ -125,6 +128,7 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   if (n.mask) {
     Node& mk = *n.mask;
     Matrix mm = mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix();
+    if (!mm.drawable()) return;  // a mask of nothing lets nothing through
     Rect mb = mk.contentBounds().transformed(mm);
     canvas_.layerBounds(mb.x, mb.y, mb.w, mb.h);
     canvas_.pushGroup();

@@ -41,6 +41,9 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   EffectPlaceUp = std::move(effectPlaceUp);
   BubblePlace = layer("BubblePlace");
   Below = layer("Below");
+  Ice = layer("Ice");
+  Ice->cacheAsImage = true;
+  Ice->visible = false;
   base = art::makeFloor();
   base->mouseEnabled = base->mouseChildren = false;
   Surface = layer("Surface");
@@ -49,7 +52,7 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   SmokePlace = layer("SmokePlace");
   SmokePlace->renderScale = 0.125;  // soft puffs: an eighth of the resolution is plenty
   LiquidPourIn = std::make_shared<PourIn>();
-  for (auto& n : {BubblePlace, Below, base, Surface, DropPlace, SmokePlace}) addChild(n);
+  for (auto& n : {BubblePlace, Below, Ice, base, Surface, DropPlace, SmokePlace}) addChild(n);
   addChild(LiquidPourIn);
   base->x = Window::getWidth(50);
   base->y = Window::getHeight();
@@ -100,6 +103,7 @@ void Liquid::redraw() {
     drawSurface();
     drawBelowLiquid();
   }
+  drawIce();
   drawVolatilize();
   drawPourin();
   drawBase();
@@ -229,7 +233,7 @@ void Liquid::startWave(double force) {
       double x = Random::next() < 0.5 ? Window::getWidth(104) : Window::getWidth(-4);
       // A splash of a negative size would be drawn upside down.
       createDrop(x, Window::H, std::fabs(force * 0.5), color, true);
-      SoundBot::play(waterlap(r), std::fabs(force / 2));
+      SoundBot::play(waterlap(r), std::fabs(force / 2), SoundBot::panAt(x, Window::W));
     }
   } else if (Random::next() < 0.2 * visco) {
     SoundBot::play(shake(r), std::fabs(force / 10));

@@ -17,6 +17,7 @@
 #include "matter/Effect.h"
 #include "matter/Material.h"
 #include "matter/Reacter.h"
+#include "matter/Skater.h"
 #include "matter/Solid.h"
 #include "matter/Soluter.h"
 #include "sound/SoundBot.h"
@@ -78,9 +79,18 @@ void Mass::tintPictures() {
   ques->ImageColor->engine::Node::tint = {chem ? chem->getColor(25) : 0x808080, 0.8};
 }
 
+double Mass::sizeFor(const Chem* c, double amount) {
+  return c && c->Density1 > 0 && amount > 0 ? 30 * std::sqrt(amount / c->Density1) : 0;
+}
+
+void Mass::shrinkTo(double k) {
+  uw *= k;
+  for (Material* m : {que0.get(), que1.get(), ques.get()}) m->changeSize(m->imageHeight() * k);
+}
+
 void Mass::produceForm(const Chem* c, double amount) {
   chem = c;
-  uw = c && c->Density1 > 0 ? 30 * std::sqrt(std::max(amount, 0.0) / c->Density1) : 0;
+  uw = sizeFor(c, amount);
   reagentName = c ? c->CName : "";
   que0->Set(c, uw, 0);
   que1->Copy(*que0);
@@ -141,10 +151,16 @@ void Mass::init(bool spin) {
     if (m && m->Life && main::ReagentSelector) main::ReagentSelector->Select(true, m);
   });
   if (world && chem) {
-    const double side = 0.7 * uw;
-    body = world->AddSolid(x, y, que0->ImageColor->rotation / kDeg, chem->Density1, side, side, "box",
-                           chem->friction, chem->restitution, reinterpret_cast<uintptr_t>(this));
-    if (spin) body->SetAngularVelocity(static_cast<float>(engine::Random::next() * 2 - 1));
+    // Every way a lump is made ends here: the body and the pictures keep to what the
+    // physics world takes. A size that is no body leaves none, and the first update ends
+    // the lump.
+    const double want = 0.7 * uw;
+    const double side = Solid::fitSide(want);
+    if (side > 0 && side < want) shrinkTo(side / want);
+    if (side > 0)
+      body = world->AddSolid(x, y, que0->ImageColor->rotation / kDeg, chem->Density1, side, side, "box",
+                             chem->friction, chem->restitution, reinterpret_cast<uintptr_t>(this));
+    if (body && spin) body->SetAngularVelocity(static_cast<float>(engine::Random::next() * 2 - 1));
   }
   alpha = 0;
   Tween::to(self, &alpha, 0, 1, 0.2, Ease::QuadOut);
@@ -192,6 +208,18 @@ void Mass::Prep() {
   // The fresh precipitate's own fade replaces the ordinary fade-in.
   Tween::stopAllOf(&alpha);
   alpha = 0;
+  // A precipitated compound is a floc of fine grains in its own colour, not a crystal;
+  // it clouds the liquid before it settles.
+  if (que0->ImageColor->currentFrame() <= Material::kCompoundFrames) {
+    que0->ImageColor->gotoAndStop(Material::kPrecipitate);
+    // A loose floc looks larger than the grains' packed volume the body stands for.
+    que0->changeSize(que0->imageHeight() * 1.35);
+    que1->Copy(*que0);
+    tintPictures();
+    que0->tint(chem, 0.85);
+    que1->tint(chem, 0.85);
+  }
+  if (auto& l = main::MainLiquid) l->addTurbidity(x, y, chem);
   auto settling = std::make_shared<bool>(true);
   std::weak_ptr<Mass> weak = self;
   Tween::to(self, &alpha, 0, 1, std::min(getMass() * 10, 5.0), Ease::QuadOut, {}, [weak, settling](double) {
@@ -302,7 +330,8 @@ void Mass::updateMask() {
   auto m = qMask->childByName("Mask");
   m->scaleY = h;
   m->scaleX = h / k;
-  que0->alpha = std::min(1 - l->getBelowAlpha(), 0.5);
+  // Seen through the liquid: dimmer the more opaque it is, yet never lost in clear water.
+  que0->alpha = std::clamp(1 - 0.8 * l->getBelowAlpha(), 0.3, 0.85);
   qMask->y = std::min(l->getSubmerged(x, y - l->depth * deep), que0->imageHeight() / 2);
   qMask->x = 0;
   qMask->rotation = l->angle * kDeg;  // clockwise on screen, as the surface
@@ -329,7 +358,8 @@ void Mass::leaveTop() {
   if (std::fabs(Ameter::angle) > M_PI / 2) {
     VivUro::Transfer(reagentName, Reagent::number(uw), Reagent::number(temp));
   }
-  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04);
+  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04,
+                SoundBot::panAt(x, Window::W));
   Destroy();
 }
 
@@ -379,11 +409,13 @@ void Mass::stayInLiquid() {
     }
   }
   if (body) body->SetEnabled(!l.isFrozen);
+  Skater::step(*this, l);
 }
 
 void Mass::outsideLiquid() {
   if (Ameter::shaking2 > 5 && engine::Random::next() < 0.1) {
-    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3);
+    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3,
+                  SoundBot::panAt(x, Window::W));
     if (getMass() * 0.4 / 2 > Macro::MIN_MASS) {
       Split(2, 0.8);
       return;

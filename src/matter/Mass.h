@@ -49,6 +49,9 @@ class Mass : public Div {
   void setTemp(double t) { temp = t; }
   bool isDrawn() const { return isUnderWater; }
 
+  // The size in pixels of a lump of `amount` g; 0 for no amount.
+  static double sizeFor(const Chem* c, double amount);
+
   // Set-ups, each ending in init().
   void produceForm(const Chem* c, double amount);
   void copyForm(const Reagent& tile, bool morph = false);
@@ -77,6 +80,7 @@ class Mass : public Div {
 
  private:
   void tintPictures();
+  void shrinkTo(double k);
   void updateMask();
   void updatePosition();
   void liquidContact();

@@ -37,6 +37,8 @@ class Solid {
   static constexpr double GRAVITY = 40;      // world units per second², device upright
   static double toWorld(double px) { return px / SCALE; }
   static double toPixels(double u) { return u * SCALE; }
+  // Screen y of the floor lumps rest on: a little above the bottom edge.
+  static double floorY();
 
   Solid();
   ~Solid();
@@ -58,8 +60,16 @@ class Solid {
 
   // One frame: the buoyancy surface and liquid properties, dragging, one step.
   void Update();
+  // Box2D asserts (in release builds too) on a polygon of almost no area, and a body
+  // larger than the screen wedges in the walls. The side in pixels a body may have:
+  // clamped to the screen, or 0 when it is no body at all (below the minimum, not finite).
+  static double fitSide(double px);
+  static constexpr double kMinSide = 2 * b2_linearSlop * SCALE;  // pixels
+  static double maxSide();
+
   // A new body at (x, y) pixels; width and height in pixels; shape "circle" or "box".
   // The world first moves one step on. Inside a step the body is made at the step's end.
+  // Null when the size or place is no body (see fitSide); sizes are clamped to the screen.
   SolidBodyPtr AddSolid(double x, double y, double angle, double density, double width, double height,
                         const std::string& shape, double friction = 0.5, double restitution = 0.3,
                         uintptr_t userData = 0);

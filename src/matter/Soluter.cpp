@@ -1,5 +1,7 @@
 #include "matter/Soluter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/Macro.h"
@@ -16,6 +18,11 @@
 namespace mixora {
 
 double Soluter::saturation(const Chem& c, double w) { return w * c.Solubility / 100; }
+
+namespace {
+// Sums and differences of masses carry float error: an excess that small is no amount.
+bool isResidue(double excess, double of) { return !(excess > 1e-9 * std::max(std::fabs(of), 1.0)); }
+}  // namespace
 
 void Soluter::update() {
   if (main::MainLiquid) update(*main::MainLiquid);
@@ -59,7 +66,7 @@ void Soluter::solute(Liquid& l, const Chem* c) {
   const double uMass = u ? u->mass : 0;
   const double T = uMass + (d ? d->mass : 0);
   const double S = saturation(*c, water->mass);
-  if (T <= S) {
+  if (T <= S || isResidue(T - S, T)) {
     holdDissolved(l, c, T);
     if (u) u->setMass(0);
     return;
@@ -76,10 +83,17 @@ void Soluter::solute(Liquid& l, const Chem* c) {
 }
 
 void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
+  if (!c || !(excess > 0) || !std::isfinite(excess)) return;
   switch (State::GetState(c)) {
     case 1:
+    {
+      // It comes out of the solution somewhere in the liquid, clouds it and settles.
+      const double floor = Window::getHeight(95);
+      const double top = std::min(Window::H - l.liquidY, floor), h = floor - top;
       // produceMass's body weighs 0.49 of the amount asked for.
-      main::produceMass(c, engine::Random::next() * Window::getWidth(), Window::getHeight(95), excess / 0.49);
+      main::produceMass(c, engine::Random::next() * Window::getWidth(),
+                        top + h * (0.3 + 0.7 * engine::Random::next()), excess / 0.49, 0, true);
+    }
       break;
     case 2:
       l.addVolume(excess, c);

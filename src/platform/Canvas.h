@@ -1,6 +1,7 @@
 // Drawing surface and text measure. The renderer walks the display tree and
 // speaks only this; Cairo/Pango and Canvas 2D implement it.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,11 @@ struct Matrix {
   }
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   double det() const { return a * d - b * c; }
+  // A transform that squashes the plane to a line or a point has no inverse.
+  bool invertible() const {
+    double k = det();
+    return std::isfinite(k) && std::fabs(k) > 1e-12;
+  }
   Matrix inverse() const {
     double k = det();
     if (k == 0) return {0, 0, 0, 0, 0, 0};
@@ -37,6 +43,19 @@ struct Matrix {
   }
   // Average linear scale, used to pick the resolution of cached images.
   double scaleFactor() const { return std::sqrt(std::fabs(det())); }
+  bool finite() const {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
+           std::isfinite(tx) && std::isfinite(ty);
+  }
+  // The least stretch in any direction (smallest singular value); near 0 the map is
+  // nearly singular and what it draws is a sliver at most.
+  double minStretch() const {
+    double s = a * a + b * b + c * c + d * d, k = std::fabs(det());
+    double big = std::sqrt((s + std::sqrt(std::max(0.0, s * s - 4 * k * k))) / 2);
+    return big > 0 ? k / big : 0;
+  }
+  // Drawable: finite, and no direction squeezed below a thousandth of a pixel per pixel.
+  bool drawable() const { return finite() && minStretch() >= 1e-3; }
 };
 
 struct PathCmd {
@@ -110,6 +129,9 @@ struct Tint {
 class Canvas {
  public:
   virtual ~Canvas() = default;
+  // Before each frame: a canvas that a bad drawing call left unusable makes itself
+  // usable again here.
+  virtual void beginFrame() {}
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual void clear(uint32_t color) = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/SoundBank.h"
 #include "app/Delayer.h"
 #include "app/Input.h"
 #include "app/Window.h"
@@ -50,8 +51,8 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   start();
   EXPECT_EQ(main::startupSteps,
             (std::vector<std::string>{"input-sound-display", "Loc", "Window", "Ameter", "MainRoundCorner",
-                                      "Viber", "logo", "welcome-clip", "frame-loop", "layers", "Input",
-                                      "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
+                                      "Viber", "movTxt", "logo", "arrow", "welcome-clip", "frame-loop",
+                                      "layers", "Input", "help-screens", "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
   ASSERT_EQ(main::instance->numChildren(), static_cast<size_t>(main::LayerCount));
   for (int i = 0; i < main::LayerCount; ++i) EXPECT_EQ(main::instance->childAt(i)->name, main::LayerNames[i]);
   EXPECT_EQ(main::LayerNames[0], std::string("MainNameDisplay"));
@@ -60,10 +61,14 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   auto& st = app->stage();
   EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
   EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
-  // The sounds are not made before the first frame; they follow over the frames after it.
-  EXPECT_LT(app->audio().soundCount(), 50u);
+  // Every named sound is made, with the pitch variants of those heard often: not
+  // before the first frame, but over the frames that follow it.
+  size_t made = 0;
+  for (const std::string& n : SoundBank::names()) made += 1 + SoundBank::variants(n);
+  EXPECT_EQ(SoundBank::names().size(), 50u);
+  EXPECT_LT(app->audio().soundCount(), made);
   app->frames(60);
-  EXPECT_EQ(app->audio().soundCount(), 50u);
+  EXPECT_EQ(app->audio().soundCount(), made);
 }
 
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {

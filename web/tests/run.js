@@ -100,11 +100,17 @@ test('tap through the welcome screen on the real clock, and the begin flag survi
   }
 });
 
-test('the first tap asks for motion (as iPhones want) and for full screen in portrait, once', async (env) => {
+test('a tap asks for motion once (as iPhones want) and for full screen in portrait whenever the page left it', async (env) => {
   const init = () => {
     window.__asked = [];
+    window.__full = null;
+    Object.defineProperty(Document.prototype, 'fullscreenElement', { get: () => window.__full, configurable: true });
     window.DeviceMotionEvent.requestPermission = () => { window.__asked.push('motion'); return Promise.resolve('granted'); };
-    Element.prototype.requestFullscreen = function () { window.__asked.push('fullscreen'); return Promise.resolve(); };
+    Element.prototype.requestFullscreen = function () {
+      window.__asked.push('fullscreen');
+      window.__full = this;
+      return Promise.resolve();
+    };
     screen.orientation.lock = (o) => { window.__asked.push('lock ' + o); return Promise.resolve(); };
   };
   const { ctx, page } = await openLab(env, { init });
@@ -113,9 +119,16 @@ test('the first tap asks for motion (as iPhones want) and for full screen in por
     assert.deepStrictEqual(await page.evaluate(() => window.__asked), [], 'nothing asked before a gesture');
     await page.touchscreen.tap(s.icons.LibraryMenuIcon.x / 2, s.icons.LibraryMenuIcon.y / 2);
     await page.waitForFunction(() => window.__asked.length >= 3);
+    // In full screen a tap asks nothing more.
     await page.touchscreen.tap(100, 300);
     await page.waitForTimeout(100);
     assert.deepStrictEqual((await page.evaluate(() => window.__asked)).sort(), ['fullscreen', 'lock portrait', 'motion']);
+    // The user leaves full screen: the next tap asks for it again, motion not.
+    await page.evaluate(() => { window.__full = null; document.dispatchEvent(new Event('fullscreenchange')); });
+    await page.touchscreen.tap(100, 300);
+    await page.waitForFunction(() => window.__asked.length >= 5);
+    assert.deepStrictEqual((await page.evaluate(() => window.__asked)).sort(),
+      ['fullscreen', 'fullscreen', 'lock portrait', 'lock portrait', 'motion']);
   } finally {
     await ctx.close();
   }
