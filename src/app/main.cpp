@@ -152,6 +152,7 @@ void main::startUp() {
   // the sounds are made here so every backend plays the same ones. Making them all
   // takes longer than the first frame may: each is made when first played, and the
   // rest a few milliseconds' worth per frame from the second frame on.
+  SoundBank::attach(pf.audio);
   if (pf.frameRate) pf.frameRate->set(45);
   step("input-sound-display");
 
@@ -349,6 +350,7 @@ void main::shutdown() {
   down_ = true;
   stage_.removeFrameHook(frameHook_);
   stage_.removeFrameHook(soundHook_);
+  SoundBank::attach(nullptr);
   stage_.clearListeners();
   if (MainLiquid) MainLiquid->teardown();
   MainLiquid = nullptr;

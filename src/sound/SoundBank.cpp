@@ -309,20 +309,26 @@ const std::vector<size_t>& priority() {
   return order;
 }
 
-// Which sounds the output in use has been given; a new output starts afresh.
+// Which sounds the attached output has been given.
 struct Handover {
   platform::AudioOut* out = nullptr;
   std::vector<bool> given;
   size_t count = 0;
 };
 
-Handover& handover() {
+Handover& state() {
   static Handover h;
-  platform::AudioOut* now = platform::current().audio;
-  if (h.out != now) {
-    h.out = now;
-    h.given.assign(assets().size(), false);
-    h.count = 0;
+  return h;
+}
+
+// The attached output while it is the platform's; outputs filled by their owner
+// are left alone.
+Handover& handover() {
+  static Handover none;
+  Handover& h = state();
+  if (!h.out || h.out != platform::current().audio) {
+    none = {};
+    return none;
   }
   return h;
 }
@@ -336,6 +342,13 @@ void give(Handover& h, size_t i) {
   ++h.count;
 }
 }  // namespace
+
+void SoundBank::attach(platform::AudioOut* out) {
+  Handover& h = state();
+  h.out = out;
+  h.given.assign(assets().size(), false);
+  h.count = 0;
+}
 
 void SoundBank::need(const std::string& name) {
   Handover& h = handover();

@@ -69,6 +69,7 @@ TEST(SoundBankTest, LazyOutputGetsAPlayedSoundAtOnceAndTheRestInSteps) {
   platform::Platform p;
   p.audio = &out;
   platform::install(p);
+  SoundBank::attach(&out);
   SoundBot::play("Au_Swipe", 1);
   ASSERT_EQ(out.starts.size(), 1u);
   EXPECT_EQ(out.pcms.at("Au_Swipe").samples, bank().at("Au_Swipe").samples);
@@ -80,6 +81,7 @@ TEST(SoundBankTest, LazyOutputGetsAPlayedSoundAtOnceAndTheRestInSteps) {
     EXPECT_EQ(out.pcms.at(n).samples, bank().at(n).samples) << n;
   EXPECT_EQ(out.pcms.at("Au_Drip2").samples, soundtest::silentPcm(50).samples);
   EXPECT_FALSE(SoundBank::makeSome(3));
+  SoundBank::attach(nullptr);
   SoundBot::reset();
   platform::reset();
 }
