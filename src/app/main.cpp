@@ -190,7 +190,8 @@ void main::startUp() {
   logo->setWidth(Window::getWidth(30));
   logo->scaleY = logo->scaleX;
   logo->x = Window::getWidth(50);
-  logo->y = Window::getHeight(50);
+  // Where the welcome picture comes in, which it hands over to without a black spell.
+  logo->y = Window::getHeight(42);
   logo->alpha = 1;
   logo->mouseEnabled = logo->mouseChildren = false;
   logo->setScript(107, [](Clip& c) {

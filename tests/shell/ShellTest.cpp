@@ -119,6 +119,10 @@ TEST_F(Shell, WelcomeTimingsAndLeavingIt) {
   EXPECT_TRUE(soundNames().empty());
   app->waitMs(2200 - app->now() + 30);
   EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
+  // The logo is still fading out as the welcome text fades in.
+  ASSERT_TRUE(main::logo->visible);
+  ASSERT_TRUE(main::logo->childByName("all"));
+  EXPECT_GT(main::logo->childByName("all")->alpha, 0.1);
   app->waitMs(150);
   EXPECT_EQ(main::movWelcome->alpha, 1);
   EXPECT_FALSE(main::HelpIconIn->visible);
