@@ -61,10 +61,13 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   auto& st = app->stage();
   EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
   EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
-  // Every named sound is made at start, with the pitch variants of those heard often.
+  // Every named sound is made, with the pitch variants of those heard often: not
+  // before the first frame, but over the frames that follow it.
   size_t made = 0;
   for (const std::string& n : SoundBank::names()) made += 1 + SoundBank::variants(n);
   EXPECT_EQ(SoundBank::names().size(), 50u);
+  EXPECT_LT(app->audio().soundCount(), made);
+  app->frames(60);
   EXPECT_EQ(app->audio().soundCount(), made);
 }
 
