@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk                            # one font family for all five languages
   libgtest-dev libbenchmark-dev             # tests and benchmarks
   libboost-dev                              # the relay and the desktop network client
+  libhiredis-dev redis-server               # relays sharing state, and their tests
 )
 if [ "${1:-}" = "--print" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
 

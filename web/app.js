@@ -215,7 +215,7 @@
   window.Module = {
     canvas: canvas,
     mixoraConfig: { width: geo.W, height: geo.H, seed: seed, manualClock: params.get('clock') === 'manual' ? 1 : 0,
-                    language: LANG, entry: entry },
+                    language: LANG, entry: entry, storeUrl: window.MIXORA_STORE_URL || '' },
     mixoraContent: CONTENT,
     mixoraDebug: params.has('debug'),
     mixoraPortraitAngle: portraitAngle,

@@ -23,6 +23,7 @@ std::string escape(const std::string& s) {
   for (char c : s) {
     if (c == '\\') o += "\\\\";
     else if (c == '\n') o += "\\n";
+    else if (c == '\r') o += "\\r";
     else if (c == '=') o += "\\e";
     else o += c;
   }
@@ -39,6 +40,7 @@ bool unescape(const std::string& s, std::string& o) {
     if (++i >= s.size()) return false;
     if (s[i] == '\\') o += '\\';
     else if (s[i] == 'n') o += '\n';
+    else if (s[i] == 'r') o += '\r';
     else if (s[i] == 'e') o += '=';
     else return false;
   }
@@ -67,12 +69,30 @@ std::map<std::string, std::string>& FileStorage::load(const std::string& store) 
   auto& m = stores_[store];
   if (loaded_[store]) return m;
   loaded_[store] = true;
-  std::ifstream in(pathOf(store), std::ios::binary);
-  if (!in) return m;
+  // Only a regular file of sensible size is read: a huge file (or a pipe) in its place
+  // must not hold up or fill the start.
+  const std::string path = pathOf(store);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return m;
+  auto size = fs::file_size(path, ec);
+  if (ec || size > kMaxBytes) return m;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return m;
+  std::string text(kMaxBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (text.size() > kMaxBytes) return m;  // grew while read
+  std::istringstream in(text);
   std::string line;
   std::map<std::string, std::string> parsed;
-  if (!std::getline(in, line) || line != kHeader) return m;
-  while (std::getline(in, line)) {
+  // A file edited elsewhere may end its lines with CR LF: the same settings.
+  auto next = [&]() -> bool {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
+  if (!next() || line != kHeader) return m;
+  while (next()) {
     if (line.empty()) continue;
     auto eq = line.find('=');
     std::string k, v;
@@ -101,15 +121,28 @@ void FileStorage::flush(const std::string& store) {
   std::error_code ec;
   auto parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
+  // The lab goes on without its saved flag; it only says so, once.
+  auto failed = [&](const std::string& why) {
+    if (!saveFailed_) platform::log("storage: cannot save " + path + ": " + why);
+    saveFailed_ = true;
+  };
+  if (fs::is_directory(path, ec)) return failed("a folder is in its place");
   std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    if (!out) return failed("cannot write " + tmp);
     out << kHeader << '\n';
     for (auto& [k, v] : load(store)) out << escape(k) << '=' << escape(v) << '\n';
-    if (!out) return;
+    out.flush();
+    written = static_cast<bool>(out);
   }
-  fs::rename(tmp, path, ec);
+  if (written) fs::rename(tmp, path, ec);
+  if (!written || ec) {
+    std::error_code ignore;
+    fs::remove(tmp, ignore);
+    return failed(written ? ec.message() : "writing failed");
+  }
 }
 
 std::string DiskFiles::resolve(const std::string& path) const {

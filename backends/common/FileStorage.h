@@ -1,6 +1,7 @@
 // Key-value storage in small text files, one per store, for desktop and headless.
-// A missing, unreadable or corrupt file reads as empty; writes go through a
-// temporary file and a rename so a crash never leaves half a file.
+// A missing, unreadable, oversized or corrupt file reads as empty; writes go through a
+// temporary file and a rename so a crash never leaves half a file, and a failed save
+// leaves no temporary file and is logged once.
 #pragma once
 #include <map>
 #include <string>
@@ -17,6 +18,8 @@ class FileStorage : public platform::Storage {
   void write(const std::string& store, const std::string& key, const std::string& value) override;
   void flush(const std::string& store) override;
   static std::string defaultFolder();
+  // A store file larger than this reads as absent.
+  static constexpr size_t kMaxBytes = 64 * 1024;
 
  private:
   std::string pathOf(const std::string& store) const;
@@ -24,6 +27,7 @@ class FileStorage : public platform::Storage {
   std::string folder_, file_;
   std::map<std::string, std::map<std::string, std::string>> stores_;
   std::map<std::string, bool> loaded_;
+  bool saveFailed_ = false;
 };
 
 // Files shipped with the app, relative to a content folder.

@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,50 +25,81 @@
 #include "common/AppClock.h"
 #include "common/BeastNet.h"
 #include "common/FileStorage.h"
+#include "common/KeyPose.h"
+#include "common/LanguageTag.h"
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
 #include "platform/Audio.h"
+#include "sound/Limiter.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 
 using namespace mixora;
 
 namespace {
 
+// SDL_mixer channels in stereo. Each channel's volume and pan are applied by a
+// channel effect that eases towards the wanted gains, so a volume change never
+// zippers; a limiter on the final mix keeps busy scenes from clipping.
 class MixerAudio : public platform::AudioOut {
  public:
   bool open() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    if (channels != 2 || format != AUDIO_S16SYS) {
+      Mix_CloseAudio();
+      return false;
+    }
     Mix_AllocateChannels(kChannels);
+    limiter_ = std::make_unique<Limiter>(freq, 2);
+    Mix_SetPostMix(&MixerAudio::postMix, this);
     return true;
   }
   ~MixerAudio() override {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [n, s] : sounds_) Mix_FreeChunk(s.chunk);
     Mix_CloseAudio();
   }
   void add(const std::string& name, const platform::Pcm& pcm) override {
     Sound s;
-    s.data = pcm.samples;
-    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.data.data()),
-                                static_cast<Uint32>(s.data.size() * sizeof(int16_t)));
+    s.data.resize(pcm.samples.size() * 2);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) s.data[2 * i] = s.data[2 * i + 1] = pcm.samples[i];
     s.ms = pcm.lengthMs();
-    if (s.chunk) sounds_[name] = std::move(s);
-    // Mix_QuickLoad_RAW keeps a pointer into data: re-point after the move.
-    if (sounds_.count(name)) sounds_[name].chunk->abuf = reinterpret_cast<Uint8*>(sounds_[name].data.data());
+    auto& slot = sounds_[name];
+    if (slot.chunk) Mix_FreeChunk(slot.chunk);
+    slot = std::move(s);
+    // Mix_QuickLoad_RAW keeps a pointer into data, so load from the stored copy.
+    slot.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(slot.data.data()),
+                                   static_cast<Uint32>(slot.data.size() * sizeof(int16_t)));
+    if (!slot.chunk) sounds_.erase(name);
   }
   int play(const std::string& name, double volume) override {
     auto it = sounds_.find(name);
     if (it == sounds_.end()) return -1;
     int ch = Mix_PlayChannel(-1, it->second.chunk, 0);
     if (ch < 0) return -1;
-    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+    Mix_Volume(ch, MIX_MAX_VOLUME);
+    Gains& g = gains_[ch];
+    g.target = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    g.pan = 0;
+    g.jump = true;  // a new sound starts at its volume
+    Mix_UnregisterAllEffects(ch);
+    Mix_RegisterEffect(ch, &MixerAudio::channelEffect, nullptr, &g);
     start_[ch] = SDL_GetTicks();
     return ch;
   }
   void setVolume(int ch, double volume) override {
-    if (ch >= 0 && ch < kChannels)
-      Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+    if (ch >= 0 && ch < kChannels) gains_[ch].target = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+  }
+  void setPan(int ch, double pan) override {
+    if (ch >= 0 && ch < kChannels) gains_[ch].pan = static_cast<float>(std::clamp(pan, -1.0, 1.0));
+  }
+  void fadeOut(int ch, double ms) override {
+    if (ch >= 0 && ch < kChannels && Mix_Playing(ch)) Mix_FadeOutChannel(ch, std::max(1, static_cast<int>(ms)));
   }
   double position(int ch) const override {
     if (ch < 0 || ch >= kChannels || !Mix_Playing(ch)) return -1;
@@ -82,17 +114,55 @@ class MixerAudio : public platform::AudioOut {
   }
 
  private:
+  // Written on the main thread, read on the audio thread.
+  struct Gains {
+    std::atomic<float> target{0}, pan{0};
+    std::atomic<bool> jump{true};
+    float left = 0, right = 0;  // audio thread only
+  };
+  static void channelEffect(int, void* stream, int len, void* udata) {
+    Gains& g = *static_cast<Gains*>(udata);
+    float v = g.target, p = g.pan;
+    float a = (p + 1) * 0.25f * 3.14159265f;
+    float wl = v * std::cos(a) * 1.41421356f, wr = v * std::sin(a) * 1.41421356f;
+    if (g.jump.exchange(false)) {
+      g.left = wl;
+      g.right = wr;
+    }
+    auto* s = static_cast<int16_t*>(stream);
+    int frames = len / 4;
+    // Eases over about 10 ms whatever the buffer size.
+    const float step = 1.0f / 441;
+    for (int i = 0; i < frames; ++i) {
+      g.left += std::clamp(wl - g.left, -step, step);
+      g.right += std::clamp(wr - g.right, -step, step);
+      s[2 * i] = static_cast<int16_t>(std::clamp(s[2 * i] * g.left, -32768.0f, 32767.0f));
+      s[2 * i + 1] = static_cast<int16_t>(std::clamp(s[2 * i + 1] * g.right, -32768.0f, 32767.0f));
+    }
+  }
+  static void postMix(void* udata, Uint8* stream, int len) {
+    auto* self = static_cast<MixerAudio*>(udata);
+    auto* s = reinterpret_cast<int16_t*>(stream);
+    int n = len / 2;
+    self->mixBuf_.resize(n);
+    for (int i = 0; i < n; ++i) self->mixBuf_[i] = s[i] / 32768.0f;
+    self->limiter_->process(self->mixBuf_.data(), n / 2);
+    for (int i = 0; i < n; ++i) s[i] = static_cast<int16_t>(std::lround(self->mixBuf_[i] * 32767));
+  }
   struct Sound {
-    std::vector<int16_t> data;
+    std::vector<int16_t> data;  // interleaved stereo
     Mix_Chunk* chunk = nullptr;
     double ms = 0;
   };
   std::map<std::string, Sound> sounds_;
+  Gains gains_[kChannels];
   Uint32 start_[kChannels] = {};
+  std::unique_ptr<Limiter> limiter_;
+  std::vector<float> mixBuf_;
 };
 
 // The device's pose from the keys: turn in the screen plane and lay back.
-class KeyAccel : public platform::Accelerometer {
+class KeyAccel : public platform::Accelerometer, public backend::KeyPose {
  public:
   bool available() const override { return true; }
   void start(int intervalMs, std::function<void(double, double, double)> cb) override {
@@ -100,27 +170,12 @@ class KeyAccel : public platform::Accelerometer {
     cb_ = std::move(cb);
     schedule();
   }
-  double turnDeg = 0, layDeg = 0;
-  bool left = false, right = false, up = false, down = false, shake = false, flipped = false;
-  int shakeN = 0;
-
-  double angleDeg() const {
-    double a = std::fmod(turnDeg + (flipped ? 180 : 0) + 540, 360) - 180;
-    return a;
-  }
 
  private:
   void schedule() {
     engine::Timers::after(interval_, [this] {
-      double step = 90.0 * interval_ / 1000;  // about 90° per second while held
-      if (left) turnDeg -= step;
-      if (right) turnDeg += step;
-      if (up) layDeg = std::min(90.0, layDeg + step);
-      if (down) layDeg = std::max(-90.0, layDeg - step);
-      double t = angleDeg() * M_PI / 180, l = layDeg * M_PI / 180;
-      double x = std::sin(t) * std::cos(l), y = std::cos(t) * std::cos(l), z = std::sin(l);
-      if (shake) x += (shakeN++ % 2 ? -1.2 : 1.2);
-      cb_(x, y, z);
+      auto s = step(interval_);
+      cb_(s[0], s[1], s[2]);
       schedule();
     });
   }
@@ -153,20 +208,6 @@ class FixedLocation : public platform::Location {
   std::function<void(double, double)> onUpdate_;
 };
 
-// The device language as a tag the language pick knows ("zh-cn", "ja-jp", ...).
-std::string languageTag(std::string v) {
-  if (v == "en") return "en_us";
-  if (v == "zh") return "zh-cn";
-  if (v == "tw") return "zh-tw";
-  if (v == "jp") return "ja-jp";
-  if (v == "ko") return "ko-kr";
-  auto dot = v.find_first_of(".@");
-  if (dot != std::string::npos) v = v.substr(0, dot);
-  if (v.rfind("en", 0) == 0) return "en_us";
-  std::replace(v.begin(), v.end(), '_', '-');
-  return v;
-}
-
 std::string envLanguage() {
   for (const char* k : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(k);
@@ -180,7 +221,7 @@ std::string envLanguage() {
 
 void usage() {
   std::cout << "usage: mixora [--size WxH] [--lang CODE] [--storage FILE] [--location LAT,LON]\n"
-               "              [--relay-entry URL]\n"
+               "              [--relay-entry URL] [--store-url URL]\n"
                "keys: Left/Right turn the device, Up/Down lay it back/forward, T turns it over,\n"
                "      Space shakes while held, Escape quits\n";
 }
@@ -195,6 +236,7 @@ int main(int argc, char** argv) {
   if (const char* s = std::getenv("MIXORA_SIZE")) std::sscanf(s, "%dx%d", &W, &H);
   if (const char* s = std::getenv("MIXORA_LANG")) lang = s;
   if (const char* s = std::getenv("MIXORA_RELAY_ENTRY")) relayEntry = s;
+  if (const char* s = std::getenv("MIXORA_STORE_URL")) VideoShow::storeURL = s;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -211,6 +253,8 @@ int main(int argc, char** argv) {
       lang = next();
     } else if (a == "--relay-entry") {
       relayEntry = next();
+    } else if (a == "--store-url") {
+      VideoShow::storeURL = next();
     } else if (a == "--storage") {
       storageFile = next();
     } else if (a == "--location") {
@@ -261,7 +305,7 @@ int main(int argc, char** argv) {
 
   platform::Platform pf;
   pf.screen = {W, H};
-  std::string tag = languageTag(lang.empty() ? envLanguage() : lang);
+  std::string tag = backend::languageTag(lang.empty() ? envLanguage() : lang);
   if (!tag.empty()) pf.languages = {tag};
   pf.text = &measure;
   pf.audio = audioOk ? audio.get() : nullptr;

@@ -10,6 +10,7 @@
 #include "app/Input.h"
 #include "app/Json.h"
 #include "app/StateJson.h"
+#include "common/LanguageTag.h"
 #include "app/main.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -17,8 +18,10 @@
 #include "engine/Random.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
+#include "link/WSocket.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
@@ -26,6 +29,8 @@
 #include "tools/Separator.h"
 #include "tools/Burner.h"
 #include "tools/Cooler.h"
+#include "ui/Setting.h"
+#include "ui/VideoShow.h"
 
 namespace mixora::headless {
 
@@ -49,7 +54,8 @@ int RecordingAudio::play(const std::string& name, double volume) {
   for (int i = 0; i < kChannels; ++i) {
     if (busy(i)) continue;
     channels_[i] = {name, Timers::now(), volume, true};
-    played_.push_back({name, volume, Timers::now()});
+    // A pitch variant is reported by the sound it varies.
+    played_.push_back({SoundBank::baseName(name), volume, Timers::now()});
     return i;
   }
   return -1;
@@ -111,7 +117,7 @@ HeadlessApp::HeadlessApp(const Options& o)
   engine::Random::seed(o.seed);
 
   pf_.screen = {o.width, o.height};
-  pf_.languages = {o.lang};
+  pf_.languages = {backend::languageTag(o.lang)};
   pf_.text = &measure_;
   pf_.audio = &audio_;
   pf_.accel = &accel_;
@@ -123,6 +129,8 @@ HeadlessApp::HeadlessApp(const Options& o)
   pf_.log = &log_;
   pf_.location = &location_;
   net_.install(pf_, o.relayEntry);
+  VideoShow::storeURL = o.storeURL;
+  pf_.openURL = [this](const std::string& url) { opened_.push_back(url); };
   platform::install(pf_);
 
   canvas_ = std::make_unique<cairo::CairoCanvas>(o.width, o.height, measure_);
@@ -142,6 +150,7 @@ HeadlessApp::~HeadlessApp() {
   Database::reset();
   Ameter::reset();
   Input::reset();
+  VideoShow::storeURL.clear();
   platform::reset();
 }
 
@@ -312,6 +321,7 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
     double grams = num(in, line), lx = num(in, line), ly = num(in, line);
     noMore(in, line);
+    if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
     main::produceMass(c, lx, ly, grams);
@@ -327,22 +337,42 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     std::string tool;
     if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
     noMore(in, line);
-    if (tool == "burner" && main::MainBurner) main::MainBurner->Open();
-    else if (tool == "cooler" && main::MainCooler) main::MainCooler->Open();
-    else if (tool == "lid" && main::MainCap) main::MainCap->Open();
-    else if (tool == "filter" && main::MainFilter) main::MainFilter->Open();
-    else if (tool == "separator" && main::MainSeparator) main::MainSeparator->Open();
-    else if (tool == "blender" && main::MainBlender) main::MainBlender->Open();
-    else if (tool == "burner" || tool == "cooler" || tool == "lid" || tool == "filter" ||
-             tool == "separator" || tool == "blender")
-      throw std::runtime_error("not available yet: tools");
-    else throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
+    // The settings page's button of that tool, as a press on it would.
+    static const std::map<std::string, std::string> buttons = {
+        {"burner", "btnBurner"}, {"cooler", "btnCondensor"}, {"lid", "btnLid"},
+        {"filter", "btnFilter"}, {"separator", "btnSeparator"}, {"blender", "btnBlender"}};
+    auto it = buttons.find(tool);
+    if (it == buttons.end()) throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
+    if (!main::MainSetting) throw std::runtime_error("no settings page in: " + line);
+    main::MainSetting->press(it->second);
+  } else if (cmd == "help") {
+    std::string page;
+    if (!(in >> page)) throw std::runtime_error("missing page in: " + line);
+    noMore(in, line);
+    if (!main::MainSetting || !main::MainVideo) throw std::runtime_error("no help pages in: " + line);
+    if (!main::MainVideo->pages.count(page))
+      throw std::runtime_error("unknown help page '" + page + "' in: " + line);
+    // As the user would: open the settings page, then press the page's button (for
+    // a tool that a press brings out, its help mark).
+    if (!main::MainSetting->isOpen) main::MainSetting->Open(true);
+    main::MainSetting->press("help" + page);
+  } else if (cmd == "locate") {
+    noMore(in, line);
+    if (!main::MainVideo || !main::MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
+    if (!main::MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
+  } else if (cmd == "receive") {
+    // The rest of the line after one space, as the relay would deliver it.
+    const size_t at = line.find(cmd) + cmd.size();
+    if (at >= line.size()) throw std::runtime_error("missing text in: " + line);
+    WSocket::received(line.substr(at + 1));
   } else {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }
 }
 
 void HeadlessApp::run(std::istream& script, std::ostream& out) {
+  // The table loads fall due at once: a script's first line already finds the chemicals.
+  Timers::advanceTo(Timers::now());
   std::string line;
   long n = 0;
   while (std::getline(script, line)) {
@@ -358,12 +388,12 @@ void HeadlessApp::run(std::istream& script, std::ostream& out) {
 
 std::string usage() {
   return "usage: mixora-headless [--size WxH] [--lang CODE] [--seed N] [--storage FILE]\n"
-         "                       [--relay-entry URL] [--script FILE]\n"
+         "                       [--relay-entry URL] [--store-url URL] [--script FILE]\n"
          "Reads commands one a line from the script or standard input:\n"
          "  frames N | wait MS | press X Y | move X Y | release X Y | tap X Y\n"
          "  drag X1 Y1 X2 Y2 N | accel AX AY AZ | tilt DEG | shake N | location LAT LON\n"
          "  pour CNAME ML [TEMP] | lump CNAME GRAMS X Y | gas CNAME | open TOOL\n"
-         "  state | sounds | shot FILE | profile\n";
+         "  help PAGE | locate | receive TEXT | state | sounds | shot FILE | profile\n";
 }
 
 }  // namespace mixora::headless

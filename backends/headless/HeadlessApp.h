@@ -32,6 +32,7 @@ struct Options {
   unsigned long long seed = 1;
   std::string storage;  // empty: the user's data folder
   std::string relayEntry;
+  std::string storeURL;  // the companion app's store page; empty hides its button
   bool render = true;  // draw every frame (shots and profiles need it)
 };
 
@@ -118,6 +119,9 @@ class HeadlessApp {
   RecordingAudio& audio() { return audio_; }
   Accel& accel() { return accel_; }
   platform::Platform& platform() { return pf_; }
+  // Outside addresses the app asked the device to open.
+  const std::vector<std::string>& openedURLs() const { return opened_; }
+  int frameRate() const { return rate_.get(); }
   void render();
 
  private:
@@ -127,6 +131,7 @@ class HeadlessApp {
   Accel accel_;
   backend::TimersClock clock_;
   backend::SetRate rate_;
+  std::vector<std::string> opened_;
   Haptics haptics_;
   Location location_;
   // The network exists only with a relay entry address.

@@ -7,6 +7,16 @@
 
 #include "headless/HeadlessApp.h"
 
+// The font libraries keep caches for the life of the process; the leak checker of the
+// sanitizer build leaves those alone (the tests name the same ones).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n"
+         "leak:libpango\n"
+         "leak:libglib\n"
+         "leak:libgobject\n"
+         "leak:libharfbuzz\n";
+}
+
 using mixora::headless::HeadlessApp;
 using mixora::headless::Options;
 using mixora::headless::usage;
@@ -45,6 +55,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--storage") {
       o.storage = value("--storage");
+    } else if (a == "--store-url") {
+      o.storeURL = value("--store-url");
     } else if (a == "--relay-entry") {
       o.relayEntry = value("--relay-entry");
     } else if (a == "--script") {

@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     sources: [],
     gains: [],
+    pans: [],
     motion: null,
     stores: {},
     colorCss: function (c, a) {
@@ -174,7 +175,15 @@ mergeInto(LibraryManager.library, {
       src.buffer = MX.sounds[sound];
       g.gain.value = volume;
       src.connect(g);
-      g.connect(a.destination);
+      if (a.createStereoPanner) {
+        var p = a.createStereoPanner();
+        g.connect(p);
+        p.connect(MX.out || a.destination);
+        MX.pans[ch] = p;
+      } else {
+        g.connect(MX.out || a.destination);
+        MX.pans[ch] = null;
+      }
       src.onended = function () { if (MX.sources[ch] === src) MX.sources[ch] = null; };
       src.start();
       MX.sources[ch] = src;
@@ -397,6 +406,16 @@ mergeInto(LibraryManager.library, {
       // Ambient: mixes with other audio and follows the silent switch where the browser can.
       if (navigator.audioSession) navigator.audioSession.type = 'ambient';
       MX.audio = new AC({ latencyHint: 'interactive' });
+      // Everything goes through a fast compressor acting as a limiter, so busy
+      // scenes never clip the phone's speaker.
+      var lim = MX.audio.createDynamicsCompressor();
+      lim.threshold.value = -6;
+      lim.knee.value = 4;
+      lim.ratio.value = 20;
+      lim.attack.value = 0.002;
+      lim.release.value = 0.08;
+      lim.connect(MX.audio.destination);
+      MX.out = lim;
     } catch (e) {
       return 0;
     }
@@ -431,7 +450,23 @@ mergeInto(LibraryManager.library, {
 
   mx_audio_volume__deps: ['$MX'],
   mx_audio_volume: function (ch, volume) {
-    if (MX.gains[ch]) MX.gains[ch].gain.value = volume;
+    // Eased, so that a change each frame does not zipper.
+    if (MX.gains[ch]) MX.gains[ch].gain.setTargetAtTime(volume, MX.audio.currentTime, 0.012);
+  },
+
+  mx_audio_pan__deps: ['$MX'],
+  mx_audio_pan: function (ch, pan) {
+    if (MX.pans[ch]) MX.pans[ch].pan.value = pan;
+  },
+
+  mx_audio_fade__deps: ['$MX'],
+  mx_audio_fade: function (ch, ms) {
+    var src = MX.sources[ch], g = MX.gains[ch];
+    if (!src || !g) return;
+    var t = MX.audio.currentTime;
+    g.gain.setTargetAtTime(0, t, ms / 3000);
+    try { src.stop(t + ms / 1000); } catch (e) {}
+    MX.sources[ch] = null;
   },
 
   mx_audio_stop__deps: ['$MX'],

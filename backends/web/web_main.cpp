@@ -44,6 +44,7 @@
 #include "engine/Tween.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "ui/VideoShow.h"
 #include "web/WebCanvas.h"
 
 extern "C" {
@@ -52,6 +53,8 @@ int mx_audio_add(const int16_t* samples, int count, int rate);
 void mx_audio_start(int ch, int sound, double volume);
 void mx_audio_volume(int ch, double volume);
 void mx_audio_stop(int ch);
+void mx_audio_pan(int ch, double pan);
+void mx_audio_fade(int ch, double ms);
 void mx_motion_init();
 int mx_motion_read(double* out);
 char* mx_storage_read(const char* store, const char* key);
@@ -141,6 +144,14 @@ class WebAudio : public platform::AudioOut {
     if (ch < 0 || ch >= kChannels) return;
     ch_[ch].busy = false;
     mx_audio_stop(ch);
+  }
+  void setPan(int ch, double pan) override {
+    if (ch >= 0 && ch < kChannels) mx_audio_pan(ch, std::clamp(pan, -1.0, 1.0));
+  }
+  void fadeOut(int ch, double ms) override {
+    if (ch < 0 || ch >= kChannels) return;
+    ch_[ch].busy = false;
+    mx_audio_fade(ch, ms);
   }
 
  private:
@@ -745,6 +756,9 @@ int main() {
   pf.frameRate = &app->rate;
   pf.log = &app->log;
   pf.openURL = [](const std::string& url) { mx_open_url(url.c_str()); };
+  char* store = page_text("storeUrl");
+  VideoShow::storeURL = store;
+  std::free(store);
   platform::install(pf);
 
   WSocket::entryURL = app->entry;

@@ -1,10 +1,11 @@
-// vivuro-relay [--settings FILE] [--port N]
+// vivuro-relay [--settings FILE] [--port N] [--redis URL]
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "RedisRegistry.h"
 #include "Server.h"
 
 int main(int argc, char** argv) {
@@ -21,15 +22,20 @@ int main(int argc, char** argv) {
         settings.load(ss.str());
       } else if (a == "--port" && i + 1 < argc) {
         settings.load(std::string("port = ") + argv[++i]);
+      } else if (a == "--redis" && i + 1 < argc) {
+        settings.redis = argv[++i];
       } else {
-        std::cerr << "usage: vivuro-relay [--settings FILE] [--port N]\n";
+        std::cerr << "usage: vivuro-relay [--settings FILE] [--port N] [--redis URL]\n";
         return 2;
       }
     }
-    boost::asio::io_context io;
-    Server server(io, settings, std::make_unique<MemoryRegistry>(settings.radiusKm));
+    boost::asio::io_context io{1};  // one thread runs everything
+    std::unique_ptr<Registry> registry;
+    if (settings.redis.empty()) registry = std::make_unique<MemoryRegistry>(settings.radiusKm);
+    else registry = std::make_unique<RedisRegistry>(io, settings);
+    Server server(io, settings, std::move(registry));
     unsigned short port = server.start();
-    std::clog << "vivuro-relay: listening on " << settings.listen << ":" << port << '\n';
+    std::clog << "vivuro-relay: listening on " << settings.listen << ":" << port << std::endl;
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) {
       server.stop();

@@ -69,29 +69,36 @@ class Client {
     return !ec;
   }
   // The next text message, or none when nothing came in time or the connection ended.
+  // A read that times out stays pending for the next call: cancelling it would break the
+  // WebSocket stream.
   std::optional<std::string> read(std::chrono::milliseconds wait = 2000ms) {
-    std::optional<std::string> got;
-    bool done = false;
-    beast::flat_buffer buf;
-    ws_.async_read(buf, [&](beast::error_code ec, std::size_t) {
-      done = true;
-      if (!ec) got = beast::buffers_to_string(buf.data());
-      else if (ec != net::error::operation_aborted) closed = true;
-    });
-    io_.restart();
-    io_.run_for(wait);
-    if (!done) {
-      beast::get_lowest_layer(ws_).cancel();
-      io_.restart();
-      io_.run();
+    if (closed) return std::nullopt;
+    if (!reading_) {
+      reading_ = true;
+      done_ = false;
+      ws_.async_read(buf_, [this](beast::error_code ec, std::size_t) {
+        done_ = true;
+        if (!ec) got_ = beast::buffers_to_string(buf_.data());
+        else closed = true;
+        buf_.consume(buf_.size());
+      });
     }
-    return got;
+    io_.restart();
+    auto until = std::chrono::steady_clock::now() + wait;
+    while (!done_ && std::chrono::steady_clock::now() < until)
+      io_.run_one_until(until);
+    if (!done_) return std::nullopt;
+    reading_ = false;
+    return std::exchange(got_, std::nullopt);
   }
   bool closed = false;
 
  private:
   net::io_context io_;
   websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buf_;
+  bool reading_ = false, done_ = false;
+  std::optional<std::string> got_;
 };
 
 struct Reply {

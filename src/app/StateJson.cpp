@@ -15,7 +15,11 @@
 #include "tools/Cooler.h"
 #include "tools/Heater.h"
 #include "ui/InfoBox.h"
+#include "ui/AirTool.h"
 #include "ui/Library.h"
+#include "ui/Setting.h"
+#include "ui/VideoShow.h"
+#include "platform/Platform.h"
 #include "ui/Selector.h"
 #include "tools/Blender.h"
 #include "tools/Cap.h"
@@ -124,6 +128,8 @@ std::string stateJson(long frame) {
     j.endObject();
   }
   if (main::HelpIconIn) j.field("HelpIconIn", main::HelpIconIn->visible);
+  if (main::HelpIconIn)
+    if (auto badge = main::HelpIconIn->childByName("iconNew")) j.field("iconNew", badge->visible);
   if (main::InfoIconIn) j.field("InfoIconIn", main::InfoIconIn->visible);
   if (main::VivUroIcon) j.field("VivUroIcon", main::VivUroIcon->currentFrame());
   if (main::movWelcome) {
@@ -134,6 +140,19 @@ std::string stateJson(long frame) {
   j.field("isOpen", VivUro::isOpen).field("isPaired", VivUro::isPaired);
   j.field("isMute", VivUro::isMute).field("isConnected", VivUro::isConnected());
   j.endObject();
+  if (main::MainSetting) j.key("setting").beginObject().field("isOpen", main::MainSetting->isOpen).endObject();
+  if (main::MainVideo) {
+    j.key("video").beginObject().field("isOpen", main::MainVideo->isOpen);
+    j.field("page", main::MainVideo->page).endObject();
+  }
+  if (main::MainArrow) {
+    double turn = 0;
+    if (auto a = main::MainArrow->childByName("arrow")) turn = a->rotation;
+    j.key("arrow").beginObject().field("visible", main::MainArrow->visible);
+    j.field("showingArrow", AirTool::showingArrow).field("x", main::MainArrow->x).field("y", main::MainArrow->y);
+    j.field("rotation", turn).endObject();
+  }
+  if (auto* rate = platform::current().frameRate) j.field("frameRate", rate->get());
   j.endObject();
   return j.str();
 }

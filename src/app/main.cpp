@@ -11,6 +11,7 @@
 #include "app/Saver.h"
 #include "app/Window.h"
 #include "art/Art.h"
+#include "art/help/HelpArt.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -28,7 +29,10 @@
 #include "matter/Reacter.h"
 #include "matter/Material.h"
 #include "matter/Solid.h"
+#include "ui/AirTool.h"
 #include "ui/InfoBox.h"
+#include "ui/Setting.h"
+#include "ui/VideoShow.h"
 #include "ui/NameDisplay.h"
 #include "ui/Selector.h"
 #include "platform/Audio.h"
@@ -88,6 +92,9 @@ std::shared_ptr<Cap> main::MainCap;
 std::shared_ptr<Filter> main::MainFilter;
 std::shared_ptr<Separator> main::MainSeparator;
 std::shared_ptr<MeterBox> main::MainMeter;
+std::shared_ptr<Setting> main::MainSetting;
+std::shared_ptr<VideoShow> main::MainVideo;
+std::shared_ptr<Clip> main::MainArrow;
 std::shared_ptr<Blender> main::MainBlender;
 std::shared_ptr<Effect> main::gasEffect;
 std::shared_ptr<Library> main::ReagentLibrary;
@@ -172,6 +179,10 @@ void main::startUp() {
   Viber::init();
   step("Viber");
 
+  // 4. The settings page and the help pages, their texts in the app's language.
+  makeHelpScreens();
+  step("movTxt");
+
   // 5. The logo, beneath every layer, once per start.
   logo = art::makeLogo();
   logo->setWidth(Window::getWidth(30));
@@ -188,7 +199,20 @@ void main::startUp() {
   logo->gotoAndPlay(1);
   step("logo");
 
-  // 6. The welcome clip ignores the pointer.
+  // 6. The locator arrow, hidden and deaf to the pointer; the welcome clip ignores the pointer.
+  MainArrow = art::makeArrowIn();
+  MainArrow->visible = false;
+  MainArrow->mouseEnabled = MainArrow->mouseChildren = false;
+  MainArrow->setWidth(Window::getWidth(10));
+  MainArrow->scaleY = MainArrow->scaleX;
+  AirTool::arrow = MainArrow;
+  AirTool::closePages = [] {
+    if (MainVideo) MainVideo->DisShow();
+    if (MainSetting) MainSetting->Open(false);
+  };
+  MeterBox::arrowPointsAt = [](const std::string& id) { return AirTool::showingArrow == id; };
+  MeterBox::hideArrow = [] { AirTool::hideArrow(); };
+  step("arrow");
   movWelcome = art::makeWelcome();
   movWelcome->mouseEnabled = movWelcome->mouseChildren = false;
   step("welcome-clip");
@@ -247,10 +271,17 @@ void main::startUp() {
   layers[L_LibraryMenuIcon]->addChild(LibraryMenuIcon);
   layers[L_TempMassPlace]->addChild(TempMassPlace);
   layers[L_ReagentSelector]->addChild(ReagentSelector);
+  layers[L_MainArrow]->addChild(MainArrow);
+  layers[L_MainSetting]->addChild(MainSetting);
+  layers[L_MainVideo]->addChild(MainVideo);
   stage.addChild(shared_from_this());
   step("layers");
   Input::init(&stage);
   step("Input");
+
+  // 9. The help pages laid out and hidden; the settings page hidden and set up.
+  layoutHelpScreens();
+  step("help-screens");
 
   // 10. Icons and tools.
   placeIcons();
@@ -268,6 +299,7 @@ void main::startUp() {
   MainNameDisplay->x = Window::getWidth(50);
   MainNameDisplay->y = Window::getHeight(50);
   MainNameDisplay->init();
+  MainNameDisplay->clearOf = [] { return infoBoxBottom(); };
   layers[L_MainNameDisplay]->addChild(MainNameDisplay);
   VivUro::Open(true);
   step("icons");
@@ -319,6 +351,7 @@ void main::shutdown() {
   VivUro::reset();
   Geometer::reset();
   Ameter::liquidVolume = nullptr;
+  SlideInContainer::yieldsTo = nullptr;
   if (logo) logo->removeFromParent();
   if (movWelcome) movWelcome->removeFromParent();
   removeFromParent();
@@ -353,6 +386,14 @@ void main::shutdown() {
   if (MainBlender) MainBlender->teardown();
   if (MainMeter) MainMeter->detach();
   MainMeter = nullptr;
+  if (MainSetting) MainSetting->shell = {};
+  if (MainVideo) MainVideo->shell = {};
+  MainSetting = nullptr;
+  MainVideo = nullptr;
+  MainArrow = nullptr;
+  AirTool::reset();
+  MeterBox::arrowPointsAt = nullptr;
+  MeterBox::hideArrow = nullptr;
   MainCap = nullptr;
   MainFilter = nullptr;
   MainSeparator = nullptr;
@@ -383,13 +424,22 @@ void main::placeIcons() {
   placeSquare(*HelpIconIn, Window::getHeight(10), Window::getWidth(12), Window::getHeight(9));
   HelpIconIn->gotoAndStop(1);
   HelpIconIn->alpha = 0.8;
-  if (auto badge = HelpIconIn->childByName("iconNew")) badge->visible = true;
+  // The badge stays until the settings page has been opened once, in this run or before.
+  if (auto badge = HelpIconIn->childByName("iconNew")) badge->visible = !Saver::LoadHelp();
   placeSquare(*InfoIconIn, Window::getHeight(10), Window::getWidth(88), Window::getHeight(94));
   InfoIconIn->gotoAndStop(1);
   InfoIconIn->alpha = 0.8;
   placeSquare(*VivUroIcon, Window::getHeight(10), Window::getWidth(50), Window::getHeight(9));
   VivUroIcon->mouseEnabled = VivUroIcon->mouseChildren = false;
   VivUroIcon->gotoAndStop(1);
+  // The settings page's close mark stands where the help icon is.
+  if (MainSetting) {
+    const double s = Window::getHeight(10);
+    MainSetting->btnClose->setWidth(s);
+    MainSetting->btnClose->setHeight(s);
+    MainSetting->btnClose->x = -Window::getWidth(38);
+    MainSetting->btnClose->y = -Window::getHeight(41);
+  }
 
   ButtonMaker::MakeButton(LibraryMenuIcon);
   ButtonMaker::MakeButton(HelpIconIn);
@@ -397,7 +447,66 @@ void main::placeIcons() {
   LibraryMenuIcon->mouseChildren = HelpIconIn->mouseChildren = InfoIconIn->mouseChildren = false;
   LibraryMenuIcon->on(PointerType::Click, [this](PointerEvent&) { tapLibraryIcon(); });
   InfoIconIn->on(PointerType::Click, [this](PointerEvent&) { tapInfoIcon(); });
+  HelpIconIn->on(PointerType::Click, [](PointerEvent&) {
+    if (MainSetting) MainSetting->Open(true);
+  });
   VivUroIcon->on(PointerType::Click, [](PointerEvent&) { tapVivuroIcon(); });
+}
+
+void main::makeHelpScreens() {
+  MainSetting = engine::make<Setting>();
+  MainVideo = engine::make<VideoShow>();
+  // Every localized text of both screens shows the app's language.
+  std::function<void(Node&)> turn = [&turn](Node& n) {
+    if (n.name == "movTxt")
+      if (auto* c = dynamic_cast<Clip*>(&n)) c->gotoAndStop(Loc::LG);
+    for (auto& k : n.children()) turn(*k);
+  };
+  turn(*MainSetting);
+  turn(*MainVideo);
+}
+
+void main::layoutHelpScreens() {
+  MainVideo->layout();
+  MainVideo->visible = false;
+  MainVideo->shell.setRunning = [](bool r) { Running = r; };
+  MainVideo->shell.setFrameRate = [](int fps) {
+    if (auto* rate = platform::current().frameRate) rate->set(fps);
+  };
+  MainVideo->shell.showArrow = [](const std::string& id) { AirTool::showArrow(id); };
+  MainVideo->shell.openURL = [](const std::string& url) {
+    if (platform::current().openURL) platform::current().openURL(url);
+  };
+  MainSetting->visible = false;
+  MainSetting->init();
+  MainSetting->shell.closeLibrary = [] {
+    if (ReagentLibrary && ReagentLibrary->isOpen) ReagentLibrary->Open(false, true);
+  };
+  MainSetting->shell.openTool = [](const std::string& page) { openTool(page); };
+  MainSetting->shell.showVideo = [](const std::string& page) { ShowVideo(page); };
+  MainSetting->shell.hideBadge = [] {
+    auto badge = HelpIconIn ? HelpIconIn->childByName("iconNew") : nullptr;
+    if (badge && badge->visible) Saver::SaveHelp();
+    if (badge) badge->visible = false;
+  };
+}
+
+double main::infoBoxBottom() {
+  if (!MainInfoBox || !MainInfoBox->visible || MainInfoBox->alpha <= 0 || MainInfoBox->lines().empty()) return 0;
+  return MainInfoBox->stageBounds().bottom();
+}
+
+void main::ShowVideo(const std::string& page) {
+  if (MainVideo) MainVideo->Show(page);
+}
+
+void main::openTool(const std::string& page) {
+  if (page == "Burner" && MainBurner) MainBurner->Open();
+  else if (page == "Condensor" && MainCooler) MainCooler->Open();
+  else if (page == "Lid" && MainCap) MainCap->Open();
+  else if (page == "Filter" && MainFilter) MainFilter->Open();
+  else if (page == "Separator" && MainSeparator) MainSeparator->Open();
+  else if (page == "Blender" && MainBlender) MainBlender->Open();
 }
 
 void main::placeTools() {
@@ -449,6 +558,13 @@ void main::placeTools() {
 // separator) closes the vessel for the gases and the smoke.
 void main::placeVesselTools() {
   const double W = Window::getWidth(), H = Window::getHeight(), band = Window::getHeight(10);
+  // A lump lying under a tool's grab strip is still tapped, not the tool pulled.
+  SlideInContainer::yieldsTo = [](double x, double y) {
+    for (auto& [key, lump] : MassLib)
+      if (lump && lump->Life && lump->visible && lump->parent() && lump->que0 && lump->que0->hitTestPoint(x, y))
+        return true;
+    return false;
+  };
   MainCap = engine::make<Cap>();
   MainCap->setDiv(band, 2 * W);
   MainCap->init();
@@ -580,6 +696,7 @@ std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, do
     picture->Set(chem, Mass::sizeFor(chem, amount), 0);
     const double n = std::floor(engine::Random::next() * 4 + 0.5) + 2;
     MainLiquid->addSolution(x, y, chem, picture->imageHeight(), 1, n, true);
+    MainLiquid->addTurbidity(x, y, chem);
   }
   return nullptr;
 }
@@ -738,6 +855,8 @@ void main::updateIcons() {
   LibraryMenuIcon->gotoAndStop(libraryOpen ? 2 : 1);
   HelpIconIn->visible = !libraryOpen;
   InfoIconIn->visible = libraryOpen;
+  // Under the library's layer: while the library fades in it would show through.
+  VivUroIcon->visible = !libraryOpen;
 }
 
 void main::watchHeatGesture() {
@@ -755,7 +874,12 @@ void main::watchHeatGesture() {
     if (heatGesture.overLiquid && heatGesture.overLiquid(e.stageX, e.stageY)) return;
     Delayer::delayedStop("heat");
     if (lit_ || !heatGesture.start) return;  // once lit, further moves change nothing
-    if (heatGesture.canStart && !heatGesture.canStart()) return;
+    // Refused (a tile or a tool holds the finger): this touch is not a match stroke,
+    // even once whatever held it lets go.
+    if (heatGesture.canStart && !heatGesture.canStart()) {
+      watching_ = false;
+      return;
+    }
     lit_ = true;
     heatGesture.start();
   });
@@ -820,6 +944,8 @@ void main::update() {
     engine::Profiler::Phase p("infobox");
     MainInfoBox->update();
     frameSteps.emplace_back("infobox");
+    // A name flashing while equations come and go keeps out of their box.
+    if (MainNameDisplay && MainNameDisplay->alpha > 0) MainNameDisplay->place(infoBoxBottom());
   }
   {
     engine::Profiler::Phase p("icons");

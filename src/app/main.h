@@ -35,6 +35,8 @@ class InfoBox;
 class NameDisplay;
 class Selector;
 class MeterBox;
+class Setting;
+class VideoShow;
 
 class main : public engine::Node {
  public:
@@ -78,6 +80,15 @@ class main : public engine::Node {
   static std::shared_ptr<Separator> MainSeparator;
   static std::shared_ptr<Blender> MainBlender;
   static std::shared_ptr<MeterBox> MainMeter;  // the measuring panel at the right edge
+  // The settings page, the help screen over it and the tool locator arrow.
+  static std::shared_ptr<Setting> MainSetting;
+  static std::shared_ptr<VideoShow> MainVideo;
+  static std::shared_ptr<engine::Clip> MainArrow;
+  static void ShowVideo(const std::string& page);
+  // The lowest stage y of the reaction equations on screen, 0 while none are.
+  static double infoBoxBottom();
+  // A settings-page tool button's tool: Burner, Condensor, Lid, Filter, Separator, Blender.
+  static void openTool(const std::string& page);
   // The full-screen gas explosion, over the lumps.
   static std::shared_ptr<Effect> gasEffect;
   // The flame's heat: the liquid when the finger is over it, else the gases.
@@ -143,6 +154,8 @@ class main : public engine::Node {
   void startUp();
   void step(const char* name) { startupSteps.emplace_back(name); }
   void placeIcons();
+  void makeHelpScreens();
+  void layoutHelpScreens();
   void placeTools();
   void placeVesselTools();
   void updateIcons();

@@ -106,7 +106,10 @@ bool Node::hitSelf(double lx, double ly) const { return graphics.hitTest(lx, ly)
 
 bool Node::hitTestPoint(double sx, double sy) const {
   if (!visible) return false;
-  Point l = globalToLocal({sx, sy});
+  // Squashed flat (a shadow scaled to height 0), the node and all below it cover nothing.
+  Matrix m = globalMatrix();
+  if (!m.invertible()) return false;
+  Point l = m.inverse().apply({sx, sy});
   if (hitSelf(l.x, l.y)) return true;
   for (auto& c : children_)
     if (c->hitTestPoint(sx, sy)) return true;

@@ -26,7 +26,7 @@ void Stage::removeHook(Stage* s, int id) {
 }
 
 Node* Stage::findTarget(Node& n, double x, double y) {
-  if (!n.visible) return nullptr;
+  if (!n.visible || !n.globalMatrix().invertible()) return nullptr;
   if (n.mouseChildren) {
     for (size_t i = n.numChildren(); i-- > 0;) {
       Node& c = *n.childAt(i);

@@ -44,6 +44,8 @@ class PartnerCheck {
   static void reject(const std::string& why);
   static int rejected() { return rejected_; }
   static void reset();
+  // Forgets recent arrivals only (a fuzzing run replays many partners on one clock).
+  static void forgetArrivals() { arrivals_.clear(); }
 
  private:
   static std::vector<std::string> logged_;

@@ -53,7 +53,7 @@ void WSocket::Connect() {
     if (mine()) opened();
   };
   h.onMessage = [mine](std::string text) {
-    if (mine() && handler_) handler_(text);
+    if (mine()) received(text);
   };
   h.onError = [mine](std::string reason) {
     if (mine()) failed(reason);
@@ -112,6 +112,10 @@ void WSocket::SendGeo2() {
 
 void WSocket::RecieveReq(std::function<void(const std::string&)> handler) {
   handler_ = std::move(handler);
+}
+
+void WSocket::received(const std::string& text) {
+  if (handler_) handler_(text);
 }
 
 void WSocket::reset() {

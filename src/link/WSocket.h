@@ -26,6 +26,8 @@ class WSocket {
   // The position report: longitude "geo" latitude, while open and both are non-zero.
   static void SendGeo2();
   static void RecieveReq(std::function<void(const std::string&)> handler);
+  // One text message from the relay: to the handler, as the connection hands it over.
+  static void received(const std::string& text);
   // Called when the connection opens (the link reports its position then).
   static std::function<void()> onOpened;
 

@@ -1,5 +1,7 @@
 #include "liquid/AverageColor.h"
 
+#include <cmath>
+
 #include "liquid/ConvertColor.h"
 #include "liquid/pHer.h"
 
@@ -13,16 +15,18 @@ double opacityOf(const LiquidMass& e) {
   return e.soluted ? e.chem->getSolAlpha() : e.chem->getAlpha(e.temp);
 }
 
-// A dissolved substance shows by how saturated it is: ten times its share of what the
-// water could hold.
-double weightOf(const LiquidMass& e, const LiquidMass* water) {
-  double p = 1;
-  if (e.soluted && water) {
-    double saturation = water->mass / 100 * e.chem->Solubility;
-    if (saturation > 0) p = e.mass / saturation * 10;
-  }
-  return e.mass * p;
+// A dissolved substance tints by its strength per gram, set by its dissolved opacity on
+// a scale of powers of ten: 0.5 weighs 10 g of water per gram, 0.7 about 160, 0.85
+// about 1,300 (permanganate, which a tenth of a gram turns deep purple). Colourless
+// water weighs its own mass, so how much is dissolved still decides how deep it looks.
+double weightOf(const LiquidMass& e, const LiquidMass*) {
+  if (!e.soluted) return e.mass;
+  return e.mass * std::pow(10.0, 6 * e.chem->getSolAlpha() - 2);
 }
+
+// Litmus is a strong dye: its colour rules the liquid at any sensible dose, and it shows
+// violet, not clear, between its red and its blue.
+constexpr double kLitmusWeight = 300, kLitmusNeutralAlpha = 0.75;
 
 struct Sum {
   double r = 0, g = 0, b = 0, w = 0;
@@ -36,6 +40,36 @@ struct Sum {
   uint32_t mean() const { return w > 0 ? ConvertColor::RGBToHex(r / w, g / w, b / w) : 0; }
 };
 
+// The two other indicators of the library turn with the pH as litmus does, but barely
+// dissolve, so each gram of them tints as strongly as a few thousand grams of water.
+struct IndicatorBand {
+  double below;  // pH under which this band holds
+  uint32_t colour;
+  double alpha;  // 0: clear in this band
+};
+struct Indicator {
+  const char* cname;
+  double weight;  // per gram
+  IndicatorBand bands[3];
+};
+constexpr Indicator kIndicators[] = {
+    // Phenolphthalein: clear in acid and neutral water, pink from pH 8.2.
+    {"C20H14O4", 5000, {{8.2, 0xFFFFFF, 0}, {100, 0xE0218A, 0.85}, {100, 0xE0218A, 0.85}}},
+    // Methyl orange: red below 3.1, orange to 4.4, yellow above.
+    {"C14H14N3NaO3S", 3000, {{3.1, 0xE0301E, 0.85}, {4.4, 0xF07820, 0.8}, {100, 0xF2C12E, 0.7}}},
+};
+const IndicatorBand* indicatorBand(const LiquidMass& e, double ph, double& weight) {
+  if (!e.soluted) return nullptr;
+  for (const Indicator& i : kIndicators) {
+    if (e.chem->CName != i.cname) continue;
+    weight = e.mass * i.weight;
+    for (const IndicatorBand& b : i.bands)
+      if (ph < b.below) return &b;
+    return &i.bands[2];
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 uint32_t AverageColor::CalcColor(const ChemList& entries) {
@@ -47,7 +81,12 @@ uint32_t AverageColor::CalcColor(const ChemList& entries) {
     if (!e.Life) continue;
     if (isLitmus(e)) {
       uint32_t c = ph < 4 ? kLitmusAcid : ph > 8 ? kLitmusBase : kLitmusNeutral;
-      sum.add(c, e.mass * 30);
+      sum.add(c, e.mass * kLitmusWeight);
+      continue;
+    }
+    double iw = 0;
+    if (const IndicatorBand* b = indicatorBand(e, ph, iw)) {
+      if (b->alpha > 0) sum.add(b->colour, iw);
       continue;
     }
     if (!(opacityOf(e) > 0)) continue;
@@ -66,10 +105,15 @@ double AverageColor::CalcAlpha(const ChemList& entries, bool blenderOpen) {
     const LiquidMass& e = *ep;
     if (!e.Life) continue;
     if (isLitmus(e)) {
-      // Litmus only shows strongly outside the neutral band.
-      if (ph < 4 || ph > 8) {
-        a += e.mass * 30;
-        w += e.mass * 30;
+      a += e.mass * kLitmusWeight * (ph < 4 || ph > 8 ? 1 : kLitmusNeutralAlpha);
+      w += e.mass * kLitmusWeight;
+      continue;
+    }
+    double iw = 0;
+    if (const IndicatorBand* b = indicatorBand(e, ph, iw)) {
+      if (b->alpha > 0) {
+        a += b->alpha * iw;
+        w += iw;
       }
       continue;
     }

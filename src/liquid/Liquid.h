@@ -34,6 +34,8 @@ class Liquid : public engine::Node {
   bool isFrozen = false;
   unsigned smokeNumber = 0;  // live smoke puffs, at most 80
   unsigned bubbleTotal = 0;  // live bubbles, at most 200
+  unsigned turbidNumber = 0; // live precipitate hazes, at most kMaxTurbid
+  static constexpr unsigned kMaxTurbid = 24;
   double solutionHeat_ = 0;  // heat of solution still to give, J
 
   // --- colour ---
@@ -125,7 +127,7 @@ class Liquid : public engine::Node {
   double startX = 0, startY = 0;
 
   // Layers inside the liquid, back to front.
-  engine::NodePtr BubblePlace, Below, base, Surface, DropPlace, SmokePlace;
+  engine::NodePtr BubblePlace, Below, Ice, base, Surface, DropPlace, SmokePlace;
   std::shared_ptr<engine::Clip> LiquidPourIn;
   // Layers of the shell the particles go into (behind the liquid, over the lumps).
   engine::NodePtr EffectPlace, EffectPlaceUp;
@@ -185,9 +187,13 @@ class Liquid : public engine::Node {
   void drawSurface();
   void drawBelowLiquid();
   void drawBase();
+  // The frozen block over the body; redrawn only when its shape changes.
+  void drawIce();
   // Appends one half of the surface ellipse (four quadratic curves) to g; returns p0.
   platform::Point halfEllipse(engine::Graphics& g, double x, double y, double w0, double h,
                               bool upper, bool moveFirst) const;
+  // The nine points of that half, turned and churned: p0, then control and end pairs.
+  std::array<platform::Point, 9> halfPoints(double x, double y, double w0, double h, bool upper) const;
 
   // --- pouring ---
   void calcAngle();
@@ -209,6 +215,8 @@ class Liquid : public engine::Node {
   void addSolution(double x, double y, const Chem* chem, double lumpWidth, double lumpAlpha,
                    double amount = 1, bool sinking = false);
   void addLeak(double x, double y, const Chem* chem);
+  // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
+  void addTurbidity(double x, double y, const Chem* chem);
   void drawVolatilize();
   // The colour and opacity a drop or a stream takes.
   uint32_t dropColor() const;
@@ -221,6 +229,7 @@ class Liquid : public engine::Node {
   void StopPourIn();
 
  private:
+  std::array<double, 5> iceKey_{};
   void boil(int count);
   void startFreeze();
   void sendPour();

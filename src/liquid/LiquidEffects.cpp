@@ -32,15 +32,32 @@ void Liquid::createSmoke(double strength, double x, double y) {
   if (!(Random::next() < strength * 0.02) || smokeNumber >= Smoke::MAX || !SmokePlace) return;
   double px = x != 0 ? x : Window::getWidth(Random::next() * 20 - 10);
   double py = y != 0 ? y : Window::getHeight(Random::next() * 10 - 10);
-  // The puff raises the shared count and gives it back when it ends.
-  Smoke::make(std::static_pointer_cast<Liquid>(shared_from_this()), *SmokePlace, px, py, strength);
+  // The puff raises the shared count and gives it back when it ends. Its look is made
+  // by hand before it starts: steam white and dense enough to see, aqua regia's fumes
+  // orange-yellow (nitrosyl chloride and chlorine).
+  if (!Smoke::takePlace(*this)) return;
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  auto p = engine::make<Smoke>();
+  p->x = px;
+  p->y = py;
+  SmokePlace->addChild(p);
+  if (isAquaRegia()) {
+    p->tintTo(0xE8A030, 0.8);
+    p->gain = 3.5;
+  } else {
+    p->tintTo(0xF4F8FF, 0.5);
+    p->gain = 3.5;
+  }
+  p->rise = 0.2;
+  p->init(strength, Smoke::giveBack(self));
 }
 
 void Liquid::createDrop(double x, double y, double size, uint32_t colour, bool silent) {
   if (isFrozen || !DropPlace) return;
   if (!silent) {
     static const char* const kDrips[] = {"Au_Drip1", "Au_Drip2", "Au_Drip3", "Au_Drip4"};
-    SoundBot::play(kDrips[std::min(3, static_cast<int>(Random::next() * 4))], size * 2);
+    SoundBot::play(kDrips[std::min(3, static_cast<int>(Random::next() * 4))], size * 2,
+                   SoundBot::panAt(x, Window::W));
   }
   uint32_t c = colour != 0 ? colour : color;
   double a = colorAlpha;
@@ -115,6 +132,7 @@ void Liquid::addBubble(double x, double y, double amount, bool lazy) {
     b->scaleX = b->scaleY = s / 100;
     b->rotation = Random::next() * 360;
     b->yth = -(Random::next() * 400) - Window::getHeight(50);
+    b->inLiquid_ = realVolume > 0 && getSubmerged(p.x, p.y) < 0;
     ++bubbleTotal;
     EffectPlaceUp->addChild(b);
   }
@@ -151,27 +169,66 @@ void Liquid::addSolution(double x, double y, const Chem* chem, double lumpWidth,
   }
 }
 
+void Liquid::addTurbidity(double x, double y, const Chem* chem) {
+  if (!EffectPlace || !chem || !(realVolume > 0)) return;
+  const double W = Window::W, H = Window::H;
+  const int n = 2 + (Random::next() < 0.5);
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  for (int i = 0; i < n && turbidNumber < kMaxTurbid; ++i) {
+    double px = std::clamp(x + (Random::next() - 0.5) * W * 0.8, 0.0, W);
+    // Under the surface line at that x, never above it.
+    double surface = H - liquidY - std::tan(angle) * (px - liquidX);
+    double room = H - surface;
+    if (room < 10) continue;
+    double size = std::min(W * (0.55 + Random::next() * 0.45), room * 1.6);
+    double height = size * (0.55 + Random::next() * 0.25);
+    double top = surface + height * 0.35, bottom = std::max(top, H - height * 0.3);
+    double py = std::clamp(y, top, bottom);
+    auto t = std::make_shared<Turbidity>(self, liquidart::mix(0xFFFFFF, chem->Color1, 0.85));
+    platform::Point local = EffectPlace->globalToLocal({px, py});
+    t->x = local.x;
+    t->y = local.y;
+    t->scaleX = size / 100;
+    t->scaleY = height / 100;
+    t->rotation = angle * kDeg;
+    t->alpha = 0;
+    t->peak = 0.22 + Random::next() * 0.18;
+    t->life = 45 * (4 + Random::next() * 3);
+    t->sink = H * (0.0002 + Random::next() * 0.0003);
+    ++turbidNumber;
+    EffectPlace->addChild(t);
+  }
+}
+
 void Liquid::addLeak(double x, double y, const Chem* chem) {
-  if (!EffectPlace || !chem) return;
+  auto place = EffectPlaceUp ? EffectPlaceUp : EffectPlace;
+  if (!place || !chem) return;
   uint32_t tint = 0;
   double k = 0, opacity = 1;
   if (chem->CName == "Litmus") {
     double ph = pH();
     if (ph < 4) tint = 0xFF0000, k = 0.9;
     else if (ph > 8) tint = 0x0000FF, k = 0.8;
-    else opacity = chem->Alpha4 * 0.5;
+    else tint = chem->Color4, k = 0.9, opacity = chem->Alpha4 * 0.5;
   } else if (chem->Solubility > 0) {
     tint = chem->Color4, k = 0.8, opacity = chem->Alpha4 * 0.5;
   } else {
     tint = chem->Color2, k = 0.8, opacity = chem->Alpha2 * 0.5;
   }
-  auto leak = std::make_shared<Leak>(liquidart::mix(0xFFFFFF, tint, k));
-  platform::Point local = EffectPlace->globalToLocal({x, y});
+  // A clear liquid still shows as a glassy stream; a coloured one in its colour.
+  uint32_t colour = liquidart::mix(0xFFFFFF, tint, k);
+  if (opacity < 0.2) colour = liquidart::mix(0xE4F0FF, colour, 0.5);
+  opacity = std::clamp(opacity * 1.6, 0.5, 1.0);
+  auto leak = std::make_shared<Leak>(colour);
+  // The stream ends on the surface, however deep the portion was when it was met.
+  double surface = Window::H - liquidY - std::tan(angle) * (x - liquidX);
+  if (realVolume > 0 && y > surface) y = surface;
+  platform::Point local = place->globalToLocal({x, y});
   leak->x = local.x;
   leak->y = local.y;
   leak->scaleX = leak->scaleY = Window::getHeight(20) / 100;
   leak->alpha = opacity;
-  EffectPlace->addChild(leak);
+  place->addChild(leak);
 }
 
 void Liquid::drawVolatilize() {

@@ -55,6 +55,19 @@ void cloud(engine::Graphics& g, uint32_t c) {
   }
 }
 
+void haze(engine::Graphics& g, uint32_t c) {
+  // A broad, even murk with a few denser swirls: suspended grains, not smoke.
+  g.beginGradientFill(engine::radialGradient(0, 0, 50, {{0, c, 0.75}, {0.6, c, 0.5}, {1, c, 0}}));
+  g.drawCircle(0, 0, 50);
+  g.endFill();
+  static const double swirls[][3] = {{-20, -8, 22}, {18, 6, 20}, {2, 18, 16}, {-8, -22, 14}};
+  for (auto& l : swirls) {
+    g.beginGradientFill(engine::radialGradient(l[0], l[1], l[2], {{0, c, 0.45}, {1, c, 0}}));
+    g.drawCircle(l[0], l[1], l[2]);
+    g.endFill();
+  }
+}
+
 void splash(engine::Graphics& g, int frame, uint32_t c) {
   g.clear();
   double t = (frame - 1) / 11.0;
@@ -94,28 +107,60 @@ void splash(engine::Graphics& g, int frame, uint32_t c) {
 
 void leak(engine::Graphics& g, int frame, uint32_t c) {
   g.clear();
-  // Nominal 100 high above the anchor, 24 wide.
+  // Nominal 100 high above the anchor (the surface), 12 wide at the top: a falling
+  // stream, round-edged and clear at its rims, a little narrower as it speeds up.
   double top = -100, bottom = 0;
-  if (frame <= 8) bottom = -100 + 100 * frame / 8.0;
-  if (frame >= 37) top = -100 + 100 * (frame - 36) / 9.0;
-  if (bottom - top < 1) return;
-  double wob = std::sin(frame * 0.9) * 1.2;
-  auto band = [&](double half, double alpha) {
-    g.beginFill(c, alpha);
-    g.moveTo(-half * 1.3, top);
-    g.curveTo(-half + wob, (top + bottom) / 2, -half * 0.8, bottom);
-    g.lineTo(half * 0.8, bottom);
-    g.curveTo(half + wob, (top + bottom) / 2, half * 1.3, top);
-    g.closePath();
+  if (frame <= 6) bottom = -100 + 100 * frame / 6.0;
+  if (frame >= 34) top = -100 + 100 * (frame - 33) / 12.0;
+  const double wob = std::sin(frame * 0.9) * 0.8;
+  if (bottom - top >= 1) {
+    auto body = [&](double y0, double y1, double a) {
+      const double half = 6;
+      auto w = [&](double y) { return half * (1 - 0.3 * (y + 100) / 100); };
+      g.beginGradientFill(engine::linearGradient(-half, 0, half, 0,
+                                                 {{0, c, 0}, {0.25, c, a * 0.8}, {0.5, c, a}, {0.75, c, a * 0.8}, {1, c, 0}}));
+      g.moveTo(-w(y0), y0);
+      g.curveTo(-(w(y0) + w(y1)) / 2 + wob, (y0 + y1) / 2, -w(y1), y1);
+      g.lineTo(w(y1), y1);
+      g.curveTo((w(y0) + w(y1)) / 2 + wob, (y0 + y1) / 2, w(y0), y0);
+      g.closePath();
+      g.endFill();
+    };
+    // The upper end thins out instead of stopping at an edge.
+    const double fade = std::min(18.0, (bottom - top) / 2);
+    for (int i = 0; i < 8; ++i) body(top + fade * i / 8, top + fade * (i + 1) / 8, 0.8 * (i + 1) / 9);
+    body(top + fade, bottom, 0.8);
+    // The glint down the stream, where it bends the light.
+    g.beginFill(0xFFFFFF, 0.28);
+    g.drawRoundRect(-2.4 + wob * 0.5, top + fade, 1.2, std::max(bottom - top - fade - 4, 0.0), 0.6);
     g.endFill();
-  };
-  band(5, 0.45);
-  band(2.4, 0.85);
-  if (bottom >= -1 && frame < 44) {
-    double k = 0.6 + 0.4 * std::fabs(std::sin(frame * 1.7));
-    g.beginGradientFill(engine::radialGradient(0, 0, 12, {{0, c, 0.7 * k}, {1, c, 0}}));
-    g.drawEllipse(0, 0, 12, 4);
+    // Drops breaking off the falling column.
+    for (int i = 0; i < 3; ++i) {
+      double t = std::fmod(frame * 0.11 + i * 0.37, 1.0);
+      double y = top + (bottom - top) * (0.4 + 0.6 * t), x = (i - 1) * 6.5 + wob;
+      g.beginFill(c, 0.7);
+      g.drawEllipse(x, y, 1.3, 1.9);
+      g.endFill();
+    }
+  }
+  // Where it meets the liquid: a crown thrown up and a ring running out.
+  if (frame >= 6 && frame <= 44) {
+    double t = std::fmod((frame - 6) / 8.0, 1.0);
+    double k = frame >= 34 ? 1 - (frame - 34) / 11.0 : 1;
+    g.beginGradientFill(engine::radialGradient(0, 0, 16, {{0, c, 0.55 * k}, {0.6, c, 0.3 * k}, {1, c, 0}}));
+    g.drawEllipse(0, 0, 16 + 6 * t, 4 + 1.5 * t);
     g.endFill();
+    g.lineStyle(0.7, 0xFFFFFF, 0.22 * (1 - t) * k);
+    g.drawEllipse(0, 0, 10 + 22 * t, 2.5 + 5 * t);
+    g.noLine();
+    static const double kCrown[][2] = {{-9, 0.8}, {-4, 1.1}, {3, 1.0}, {8, 0.9}};
+    for (auto& d : kCrown) {
+      double x = d[0] * (1 + t), y = -(18 * d[1] * t - 22 * t * t);
+      if (y > 0) continue;
+      g.beginFill(c, 0.8 * k);
+      g.drawEllipse(x, y, 1.6, 2.1);
+      g.endFill();
+    }
   }
 }
 
@@ -185,7 +230,8 @@ void Bubble::enterFrame() {
   double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
   if (y <= yth) {
-    y = yth - 4;
+    // Held just under the surface line, never above it, until it pops.
+    y = std::max(yth - 4, 50 * std::fabs(scaleY));
     x += drift * TW;
     if (Random::next() < 0.03) pop();
   } else {
@@ -214,6 +260,23 @@ void AirBubble::enterFrame() {
     end();
     return;
   }
+  // A bubble rising through the liquid bursts at its surface; one born in the air
+  // fades out within a short climb.
+  if (auto l = liquid_.lock()) {
+    engine::Point p = localToGlobal({0, 0});
+    const double under = -l->getSubmerged(p.x, p.y);
+    if (inLiquid_ && under <= 50 * std::fabs(scaleY)) {
+      end();
+      return;
+    }
+    if (!inLiquid_) {
+      alpha -= 0.012;
+      if (alpha <= 0) {
+        end();
+        return;
+      }
+    }
+  }
   const double TW = Macro::TW;
   scaleX += 0.001;
   scaleY += 0.001;
@@ -238,6 +301,37 @@ void SolutionEffect::enterFrame() {
   scaleY += std::fabs(ysp) / f2 * TW;
   // A sinking cloud narrows: once it has no width left it is gone, whatever its opacity.
   if (alpha <= 0 || scaleX <= 0 || scaleY <= 0) removeFromParent();
+}
+
+Turbidity::Turbidity(std::weak_ptr<Liquid> liquid, uint32_t color)
+    : engine::Node("Turbidity"), liquid_(std::move(liquid)) {
+  mouseEnabled = mouseChildren = false;
+  cacheAsImage = true;
+  liquidart::haze(graphics, color);
+}
+
+void Turbidity::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (auto l = liquid_.lock())
+    if (l->turbidNumber > 0) --l->turbidNumber;
+  removeFromParent();
+}
+
+void Turbidity::enterFrame() {
+  if (ended_) return;
+  const double TW = Macro::TW;
+  age += 1;
+  if (age >= life) {
+    end();
+    return;
+  }
+  // Spreads within half a second, stays a while, then thins as it settles.
+  const double in = 20, hold = life * 0.35;
+  alpha = age < in ? peak * age / in : age < hold ? peak : peak * (life - age) / (life - hold);
+  y += sink * TW;
+  scaleX *= 1 + 0.0015 * TW;
+  scaleY *= 1 + 0.0008 * TW;
 }
 
 Leak::Leak(uint32_t color) : engine::Clip(kFrames) {

@@ -44,6 +44,7 @@ class AirBubble : public engine::Node, public LiquidParticle {
   AirBubble(std::weak_ptr<Liquid> liquid, uint32_t color);
   double sp = 0;   // speed
   double yth = 0;  // end height (px, screen y)
+  bool inLiquid_ = false;  // born under the surface: it bursts there
   void enterFrame() override;
 
  private:
@@ -58,6 +59,23 @@ class SolutionEffect : public engine::Node, public LiquidParticle {
   double ysp = 0, xsp = 0;
   bool isDown = false;
   void enterFrame() override;
+};
+
+// A fresh precipitate's haze: it spreads through the liquid in the substance's colour,
+// then sinks and thins out as the grains settle. Counted in the liquid's turbidNumber.
+class Turbidity : public engine::Node, public LiquidParticle {
+ public:
+  Turbidity(std::weak_ptr<Liquid> liquid, uint32_t color);
+  double peak = 0.4;   // opacity once spread
+  double life = 200;   // frames
+  double sink = 0.5;   // px per frame
+  double age = 0;
+  void enterFrame() override;
+
+ private:
+  void end();
+  std::weak_ptr<Liquid> liquid_;
+  bool ended_ = false;
 };
 
 // 45 frames of a reagent's stream meeting the liquid; stops on the last and goes.
@@ -85,6 +103,7 @@ namespace liquidart {
 // Nominal pictures (100 px across) the particles scale.
 void bubble(engine::Graphics& g, uint32_t color);
 void cloud(engine::Graphics& g, uint32_t color);
+void haze(engine::Graphics& g, uint32_t color);
 void splash(engine::Graphics& g, int frame, uint32_t color);
 void leak(engine::Graphics& g, int frame, uint32_t color);
 void stream(engine::Graphics& g, int frame, double length, double width, uint32_t color,

@@ -4,36 +4,38 @@
 
 namespace mixora {
 
-// Each dissolved entry counts as the kind its first non-zero constant names (weak base,
-// weak acid, strong base, strong acid). One kind alone gives the classic terms:
-// −ln(n·H), 14 + ln(n·OH), −ln(√(n·Ka)), 14 + ln(√(n·Kb)). In a mixture the strong acid
-// and base neutralise each other first and what is left decides, so adding acid always
-// lowers the pH and equal amounts are neutral.
+// From concentrations (mol/L of the whole liquid) and base-10 logarithms, as the
+// constants in the table are real Ka and Kb values. Strong acids and bases give their
+// ions outright and cancel each other first; weak ones give √(K·c); then the net acid
+// (or base) sits on water's own 10⁻¹⁴, so equal amounts read 7 and the curve is smooth.
 double pHer::getPh(const ChemList& entries) {
+  double volume = 0;  // mL
+  for (auto& e : entries)
+    if (e->Life) volume += e->getVolume();
+  if (!(volume > 0)) return 7;
+  const double litres = volume / 1000;
   double acid = 0, base = 0, weakAcid = 0, weakBase = 0;
   bool any = false;
   for (auto& e : entries) {
     if (!e->Life || !e->soluted) continue;
     const Chem& c = *e->chem;
     if (!(c.Mm > 0)) continue;  // no amount of substance without a molar mass
-    double n = e->mass / c.Mm;
-    if (c.PKOH != 0) weakBase += n * c.PKOH;
-    else if (c.PKH != 0) weakAcid += n * c.PKH;
-    else if (c.PMOH != 0) base += n * c.PMOH;
-    else if (c.PMH != 0) acid += n * c.PMH;
+    const double conc = e->mass / c.Mm / litres;
+    if (c.PKOH != 0) weakBase += conc * c.PKOH;
+    else if (c.PKH != 0) weakAcid += conc * c.PKH;
+    else if (c.PMOH != 0) base += conc * c.PMOH;
+    else if (c.PMH != 0) acid += conc * c.PMH;
     else continue;
     any = true;
   }
   if (!any) return 7;
-  // What is left after neutralising, relative to the larger side: below this it is gone.
-  const double eps = 1e-9 * std::fmax(acid, base);
-  double net = acid - base;
-  if (net > eps) return -std::log(net);
-  if (net < -eps) return 14 + std::log(-net);
-  if (weakAcid > 0 && weakBase > 0) return 7 + 0.5 * std::log(weakBase / weakAcid);
-  if (weakAcid > 0) return -std::log(std::sqrt(weakAcid));
-  if (weakBase > 0) return 14 + std::log(std::sqrt(weakBase));
-  return 7;
+  const double net = acid - base;
+  const double h = (net > 0 ? net : 0) + std::sqrt(weakAcid);
+  const double oh = (net < 0 ? -net : 0) + std::sqrt(weakBase);
+  // [H+] − [OH−] = h − oh with [H+][OH−] = 10⁻¹⁴, solved on the side that is larger
+  // so that neither root loses its digits.
+  const double d = std::fabs(h - oh) / 2, big = d + std::sqrt(d * d + 1e-14);
+  return h >= oh ? -std::log10(big) : 14 + std::log10(big);
 }
 
 }  // namespace mixora

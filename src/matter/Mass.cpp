@@ -17,6 +17,7 @@
 #include "matter/Effect.h"
 #include "matter/Material.h"
 #include "matter/Reacter.h"
+#include "matter/Skater.h"
 #include "matter/Solid.h"
 #include "matter/Soluter.h"
 #include "sound/SoundBot.h"
@@ -207,6 +208,18 @@ void Mass::Prep() {
   // The fresh precipitate's own fade replaces the ordinary fade-in.
   Tween::stopAllOf(&alpha);
   alpha = 0;
+  // A precipitated compound is a floc of fine grains in its own colour, not a crystal;
+  // it clouds the liquid before it settles.
+  if (que0->ImageColor->currentFrame() <= Material::kCompoundFrames) {
+    que0->ImageColor->gotoAndStop(Material::kPrecipitate);
+    // A loose floc looks larger than the grains' packed volume the body stands for.
+    que0->changeSize(que0->imageHeight() * 1.35);
+    que1->Copy(*que0);
+    tintPictures();
+    que0->tint(chem, 0.85);
+    que1->tint(chem, 0.85);
+  }
+  if (auto& l = main::MainLiquid) l->addTurbidity(x, y, chem);
   auto settling = std::make_shared<bool>(true);
   std::weak_ptr<Mass> weak = self;
   Tween::to(self, &alpha, 0, 1, std::min(getMass() * 10, 5.0), Ease::QuadOut, {}, [weak, settling](double) {
@@ -317,7 +330,8 @@ void Mass::updateMask() {
   auto m = qMask->childByName("Mask");
   m->scaleY = h;
   m->scaleX = h / k;
-  que0->alpha = std::min(1 - l->getBelowAlpha(), 0.5);
+  // Seen through the liquid: dimmer the more opaque it is, yet never lost in clear water.
+  que0->alpha = std::clamp(1 - 0.8 * l->getBelowAlpha(), 0.3, 0.85);
   qMask->y = std::min(l->getSubmerged(x, y - l->depth * deep), que0->imageHeight() / 2);
   qMask->x = 0;
   qMask->rotation = l->angle * kDeg;  // clockwise on screen, as the surface
@@ -344,7 +358,8 @@ void Mass::leaveTop() {
   if (std::fabs(Ameter::angle) > M_PI / 2) {
     VivUro::Transfer(reagentName, Reagent::number(uw), Reagent::number(temp));
   }
-  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04);
+  SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04,
+                SoundBot::panAt(x, Window::W));
   Destroy();
 }
 
@@ -394,11 +409,13 @@ void Mass::stayInLiquid() {
     }
   }
   if (body) body->SetEnabled(!l.isFrozen);
+  Skater::step(*this, l);
 }
 
 void Mass::outsideLiquid() {
   if (Ameter::shaking2 > 5 && engine::Random::next() < 0.1) {
-    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3);
+    SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3,
+                  SoundBot::panAt(x, Window::W));
     if (getMass() * 0.4 / 2 > Macro::MIN_MASS) {
       Split(2, 0.8);
       return;

@@ -74,7 +74,9 @@ void Material::tint(const Chem* c, double k) {
   const Chem* own = chem ? chem : c;
   if (!own) return;
   if (c && c->Type == "Liquid") k = 0.95;
-  platform::Tint t{own->getColor(25), std::clamp(k, 0.0, 1.0)};
+  // A solution reagent shows the colour of the solution in its bottle.
+  const bool solution = own->State == 4 && own->Solubility > 0 && own->Alpha4 > 0 && isLiquidLook();
+  platform::Tint t{solution ? own->Color4 : own->getColor(25), std::clamp(k, 0.0, 1.0)};
   if (isLiquidLook()) {
     if (auto b = body()) {
       b->tint = t;

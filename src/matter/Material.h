@@ -14,7 +14,7 @@ class Material : public engine::Clip {
   // Frames of the look clip.
   static constexpr int kCompoundFrames = 30;  // 1..30 solid compounds
   static constexpr int kLiquidTile = 31, kGasColoured = 32, kMetal = 34, kNonMetal = 35,
-                       kGasColourless = 36, kLiquid = 37, kFrames = 37;
+                       kGasColourless = 36, kLiquid = 37, kPrecipitate = 38, kFrames = 38;
 
   Material();
 

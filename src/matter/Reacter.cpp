@@ -219,6 +219,13 @@ void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) 
   }
 }
 
+// Heat of one check: the table's heat of reaction is kJ per mole of the equation as
+// written; a check gives it for the extent a check makes on average (its chance times a
+// step's extent), so the heat over a reaction is the real one at any shaking or device.
+double Reacter::checkHeat(const Reaction& r, double chance, double extent) {
+  return r.Rek * 1000 * std::min(chance, 1.0) * extent;
+}
+
 double Reacter::heldOf(const Reaction& r, size_t product) {
   auto it = held_.find({&r, product});
   return it == held_.end() ? 0 : it->second;
@@ -233,12 +240,22 @@ void Reacter::DetectMassReaction(Mass& a, Mass& b) {
   if (!r || !ConPasser::TestMassMass(*r, a, b)) return;
   show(*r);
   const double sp = r->reactionSpeed * shaking() * blending();
-  if (!(rnd() < sp)) return;
   const bool aFirst = a.chem->CName.compare(b.chem->CName) <= 0;
   Mass& first = aFirst ? a : b;
   Mass& second = aFirst ? b : a;
   const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp),
                                        {first.getMass(), second.getMass()}, {lumpLeast(), lumpLeast()});
+  // Two lumps warm (or chill) each other, or the liquid they lie in.
+  if (r->Rek != 0) {
+    const double heat = checkHeat(*r, sp, e);
+    if (inLiquid(a) && main::MainLiquid) {
+      main::MainLiquid->addThermal(heat);
+    } else {
+      a.addThermal(heat / 2);
+      b.addThermal(heat / 2);
+    }
+  }
+  if (!(rnd() < sp)) return;
   if (!(e > 0)) return;
   place(*r, e, Meet::MassMass, &a);
   const double lossA = ReactionStep::reactantGrams(*r, aFirst ? 0 : 1) * e;
@@ -278,9 +295,11 @@ void Reacter::DetectMassLiquidReaction(Mass& a) {
     if (!c || !c->chem) continue;
     const Reaction* r = Database::GetMassReaction(a.chem->CName + "_" + c->chem->CName);
     if (!r || !ConPasser::TestMassLiquid(*r, a, *c)) continue;
-    if (r->Rek != 0) liq->addThermal(r->Rek * r->reactionSpeed / 10);
     show(*r);
     const double sp = r->reactionSpeed / 10 * shaking() * dev() * blending();
+    const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), c->mass},
+                                         {lumpLeast(), Macro::MIN_LIQUID_MASS});
+    if (r->Rek != 0) liq->addThermal(checkHeat(*r, 2 * sp, e));
     DoEffect(&a, *r);
     DoLiquidEffect(*r);
     for (const Chem* p : r->Product)
@@ -289,8 +308,6 @@ void Reacter::DetectMassLiquidReaction(Mass& a) {
         break;
       }
     if (rnd() < 2 * sp) {
-      const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), c->mass},
-                                           {lumpLeast(), Macro::MIN_LIQUID_MASS});
       if (!(e > 0)) continue;
       place(*r, e, Meet::MassLiquid, &a);
       DoEffect(shrink(a, ReactionStep::reactantGrams(*r, 0) * e).get(), *r);
@@ -308,13 +325,13 @@ void Reacter::DetectMassGasReaction(Mass& a) {
     if (!g || !g->chem) continue;
     const Reaction* r = Database::GetMassReaction(a.chem->CName + "_" + g->chem->CName);
     if (!r || !ConPasser::TestMassGas(*r, a, *g)) continue;
-    if (r->Rek != 0) a.addThermal(r->Rek * r->reactionSpeed / 5);
     show(*r);
     const double sp = r->reactionSpeed / 15 * shaking() * dev() * blending();
+    const double avail = g->isAir() ? ReactionStep::kUnlimited : g->getMass();
+    const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), avail},
+                                         {lumpLeast(), Macro::MIN_GAS_MASS});
+    if (r->Rek != 0) a.addThermal(checkHeat(*r, sp, e));
     if (rnd() < sp) {
-      const double avail = g->isAir() ? ReactionStep::kUnlimited : g->getMass();
-      const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), avail},
-                                           {lumpLeast(), Macro::MIN_GAS_MASS});
       if (!(e > 0)) continue;
       place(*r, e, Meet::MassGas, &a);
       // Air never runs out; any other gas gives what it made.
@@ -344,13 +361,13 @@ void Reacter::DetectLiquidLiquidReaction() {
       const LiquidMassPtr x = aFirst ? a : b;
       const LiquidMassPtr y = aFirst ? b : a;
       if (!ConPasser::TestLiquidLiquid(*r, *x, *y)) continue;
-      if (r->Rek != 0) liq->addThermal(r->Rek);
       show(*r);
       const double sp = r->reactionSpeed / 2 * shaking() * dev() * blending();
+      const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {x->mass, y->mass},
+                                           {Macro::MIN_LIQUID_MASS, Macro::MIN_LIQUID_MASS});
+      if (r->Rek != 0) liq->addThermal(checkHeat(*r, sp, e));
       DoLiquidEffect(*r);
       if (rnd() < sp) {
-        const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {x->mass, y->mass},
-                                             {Macro::MIN_LIQUID_MASS, Macro::MIN_LIQUID_MASS});
         if (!(e > 0)) continue;
         place(*r, e, Meet::LiquidLiquid, nullptr);
         x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
@@ -374,17 +391,18 @@ void Reacter::DetectGasGasReaction() {
       if (!b->Life) continue;
       const Reaction* r = Database::GetMassReaction(Database::GetMassKey(a->chem, b->chem));
       if (!r || !ConPasser::formIs(*r, 0, 3) || !ConPasser::formIs(*r, 1, 3)) continue;
-      if (r->Rek != 0 && main::MainLiquid) main::MainLiquid->addThermal(r->Rek);
       show(*r);
       const double sp = r->reactionSpeed / 2 * shaking() * blending();
+      // The flame takes all of the gas that limits; the other keeps what is left over.
+      const bool aFirst = a->chem->CName.compare(b->chem->CName) <= 0;
+      const std::shared_ptr<GasMass> x = aFirst ? a : b, y = aFirst ? b : a;
+      auto avail = [](const GasMass& g) { return g.isAir() ? ReactionStep::kUnlimited : g.getMass(); };
+      const double e = ReactionStep::limit(*r, ReactionStep::kUnlimited, {avail(*x), avail(*y)},
+                                           {Macro::MIN_GAS_MASS, Macro::MIN_GAS_MASS});
+      if (e == ReactionStep::kUnlimited) continue;
+      if (r->Rek != 0 && main::MainLiquid) main::MainLiquid->addThermal(checkHeat(*r, sp, e));
       if (rnd() < sp) {
-        // The flame takes all of the gas that limits; the other keeps what is left over.
-        const bool aFirst = a->chem->CName.compare(b->chem->CName) <= 0;
-        const std::shared_ptr<GasMass> x = aFirst ? a : b, y = aFirst ? b : a;
-        auto avail = [](const GasMass& g) { return g.isAir() ? ReactionStep::kUnlimited : g.getMass(); };
-        const double e = ReactionStep::limit(*r, ReactionStep::kUnlimited, {avail(*x), avail(*y)},
-                                             {Macro::MIN_GAS_MASS, Macro::MIN_GAS_MASS});
-        if (!(e > 0) || e == ReactionStep::kUnlimited) continue;
+        if (!(e > 0)) continue;
         place(*r, e, Meet::GasGas, nullptr);
         x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
         y->addMass(-ReactionStep::reactantGrams(*r, 1) * e);

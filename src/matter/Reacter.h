@@ -57,6 +57,8 @@ class Reacter {
   // Product made by a reaction but not yet enough to show (a new gas, entry or lump
   // needs its least amount): it gathers here, step by step, until it does.
   static double heldOf(const Reaction& r, size_t product);
+  // Heat (J) one check gives: chance × a step's extent × the heat of reaction in kJ/mol.
+  static double checkHeat(const Reaction& r, double chance, double extent);
 
  private:
   enum class Meet { MassMass, Single, MassLiquid, MassGas, LiquidLiquid, GasGas };

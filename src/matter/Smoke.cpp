@@ -50,7 +50,7 @@ void Smoke::init(double n, std::function<void()> release) {
   alpha = 0.01;
   auto self = std::static_pointer_cast<Smoke>(shared_from_this());
   std::weak_ptr<Smoke> w = self;
-  Tween::to(self, &alpha, 0.01, 0.4 * sp, 8 * sp + 0.5 * Random::next(), engine::Ease::QuadIn,
+  Tween::to(self, &alpha, 0.01, 0.4 * sp * gain, 8 * sp + 0.5 * Random::next(), engine::Ease::QuadIn,
             [w] {
               if (auto s = w.lock()) s->fadeOut();
             });
@@ -59,7 +59,7 @@ void Smoke::init(double n, std::function<void()> release) {
 
 void Smoke::fadeOut() {
   if (ended_) return;
-  Tween::to(shared_from_this(), &alpha, 0.4 * sp, 0, 18 * sp + 0.5 * Random::next(),
+  Tween::to(shared_from_this(), &alpha, 0.4 * sp * gain, 0, 18 * sp + 0.5 * Random::next(),
             engine::Ease::QuadOut);
 }
 
@@ -76,7 +76,7 @@ void Smoke::step() {
     return;
   }
   scaleY += sp / 5 * Macro::TW;
-  double v = sp * 150 * Macro::TW;
+  double v = sp * 150 * Macro::TW * rise;
   bool held = lidClosed && lidClosed() && localToGlobal({0, 0}).y < 0;
   if (!held) y -= v * std::cos(Ameter::angle);
   x += v * std::sin(Ameter::angle);

@@ -16,6 +16,7 @@ namespace mixora {
 
 namespace {
 constexpr float kWall = 1;  // wall thickness, world units, just outside the screen
+constexpr double kFloorLift = 2;  // % of H: the floor band of the upright vessel and a little more
 
 b2Body* staticBox(b2World& w, float cx, float cy, float hx, float hy) {
   b2BodyDef d;
@@ -27,6 +28,8 @@ b2Body* staticBox(b2World& w, float cx, float cy, float hx, float hy) {
   return b;
 }
 }  // namespace
+
+double Solid::floorY() { return Window::H - Window::getHeight(kFloorLift); }
 
 // ---- handle ----
 
@@ -88,7 +91,7 @@ void M_ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
   Mass* a = Solid::massOf(contact->GetFixtureA());
   if (!a || s <= 15000 || a->speed < 30) return;
   double v = std::min(s / 400000, 0.1);
-  SoundBot::play(engine::Random::next() < 0.5 ? A_hitmetal : A_hitnonmetal, v);
+  SoundBot::play(engine::Random::next() < 0.5 ? A_hitmetal : A_hitnonmetal, v, SoundBot::panAt(a->x, Window::W));
 }
 
 // ---- world ----
@@ -106,7 +109,9 @@ Solid::Solid() {
   const float w = static_cast<float>(toWorld(Window::W)), h = static_cast<float>(toWorld(Window::H));
   b2BodyDef g;
   ground_ = m_world->CreateBody(&g);
-  staticBox(*m_world, w / 2, h + kWall / 2, w / 2 + kWall, kWall / 2);   // floor
+  // The floor lies just above the drawn floor band, so lumps resting on it stay in view.
+  const float floor = static_cast<float>(toWorld(floorY()));
+  staticBox(*m_world, w / 2, floor + kWall / 2, w / 2 + kWall, kWall / 2);   // floor
   staticBox(*m_world, -kWall / 2, h / 2, kWall / 2, h);                   // left
   staticBox(*m_world, w + kWall / 2, h / 2, kWall / 2, h);                // right
   // The top spans the screen from its body at x = 0; its lower edge is where MoveUp puts it.

@@ -37,6 +37,8 @@ class Solid {
   static constexpr double GRAVITY = 40;      // world units per second², device upright
   static double toWorld(double px) { return px / SCALE; }
   static double toPixels(double u) { return u * SCALE; }
+  // Screen y of the floor lumps rest on: a little above the bottom edge.
+  static double floorY();
 
   Solid();
   ~Solid();

@@ -86,8 +86,14 @@ void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
   if (!c || !(excess > 0) || !std::isfinite(excess)) return;
   switch (State::GetState(c)) {
     case 1:
+    {
+      // It comes out of the solution somewhere in the liquid, clouds it and settles.
+      const double floor = Window::getHeight(95);
+      const double top = std::min(Window::H - l.liquidY, floor), h = floor - top;
       // produceMass's body weighs 0.49 of the amount asked for.
-      main::produceMass(c, engine::Random::next() * Window::getWidth(), Window::getHeight(95), excess / 0.49);
+      main::produceMass(c, engine::Random::next() * Window::getWidth(),
+                        top + h * (0.3 + 0.7 * engine::Random::next()), excess / 0.49, 0, true);
+    }
       break;
     case 2:
       l.addVolume(excess, c);

@@ -1,4 +1,5 @@
 // Sound output: sounds are registered once as PCM, then played on channels.
+// Volume changes should be eased over a few ms by the output, not stepped.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,6 +26,13 @@ class AudioOut {
   virtual double position(int channel) const = 0;
   virtual double length(const std::string& name) const = 0;
   virtual void stop(int channel) = 0;
+  // Stereo position from -1 (left) to 1 (right); outputs without stereo ignore it.
+  virtual void setPan(int channel, double pan) { (void)channel, (void)pan; }
+  // Stops the channel over `ms`, so that the cut does not click.
+  virtual void fadeOut(int channel, double ms) {
+    (void)ms;
+    stop(channel);
+  }
 };
 
 }  // namespace mixora::platform

@@ -31,6 +31,11 @@ struct Matrix {
   }
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   double det() const { return a * d - b * c; }
+  // A transform that squashes the plane to a line or a point has no inverse.
+  bool invertible() const {
+    double k = det();
+    return std::isfinite(k) && std::fabs(k) > 1e-12;
+  }
   Matrix inverse() const {
     double k = det();
     if (k == 0) return {0, 0, 0, 0, 0, 0};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "sound/Loudness.h"
 #include "sound/Recipes.h"
 
 namespace mixora {
@@ -12,67 +13,71 @@ namespace {
 using synth::Buffer;
 namespace r = recipes;
 
+using Kind = SoundBank::Kind;
+
 struct Asset {
   const char* name;
   std::function<Buffer()> make;
-  double peak;  // level the sound is scaled to, of full scale
+  Kind kind;
+  double playVolume;  // the volume the lab usually plays it at
+  int variants;       // extra copies at other pitches, for sounds heard many times
   bool loop;
 };
 
-// Peaks are set by ear so that sounds played at the same volume sit together;
-// the interface sounds stay quieter than the lab's own noises.
+// Levels are set by loudness, not by peak: each sound is scaled so that, played at
+// its usual volume through a phone's speaker, it lands on its kind's target.
 const std::vector<Asset>& assets() {
   static const std::vector<Asset> a = {
-      {"Au_Vivuro_paired", r::vivuroPaired, 0.55, false},
-      {"Au_Vivuro_unpaired", r::vivuroUnpaired, 0.5, false},
-      {"Au_AntiG", r::antiG, 0.6, false},
-      {"Au_Begin", r::begin, 0.55, false},
-      {"Au_Blender", r::blender, 0.6, true},
-      {"Au_Boil", r::boil, 0.7, true},
-      {"Au_Burn_small", r::burnSmall, 0.7, true},
-      {"Au_Cap", r::cap, 0.7, false},
-      {"Au_CapOff", r::capOff, 0.6, false},
-      {"Au_CapOn", r::capOn, 0.65, false},
-      {"Au_Discovery", r::discovery, 0.55, false},
-      {"Au_Drip1", [] { return r::drip(0); }, 0.7, false},
-      {"Au_Drip2", [] { return r::drip(1); }, 0.7, false},
-      {"Au_Drip3", [] { return r::drip(2); }, 0.7, false},
-      {"Au_Drip4", [] { return r::drip(3); }, 0.7, false},
-      {"Au_Explosion_gas", r::explosionGas, 0.89, false},
-      {"Au_Explosion_large", [] { return r::explosion(2); }, 0.89, false},
-      {"Au_Explosion_medium", [] { return r::explosion(1); }, 0.89, false},
-      {"Au_Explosion_small", [] { return r::explosion(0); }, 0.85, false},
-      {"Au_Fall_metal", r::fallMetal, 0.8, false},
-      {"Au_Fall_nonmetal", r::fallNonmetal, 0.8, false},
-      {"Au_Freeze", r::freeze, 0.7, false},
-      {"Au_Help_finish", r::helpFinish, 0.55, false},
-      {"Au_Hit_metal", r::hitMetal, 0.8, false},
-      {"Au_Hit_nonmetal", r::hitNonmetal, 0.8, false},
-      {"Au_Info", r::info, 0.5, false},
-      {"Au_Light", r::light, 0.75, false},
-      {"Au_Pickup_gas", r::pickupGas, 0.6, false},
-      {"Au_Pickup_liquid", r::pickupLiquid, 0.6, false},
-      {"Au_Pickup_nonmetal", r::pickupNonmetal, 0.6, false},
-      {"Au_Pour", r::pour, 0.7, true},
-      {"Au_PourIn", r::pourIn, 0.7, true},
-      {"Au_Pour_fast", [] { return r::pourFast(1); }, 0.75, false},
-      {"Au_Pour_fast_large", [] { return r::pourFast(2); }, 0.8, false},
-      {"Au_Pour_fast_small", [] { return r::pourFast(0); }, 0.7, false},
-      {"Au_Putdown_liquid", r::putdownLiquid, 0.7, false},
-      {"Au_Reagent_close", r::reagentClose, 0.5, false},
-      {"Au_Reagent_close_auto", r::reagentCloseAuto, 0.5, false},
-      {"Au_Reagent_open", r::reagentOpen, 0.5, false},
-      {"Au_Shake1", [] { return r::shake(0); }, 0.75, false},
-      {"Au_Shake2", [] { return r::shake(1); }, 0.75, false},
-      {"Au_Shake3", [] { return r::shake(2); }, 0.75, false},
-      {"Au_Steam_impact", r::steamImpact, 0.7, false},
-      {"Au_Swapname", r::swapname, 0.4, false},
-      {"Au_Swipe", r::swipe, 0.5, false},
-      {"Au_Touch_drip", r::touchDrip, 0.55, false},
-      {"Au_Uncap", r::uncap, 0.7, false},
-      {"Au_Waterlap1", [] { return r::waterlap(0); }, 0.7, false},
-      {"Au_Waterlap2", [] { return r::waterlap(1); }, 0.7, false},
-      {"Au_Waterlap3", [] { return r::waterlap(2); }, 0.7, false},
+      {"Au_Vivuro_paired", r::vivuroPaired, Kind::Chime, 0.5, 0, false},
+      {"Au_Vivuro_unpaired", r::vivuroUnpaired, Kind::Chime, 0.5, 0, false},
+      {"Au_AntiG", r::antiG, Kind::Event, 1, 0, false},
+      {"Au_Begin", r::begin, Kind::Chime, 1, 0, false},
+      {"Au_Blender", r::blender, Kind::Bed, 0.1, 0, true},
+      {"Au_Boil", r::boil, Kind::Bed, 0.07, 0, true},
+      {"Au_Burn_small", r::burnSmall, Kind::Bed, 0.35, 0, true},
+      {"Au_Cap", r::cap, Kind::Event, 0.06, 0, false},
+      {"Au_CapOff", r::capOff, Kind::Event, 0.8, 0, false},
+      {"Au_CapOn", r::capOn, Kind::Event, 0.8, 0, false},
+      {"Au_Discovery", r::discovery, Kind::Chime, 1, 0, false},
+      {"Au_Drip1", [] { return r::drip(0); }, Kind::Event, 0.5, 3, false},
+      {"Au_Drip2", [] { return r::drip(1); }, Kind::Event, 0.5, 3, false},
+      {"Au_Drip3", [] { return r::drip(2); }, Kind::Event, 0.5, 3, false},
+      {"Au_Drip4", [] { return r::drip(3); }, Kind::Event, 0.5, 3, false},
+      {"Au_Explosion_gas", r::explosionGas, Kind::Big, 1, 0, false},
+      {"Au_Explosion_large", [] { return r::explosion(2); }, Kind::Big, 1, 0, false},
+      {"Au_Explosion_medium", [] { return r::explosion(1); }, Kind::Big, 1, 0, false},
+      {"Au_Explosion_small", [] { return r::explosion(0); }, Kind::Big, 1, 0, false},
+      {"Au_Fall_metal", r::fallMetal, Kind::Event, 0.04, 3, false},
+      {"Au_Fall_nonmetal", r::fallNonmetal, Kind::Event, 0.04, 3, false},
+      {"Au_Freeze", r::freeze, Kind::Event, 0.1, 0, false},
+      {"Au_Help_finish", r::helpFinish, Kind::Chime, 1, 0, false},
+      {"Au_Hit_metal", r::hitMetal, Kind::Event, 0.1, 3, false},
+      {"Au_Hit_nonmetal", r::hitNonmetal, Kind::Event, 0.1, 3, false},
+      {"Au_Info", r::info, Kind::Chime, 1, 0, false},
+      {"Au_Light", r::light, Kind::Event, 1, 0, false},
+      {"Au_Pickup_gas", r::pickupGas, Kind::Tick, 0.2, 0, false},
+      {"Au_Pickup_liquid", r::pickupLiquid, Kind::Tick, 0.2, 0, false},
+      {"Au_Pickup_nonmetal", r::pickupNonmetal, Kind::Tick, 0.2, 2, false},
+      {"Au_Pour", r::pour, Kind::Bed, 0.4, 0, true},
+      {"Au_PourIn", r::pourIn, Kind::Bed, 0.5, 0, true},
+      {"Au_Pour_fast", [] { return r::pourFast(1); }, Kind::Event, 0.6, 0, false},
+      {"Au_Pour_fast_large", [] { return r::pourFast(2); }, Kind::Event, 0.8, 0, false},
+      {"Au_Pour_fast_small", [] { return r::pourFast(0); }, Kind::Event, 0.8, 0, false},
+      {"Au_Putdown_liquid", r::putdownLiquid, Kind::Event, 0.5, 2, false},
+      {"Au_Reagent_close", r::reagentClose, Kind::Tick, 1, 0, false},
+      {"Au_Reagent_close_auto", r::reagentCloseAuto, Kind::Tick, 1, 2, false},
+      {"Au_Reagent_open", r::reagentOpen, Kind::Tick, 1, 0, false},
+      {"Au_Shake1", [] { return r::shake(0); }, Kind::Event, 1, 2, false},
+      {"Au_Shake2", [] { return r::shake(1); }, Kind::Event, 1, 2, false},
+      {"Au_Shake3", [] { return r::shake(2); }, Kind::Event, 1, 2, false},
+      {"Au_Steam_impact", r::steamImpact, Kind::Event, 0.05, 0, false},
+      {"Au_Swapname", r::swapname, Kind::Tick, 1, 3, false},
+      {"Au_Swipe", r::swipe, Kind::Event, 0.6, 0, false},
+      {"Au_Touch_drip", r::touchDrip, Kind::Tick, 1, 2, false},
+      {"Au_Uncap", r::uncap, Kind::Event, 0.06, 0, false},
+      {"Au_Waterlap1", [] { return r::waterlap(0); }, Kind::Event, 0.8, 3, false},
+      {"Au_Waterlap2", [] { return r::waterlap(1); }, Kind::Event, 0.8, 3, false},
+      {"Au_Waterlap3", [] { return r::waterlap(2); }, Kind::Event, 0.8, 3, false},
   };
   return a;
 }
@@ -97,16 +102,73 @@ void loopEnds(Buffer& b) {
   }
 }
 
-platform::Pcm finish(Buffer b, double level, bool loop) {
+// Soft saturation towards `ceiling`: raises the loudness of a sound that its play
+// volume would otherwise leave too quiet, without passing the peak ceiling.
+void saturate(Buffer& b, double drive, double ceiling) {
+  double norm = std::tanh(drive);
+  for (float& v : b) v = static_cast<float>(ceiling * std::tanh(drive * v) / norm);
+}
+
+// How a sound is brought to its kind's loudness, from its peak-normalised samples:
+// a plain gain, or (drive > 1) soft saturation up to the ceiling.
+SoundBank::Level measureLevel(const Buffer& b, const Asset& a) {
+  double want = SoundBank::target(a.kind);
+  double heard = loudness::measure(b, SoundBank::kRate, a.playVolume, true).lufs;
+  double gain = std::pow(10.0, (want - heard) / 20);
+  const double ceiling = SoundBank::kCeiling;
+  if (gain <= ceiling) return {gain, 1};
+  // Too quiet even at the ceiling: find the drive that meets the target, within
+  // the limit that keeps the sound clean enough.
+  double lo = 1, hi = SoundBank::kMaxDrive;
+  for (int i = 0; i < 12; ++i) {
+    double mid = std::sqrt(lo * hi);
+    Buffer t = b;
+    saturate(t, mid, ceiling);
+    double l = loudness::measure(t, SoundBank::kRate, a.playVolume, true).lufs;
+    (l < want ? lo : hi) = mid;
+  }
+  return {ceiling, hi};
+}
+
+void normalise(Buffer& b) {
+  double p = synth::peak(b);
+  if (p > 0) {
+    for (float& v : b) v = static_cast<float>(v / p);
+  }
+}
+
+void applyLevel(Buffer& b, const SoundBank::Level& l) {
+  if (l.drive > 1) {
+    saturate(b, l.drive, SoundBank::kCeiling);
+  } else {
+    for (float& v : b) v = static_cast<float>(v * l.gain);
+  }
+}
+
+Buffer level(Buffer b, const Asset& a) {
+  normalise(b);
+  // Measuring takes far longer than making the sound, so the levels are measured
+  // once by the sound tool and kept in a table; a sound missing there is measured.
+  const SoundBank::Level* known = SoundBank::storedLevel(a.name);
+  applyLevel(b, known ? *known : measureLevel(b, a));
+  return b;
+}
+
+Buffer shaped(const Asset& a) {
+  Buffer b = a.make();
   synth::dcBlock(b);
-  if (loop) {
+  // Levelled first: saturation would bend the end ramps that follow.
+  b = level(std::move(b), a);
+  if (a.loop) {
     loopEnds(b);
   } else {
     // The recipes decay by themselves; this only eases out the last of a tail.
-    synth::fadeEnds(b, 0.002, std::min(0.06, 0.1 * b.size() / SoundBank::kRate));
+    synth::fadeEnds(b, 0.002, std::min(0.12, 0.2 * b.size() / SoundBank::kRate));
   }
-  double p = synth::peak(b);
-  double gain = p > 0 ? level / p : 0;
+  return b;
+}
+
+platform::Pcm toPcm(const Buffer& b, double gain = 1.0) {
   platform::Pcm pcm;
   pcm.rate = SoundBank::kRate;
   pcm.samples.resize(b.size());
@@ -115,6 +177,24 @@ platform::Pcm finish(Buffer b, double level, bool loop) {
     pcm.samples[i] = static_cast<int16_t>(std::clamp(v, -32767.0, 32767.0));
   }
   return pcm;
+}
+
+// A copy played faster or slower (linear interpolation), with a small level change:
+// pitch and level vary together a little, like a real drip or knock.
+Buffer variant(const Buffer& b, int k) {
+  static const double kPitch[] = {1.0, 1.055, 0.95, 1.11, 0.9};
+  static const double kLevel[] = {1.0, 0.93, 1.0, 0.86, 0.96};
+  double r = kPitch[k % 5];
+  size_t n = static_cast<size_t>(b.size() / r);
+  Buffer out(n);
+  for (size_t i = 0; i < n; ++i) {
+    double x = i * r;
+    size_t j = static_cast<size_t>(x);
+    double f = x - j;
+    float a = j < b.size() ? b[j] : 0.0f, c = j + 1 < b.size() ? b[j + 1] : 0.0f;
+    out[i] = static_cast<float>((a + (c - a) * f) * kLevel[k % 5]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -140,18 +220,70 @@ platform::Pcm SoundBank::make(const std::string& name) {
     empty.rate = kRate;
     return empty;
   }
-  return finish(a->make(), a->peak, a->loop);
+  return toPcm(shaped(*a));
+}
+
+SoundBank::Level SoundBank::calibrate(const std::string& name) {
+  const Asset* a = find(name);
+  if (!a) return {1, 1};
+  Buffer b = a->make();
+  synth::dcBlock(b);
+  normalise(b);
+  return measureLevel(b, *a);
+}
+
+SoundBank::Kind SoundBank::kind(const std::string& name) {
+  const Asset* a = find(baseName(name));
+  return a ? a->kind : Kind::Event;
+}
+
+double SoundBank::playVolume(const std::string& name) {
+  const Asset* a = find(baseName(name));
+  return a ? a->playVolume : 1.0;
+}
+
+int SoundBank::variants(const std::string& name) {
+  const Asset* a = find(name);
+  return a ? a->variants : 0;
+}
+
+double SoundBank::target(Kind k) {
+  switch (k) {
+    case Kind::Tick: return -28;
+    case Kind::Chime: return -22;
+    case Kind::Event: return -22;
+    case Kind::Big: return -15;
+    case Kind::Bed: return -27;
+  }
+  return -27;
+}
+
+std::string SoundBank::variantName(const std::string& name, int k) {
+  return k <= 0 ? name : name + "~" + std::to_string(k);
+}
+
+std::string SoundBank::baseName(const std::string& played) {
+  size_t t = played.find('~');
+  return t == std::string::npos ? played : played.substr(0, t);
 }
 
 void SoundBank::installAll(platform::AudioOut& out) {
   // Made once per process: every later install (a restart, each test's fresh
   // app) only hands over the samples.
-  static const std::vector<platform::Pcm> made = [] {
-    std::vector<platform::Pcm> v;
-    for (const Asset& a : assets()) v.push_back(finish(a.make(), a.peak, a.loop));
+  struct Made {
+    std::string name;
+    platform::Pcm pcm;
+  };
+  static const std::vector<Made> made = [] {
+    std::vector<Made> v;
+    for (const Asset& a : assets()) {
+      Buffer b = shaped(a);
+      for (int k = 1; k <= a.variants; ++k) v.push_back({variantName(a.name, k), toPcm(variant(b, k))});
+      v.push_back({a.name, toPcm(b)});
+    }
     return v;
   }();
-  for (size_t i = 0; i < made.size(); ++i) out.add(assets()[i].name, made[i]);
+  for (const Made& m : made) out.add(m.name, m.pcm);
 }
 
 }  // namespace mixora

@@ -10,6 +10,10 @@ namespace mixora {
 
 class SoundBank {
  public:
+  // What a sound is for decides how loud it is heard: interface ticks, chimes, the
+  // lab's own events, the big events, and the continuous beds.
+  enum class Kind { Tick, Chime, Event, Big, Bed };
+
   static const std::vector<std::string>& names();
   // True for the sounds meant to be kept going with SoundBot::stream.
   static bool isLoop(const std::string& name);
@@ -19,7 +23,27 @@ class SoundBank {
   // Adds every sound to the output; the synthesis runs on the first call only.
   static void installAll(platform::AudioOut& out);
 
+  static Kind kind(const std::string& name);
+  static double playVolume(const std::string& name);
+  // Loudness (LUFS, loudest 400 ms, through a phone speaker) a kind is heard at.
+  static double target(Kind k);
+  // Extra pitch variants installed as "name~1" … "name~N" beside the sound itself.
+  static int variants(const std::string& name);
+  static std::string variantName(const std::string& name, int k);
+  static std::string baseName(const std::string& played);
+
+  // How each sound is brought to its target: a gain on its peak-normalised samples,
+  // or soft saturation with a drive above 1. `calibrate` measures it (slow);
+  // `storedLevel` reads the table soundcheck --calibrate writes (SoundLevels.cpp).
+  struct Level {
+    double gain = 1, drive = 1;
+  };
+  static Level calibrate(const std::string& name);
+  static const Level* storedLevel(const std::string& name);
+
   static constexpr int kRate = 44100;
+  static constexpr double kCeiling = 0.88;  // just under -1 dBFS
+  static constexpr double kMaxDrive = 6;
   // Streamed sounds fade in and out over this long at their ends. SoundBot starts
   // the next instance 100 ms before the end, a frame or so later than that at
   // 45 frames per second, so the overlap acts as an equal-power crossfade.

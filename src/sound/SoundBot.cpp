@@ -1,10 +1,14 @@
 #include "sound/SoundBot.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <deque>
 #include <map>
 
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "sound/SoundBank.h"
 
 namespace mixora {
 namespace {
@@ -14,10 +18,41 @@ std::map<std::string, int>& streams() {
   return s;
 }
 
+struct Voice {
+  int channel;
+  std::string name;
+};
+std::map<std::string, std::deque<Voice>>& voices() {
+  static std::map<std::string, std::deque<Voice>> v;
+  return v;
+}
+std::map<std::string, int>& lastVariant() {
+  static std::map<std::string, int> v;
+  return v;
+}
+
+// The variant choice has its own generator so that sounds take nothing from the
+// lab's random sequence (a scripted run stays the same with or without sound).
+uint32_t& seed() {
+  static uint32_t s = 0x2545f491u;
+  return s;
+}
+uint32_t nextBits() {
+  uint32_t& s = seed();
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return s;
+}
+
 // A channel handed out again has finished whatever it played before: a stream
 // recorded on it is over and must not have its volume set any more.
 void claimed(int channel, const std::string& by) {
   if (channel < 0) return;
+  for (auto& [f, q] : voices()) {
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Voice& v) { return v.channel == channel; }),
+            q.end());
+  }
   auto& s = streams();
   for (auto it = s.begin(); it != s.end();) {
     if (it->second == channel && it->first != by) {
@@ -33,11 +68,65 @@ double clampVolume(double v) {
   return std::min(v, 1.0);
 }
 
+std::string pickVariant(const std::string& sound) {
+  int n = SoundBank::variants(sound);
+  if (n <= 0) return sound;
+  int& last = lastVariant()[sound];
+  int k = static_cast<int>(nextBits() % static_cast<uint32_t>(n));  // one of the n others
+  if (k >= last) ++k;
+  last = k;
+  return SoundBank::variantName(sound, k);
+}
+
+// Keeps a family within its cap: forgets voices that have ended and fades out the
+// oldest while the family is full.
+void makeRoom(platform::AudioOut& out, const std::string& fam, int cap) {
+  auto& q = voices()[fam];
+  q.erase(std::remove_if(q.begin(), q.end(),
+                         [&](const Voice& v) { return out.position(v.channel) < 0; }),
+          q.end());
+  while (static_cast<int>(q.size()) >= cap) {
+    out.fadeOut(q.front().channel, 12);
+    q.pop_front();
+  }
+}
+
 }  // namespace
 
-void SoundBot::play(const std::string& sound, double volume) {
+std::string SoundBot::family(const std::string& sound) {
+  std::string f = SoundBank::baseName(sound);
+  while (!f.empty() && std::isdigit(static_cast<unsigned char>(f.back()))) f.pop_back();
+  for (const char* k : {"Au_Hit_", "Au_Fall_", "Au_Explosion_", "Au_Pour_fast", "Au_Pickup_"}) {
+    if (f.rfind(k, 0) == 0) return k;
+  }
+  return f;
+}
+
+int SoundBot::familyCap(const std::string& sound) {
+  std::string f = family(sound);
+  if (f == "Au_Explosion_") return 2;
+  if (f == "Au_Drip" || f == "Au_Waterlap" || f == "Au_Hit_" || f == "Au_Shake") return 4;
+  return 3;
+}
+
+double SoundBot::panAt(double x, double width) {
+  if (!(width > 0) || !std::isfinite(x)) return 0;
+  return std::clamp(2 * x / width - 1, -1.0, 1.0) * 0.7;
+}
+
+void SoundBot::play(const std::string& sound, double volume, double pan) {
   platform::AudioOut* out = platform::current().audio;
-  if (out) claimed(out->play(sound, clampVolume(volume)), std::string());
+  if (!out) return;
+  std::string fam = family(sound);
+  makeRoom(*out, fam, familyCap(sound));
+  std::string v = pickVariant(sound);
+  int ch = out->play(v, clampVolume(volume));
+  // An output given only the sounds themselves (no variants) still plays them.
+  if (ch < 0 && v != sound) ch = out->play(sound, clampVolume(volume));
+  claimed(ch, std::string());
+  if (ch < 0) return;
+  if (pan != 0 && std::isfinite(pan)) out->setPan(ch, std::clamp(pan, -1.0, 1.0));
+  voices()[fam].push_back({ch, sound});
 }
 
 void SoundBot::stream(const std::string& sound, double volume) {
@@ -71,11 +160,16 @@ void SoundBot::streamStop(const std::string& sound) {
   auto& s = streams();
   auto it = s.find(sound);
   if (it == s.end()) return;
-  if (platform::AudioOut* out = platform::current().audio) out->stop(it->second);
+  if (platform::AudioOut* out = platform::current().audio) out->fadeOut(it->second, kStopFadeMs);
   s.erase(it);
 }
 
-void SoundBot::reset() { streams().clear(); }
+void SoundBot::reset() {
+  streams().clear();
+  voices().clear();
+  lastVariant().clear();
+  seed() = 0x2545f491u;
+}
 
 int SoundBot::streamChannel(const std::string& sound) {
   auto it = streams().find(sound);

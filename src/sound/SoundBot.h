@@ -7,18 +7,28 @@ namespace mixora {
 
 class SoundBot {
  public:
-  // Volumes are clamped into [0, 1].
-  static void play(const std::string& sound, double volume);
+  // Volumes are clamped into [0, 1]; pan runs from -1 (left) to 1 (right). A sound
+  // with pitch variants plays one of them, never the same one twice in a row.
+  static void play(const std::string& sound, double volume, double pan = 0);
   static void stream(const std::string& sound, double volume);
   static void streamStop(const std::string& sound);
   // Forgets every recorded instance without stopping it (for tests and restarts).
   static void reset();
   // The recorded channel of a continuing instance, or -1.
   static int streamChannel(const std::string& sound);
+  // Pan for a sound made at screen x on a screen `width` wide: the edges are
+  // heard well to the side, never wholly in one ear.
+  static double panAt(double x, double width);
 
   // A continuing instance is started again once it is this close to its end, so
   // the new one overlaps the old one's last moments.
   static constexpr double kRestartMs = 100;
+  // Streams stop over this long.
+  static constexpr double kStopFadeMs = 40;
+  // At most this many sounds of one family (drips, laps, knocks, …) sound at once;
+  // a new one takes the place of the oldest.
+  static int familyCap(const std::string& sound);
+  static std::string family(const std::string& sound);
 };
 
 }  // namespace mixora

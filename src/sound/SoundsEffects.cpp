@@ -11,7 +11,8 @@ using synth::addTick;
 
 Buffer burnSmall() {
   Noise n(201);
-  double len = 2.0;
+  // Long enough that the crackles never settle into a beat.
+  double len = 6.0;
   Buffer b = synth::silence(len);
   // A small flame: a soft flickering roar, a breathy top and dry crackles.
   Wobble flicker(n, 7), flutter(n, 23);
@@ -76,17 +77,26 @@ Buffer explosion(int size) {
     if ((i & 15) == 0) hz = 38 + (95 - 10 * size) * std::exp(-t / (th * 0.5));
     thump[i] = static_cast<float>(o.soft(hz, 3, 0.35) * synth::ad(t, 0.003, th));
   }
+  // The thump driven hard gets harmonics a small speaker can carry.
+  for (float& v : thump) v = static_cast<float>(std::tanh(2.5 * v) / std::tanh(2.5));
   synth::mix(b, thump, 0, 0.9);
-  // ...then a rolling rumble and, for the bigger ones, falling debris.
+  // A mid-band roar, the part of a blast a phone can play...
+  Wobble growl(n, 11);
+  addNoise(b, n, 0.004, len, Band::Pass, 0.9, [burst](double t) { return 420 + 900 * std::exp(-t / (burst * 2)); },
+           [&, tail](double t) { return 0.75 * swell(t, 0.01, 0.03, tail * 0.6) * (0.75 + 0.25 * growl.next()); });
+  // ...then a rolling rumble and falling debris.
   Wobble roll(n, 6);
   addNoise(b, n, 0.01, len, Band::Low, 0.8, [](double) { return 170.0; },
            [&](double t) { return 0.9 * swell(t, 0.04, 0.06, tail) * (0.7 + 0.3 * roll.next()); });
-  if (size > 0) {
+  {
     double t = 0.08;
-    while (t < len * 0.7) {
-      double fade = std::exp(-t / (tail * 0.9));
-      addTick(b, n, t, n.range(900, 4000), 1.1, n.range(0.0006, 0.002), n.range(0.05, 0.3) * fade);
-      t += -std::log(1 - n.uniform()) / (20.0 * size);
+    while (t < len * 0.75) {
+      double fade = std::exp(-t / (tail * 1.1));
+      double amp = n.range(0.08, 0.4) * fade;
+      addTick(b, n, t, n.range(900, 4500), 1.1, n.range(0.0006, 0.003), amp);
+      // Some pieces ring as they land: glass and stone.
+      if (n.uniform() < 0.3) addMode(b, t, n.range(1800, 4200), n.range(0.01, 0.03), amp * 0.5);
+      t += -std::log(1 - n.uniform()) / (14.0 + 12.0 * size);
     }
   }
   synth::room(b, 0.25 + 0.05 * size, 0.9);
@@ -110,7 +120,10 @@ Buffer explosionGas() {
     if ((i & 15) == 0) hz = 42 + 45 * std::exp(-t / 0.12);
     thump[i] = static_cast<float>(o.soft(hz, 3, 0.35) * synth::ad(t, 0.02, 0.25));
   }
+  for (float& v : thump) v = static_cast<float>(std::tanh(2.5 * v) / std::tanh(2.5));
   synth::mix(b, thump, 0, 0.8);
+  addNoise(b, n, 0.01, len, Band::Pass, 0.8, [](double t) { return 380 + 700 * std::exp(-t / 0.2); },
+           [](double t) { return 0.55 * swell(t, 0.04, 0.08, 0.3); });
   Wobble w(n, 9);
   Buffer rush = synth::silence(len);
   addNoise(rush, n, 0.05, len, Band::Pass, 0.6, [](double) { return 1300.0; },
@@ -123,38 +136,47 @@ Buffer explosionGas() {
 
 namespace {
 
-// A small hard piece striking: inharmonic partials of a struck bar.
+// A small hard piece striking: a sharp contact click and inharmonic partials of a
+// struck bar that die fast, so it reads as a clink, not a note.
 void clink(Buffer& b, Noise& n, double at, double hz, double amp) {
-  static const double kRatio[] = {1.0, 2.76, 5.40, 8.93};
-  static const double kDecay[] = {0.11, 0.06, 0.035, 0.02};
-  static const double kAmp[] = {1.0, 0.55, 0.3, 0.18};
-  addTick(b, n, at, 6000, 0.8, 0.0006, amp * 0.4);
-  for (int k = 0; k < 4; ++k) addMode(b, at, hz * kRatio[k], kDecay[k], amp * kAmp[k]);
+  static const double kRatio[] = {1.0, 2.76, 5.40, 8.93, 13.3};
+  static const double kDecay[] = {0.035, 0.022, 0.014, 0.009, 0.006};
+  static const double kAmp[] = {0.7, 0.55, 0.4, 0.25, 0.15};
+  addNoise(b, n, at, at + 0.05, Band::Pass, 0.9, [](double) { return 5000.0; },
+           [amp](double t) { return amp * 3.0 * synth::ad(t, 0.0003, 0.004); });
+  addTick(b, n, at + 0.0005, 9000, 0.9, 0.0008, amp * 0.6);
+  double detune = n.range(0.98, 1.02);
+  for (int k = 0; k < 5; ++k) addMode(b, at, hz * kRatio[k] * detune, kDecay[k] * 0.5, amp * kAmp[k] * 0.15);
+  // The piece settles with a quick rattle.
+  for (int k = 1; k <= 3; ++k) addTick(b, n, at + 0.012 * k + n.range(0, 0.004), 4500, 0.8, 0.001, amp * 0.5 / k);
 }
 
-// A dull knock: low, quickly damped partials and a puff of noise.
+// A knock on stone or wood: a puff of mid noise and quickly damped, spread
+// partials, bright enough to be heard on a small speaker.
 void knock(Buffer& b, Noise& n, double at, double hz, double amp) {
-  addTick(b, n, at, 1800, 0.7, 0.002, amp * 0.6);
-  addMode(b, at, hz, 0.03, amp);
-  addMode(b, at, hz * 2.3, 0.016, amp * 0.45);
-  addMode(b, at, hz * 3.9, 0.009, amp * 0.25);
-  addMode(b, at, 2650, 0.018, amp * 0.08);  // the glass answering faintly
+  addNoise(b, n, at, at + 0.09, Band::Pass, 1.0, [](double t) { return 2000 - 6000 * t; },
+           [amp](double t) { return amp * 3.5 * synth::ad(t, 0.0006, 0.014); });
+  addTick(b, n, at, 3200, 0.8, 0.0015, amp * 0.6);
+  addMode(b, at, hz, 0.016, amp * 0.25);
+  addMode(b, at, hz * 2.63, 0.01, amp * 0.2);
+  addMode(b, at, hz * 4.1, 0.006, amp * 0.15);
+  addMode(b, at, hz * 6.7, 0.004, amp * 0.1);
 }
 
 }  // namespace
 
 Buffer hitMetal() {
   Noise n(241);
-  Buffer b = synth::silence(0.6);
+  Buffer b = synth::silence(0.25);
   clink(b, n, 0.001, 1720, 1.0);
-  synth::room(b, 0.1, 0.5);
+  synth::room(b, 0.06, 0.4);
   return b;
 }
 
 Buffer hitNonmetal() {
   Noise n(242);
   Buffer b = synth::silence(0.3);
-  knock(b, n, 0.001, 430, 1.0);
+  knock(b, n, 0.001, 610, 1.0);
   synth::room(b, 0.08, 0.5);
   return b;
 }
@@ -172,8 +194,9 @@ Buffer fallMetal() {
 Buffer fallNonmetal() {
   Noise n(244);
   Buffer b = synth::silence(0.55);
-  knock(b, n, 0.001, 210, 1.0);
-  knock(b, n, 0.16, 240, 0.35);
+  knock(b, n, 0.001, 480, 1.0);
+  knock(b, n, 0.13, 530, 0.45);
+  knock(b, n, 0.21, 505, 0.2);
   synth::room(b, 0.1, 0.6);
   return b;
 }
@@ -264,7 +287,7 @@ Buffer antiG() {
 
 Buffer blender() {
   Noise n(271);
-  double len = 2.0;
+  double len = 3.0;  // long enough not to be heard coming round
   Buffer b = synth::silence(len);
   // The motor hums as narrow bands of noise on its harmonics rather than pure
   // tones, so copies overlapping at the loop's ends never cancel.

@@ -100,20 +100,21 @@ Buffer shake(int variant) {
 
 Buffer putdownLiquid() {
   Noise n(141);
-  Buffer b = synth::silence(0.5);
-  // A body of liquid dropping in: one deep "bloop" and a short splash.
-  addBubble(b, 0.005, 240, 7, 0.06, 1.0);
-  addNoise(b, n, 0.0, 0.4, Band::Pass, 0.8, [](double t) { return 1400 - 1500 * t; },
-           [](double t) { return 0.35 * synth::ad(t, 0.006, 0.06); });
-  BubbleCloud c;
-  c.rate = 200;
-  c.loHz = 600;
-  c.hiHz = 2200;
-  c.loAmp = 0.03;
-  c.hiAmp = 0.22;
-  addBubbles(b, n, 0.02, 0.18, c);
-  synth::darken(b, 3000);
-  synth::room(b, 0.1, 0.5);
+  Buffer b = synth::silence(0.6);
+  // A body of liquid dropping in: the bright slap of the surface, the crown of
+  // spray breaking up into droplets, and a short bloop under it.
+  addNoise(b, n, 0.0, 0.25, Band::High, 0.7, [](double t) { return 2500 + 3000 * std::exp(-t / 0.03); },
+           [](double t) { return 0.55 * synth::ad(t, 0.002, 0.035); });
+  addNoise(b, n, 0.004, 0.45, Band::Pass, 0.9, [](double t) { return 1800 - 900 * std::min(1.0, t / 0.3); },
+           [](double t) { return 0.35 * synth::ad(t, 0.008, 0.07); });
+  addBubble(b, 0.01, 300, 7, 0.045, 0.5);
+  for (int k = 0; k < 16; ++k) {
+    double t = n.range(0.03, 0.35);
+    addBubble(b, t, n.range(900, 3200), n.range(4, 14), n.range(0.004, 0.012),
+              n.range(0.05, 0.22) * std::exp(-t / 0.2));
+    addTick(b, n, t, n.range(3500, 7000), 1.0, 0.0006, n.range(0.03, 0.12));
+  }
+  synth::room(b, 0.12, 0.5);
   return b;
 }
 
@@ -148,7 +149,7 @@ Buffer pour() {
   c.hiDecay = 0.014;
   c.loAmp = 0.02;
   c.hiAmp = 0.16;
-  return stream(151, 1.6, 1600, 350, 0.35, c);
+  return stream(151, 3.2, 1600, 350, 0.35, c);
 }
 
 Buffer pourIn() {
@@ -160,7 +161,7 @@ Buffer pourIn() {
   c.hiDecay = 0.02;
   c.loAmp = 0.02;
   c.hiAmp = 0.18;
-  return stream(152, 1.6, 1100, 260, 0.45, c);
+  return stream(152, 3.2, 1100, 260, 0.45, c);
 }
 
 Buffer pourFast(int size) {
@@ -198,7 +199,8 @@ Buffer pourFast(int size) {
 
 Buffer boil() {
   Noise n(171);
-  double len = 2.0;
+  // Long enough that its bubbles do not come round again as a rhythm.
+  double len = 7.0;
   Buffer b = synth::silence(len);
   // A rolling rumble under bursting bubbles of every size.
   Wobble roll(n, 5);

@@ -59,11 +59,13 @@ Buffer pickupGas() {
 
 Buffer pickupNonmetal() {
   Noise n(303);
-  Buffer b = synth::silence(0.2);
-  addTick(b, n, 0.002, 3000, 0.9, 0.001, 0.5);
-  addMode(b, 0.002, 620, 0.02, 0.7, 0.0008);
-  addMode(b, 0.002, 1460, 0.012, 0.35, 0.0008);
-  addMode(b, 0.002, 2330, 0.007, 0.2, 0.0008);
+  Buffer b = synth::silence(0.12);
+  // A small solid lifted off a surface: a dry tap, nothing that rings.
+  addNoise(b, n, 0.001, 0.05, Band::Pass, 1.1, [](double t) { return 2600 - 12000 * t; },
+           [](double t) { return 2.5 * synth::ad(t, 0.0005, 0.006); });
+  addMode(b, 0.001, 930, 0.005, 0.1, 0.0005);
+  addMode(b, 0.001, 2170, 0.004, 0.08, 0.0005);
+  addMode(b, 0.001, 3610, 0.003, 0.06, 0.0005);
   return b;
 }
 
@@ -102,17 +104,25 @@ Buffer reagentClose() {
 
 Buffer reagentCloseAuto() {
   Noise n(323);
-  Buffer b = synth::silence(0.16);
-  addTick(b, n, 0.002, 2600, 1.0, 0.0008, 0.3);
-  addMode(b, 0.002, 1180, 0.016, 0.8, 0.001);
-  addMode(b, 0.002, 2480, 0.008, 0.3, 0.001);
+  Buffer b = synth::silence(0.09);
+  // A soft click, like a light switch: noise with a little inharmonic body.
+  addNoise(b, n, 0.001, 0.04, Band::Pass, 1.3, [](double) { return 3400.0; },
+           [](double t) { return 3.0 * synth::ad(t, 0.0004, 0.004); });
+  addTick(b, n, 0.001, 6500, 0.9, 0.0006, 0.5);
+  addMode(b, 0.001, 1330, 0.004, 0.08, 0.0004);
+  addMode(b, 0.001, 2910, 0.003, 0.06, 0.0004);
   return b;
 }
 
 Buffer swapname() {
-  Buffer b = synth::silence(0.08);
-  addMode(b, 0.001, 3150, 0.007, 0.8, 0.0006);
-  addMode(b, 0.001, 5230, 0.004, 0.3, 0.0006);
+  Noise n(324);
+  Buffer b = synth::silence(0.05);
+  // One tooth of a soft ratchet: short and mostly noise, so 21 of them in a row
+  // sound like a dial turning rather than a buzz.
+  addNoise(b, n, 0.0005, 0.02, Band::Pass, 1.6, [](double) { return 4200.0; },
+           [](double t) { return 2.5 * synth::ad(t, 0.0003, 0.0025); });
+  addMode(b, 0.0005, 2430, 0.003, 0.1, 0.0003);
+  addMode(b, 0.0005, 5710, 0.002, 0.06, 0.0003);
   return b;
 }
 

@@ -13,6 +13,7 @@
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
 #include "ui/NameDisplay.h"
+#include "ui/AirTool.h"
 
 namespace mixora {
 
@@ -63,6 +64,7 @@ void Blender::Open() {
 }
 
 void Blender::updateContent() {
+  if (dragging) AirTool::hideArrowFor("mixora.blender");
   const double H = Window::getHeight();
   auto blade = child("blade");
   if (y <= H) {

@@ -11,6 +11,7 @@
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
 #include "ui/NameDisplay.h"
+#include "ui/AirTool.h"
 
 namespace mixora {
 
@@ -88,6 +89,7 @@ void Burner::draw() {
 
 void Burner::updateContent() {
   const double W = Window::getWidth();
+  AirTool::hideArrowFor("mixora.burner");
   swipeSound();
   if (x <= 0) liftVessel(Window::getHeight(kLift) * std::fabs(x) / W);
   if (x <= -W && isOpen == 0) switchOn("Burner");

@@ -6,6 +6,7 @@
 #include "engine/Tween.h"
 #include "sound/SoundBot.h"
 #include "ui/NameDisplay.h"
+#include "ui/AirTool.h"
 
 namespace mixora {
 
@@ -61,6 +62,7 @@ void Cap::Open() {
 
 void Cap::updateContent() {
   const double W = Window::getWidth();
+  AirTool::hideArrowFor("mixora.lid");
   // On only at exactly -W; anywhere else, even a pixel back, the vessel is open.
   const bool on = x == -W;
   if (on && !isLock) {

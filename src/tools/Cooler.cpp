@@ -4,6 +4,7 @@
 
 #include "app/Window.h"
 #include "art/tools/heat/HeatArt.h"
+#include "ui/AirTool.h"
 
 namespace mixora {
 
@@ -18,6 +19,7 @@ void Cooler::draw() {
 
 void Cooler::updateContent() {
   const double W = Window::getWidth();
+  AirTool::hideArrowFor("mixora.cooler");
   swipeSound();
   if (x > -W) liftVessel(Window::getHeight(kLift) * std::fabs(x + W) / W);
   if (x == 0 && isOpen == 0) switchOn("Cooler");

@@ -9,6 +9,7 @@
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
 #include "ui/NameDisplay.h"
+#include "ui/AirTool.h"
 
 namespace mixora {
 
@@ -51,6 +52,7 @@ void Filter::Open() {
 }
 
 void Filter::updateContent() {
+  AirTool::hideArrowFor("mixora.filter");
   // A soft swish for every 5 % of the width travelled.
   if (swipeStep > 0 && std::fabs(x - lastSwipe) >= swipeStep) {
     SoundBot::play("Au_Swipe", 0.6);

@@ -10,6 +10,7 @@
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
 #include "ui/NameDisplay.h"
+#include "ui/AirTool.h"
 
 namespace mixora {
 
@@ -52,6 +53,8 @@ double Separator::wallHeight() const {
 }
 
 void Separator::updateContent() {
+  // This hook keeps running once the plate has been used; only a plate on the move is in use.
+  if (dragging || (open_ && open_->running())) AirTool::hideArrowFor("mixora.separator");
   const double parked = -Window::getHeight(10);
   auto setLid = [this](bool locked) {
     if (auto c = cap.lock()) {

@@ -75,7 +75,8 @@ Reagent::Label Reagent::labelFor(const Chem& c, int mode, const std::string& lan
     case 2:
       if (cjk(language)) return {"", Subscriptor::iSub(c.RName)};
       return {Subscriptor::iSub(c.RName), ""};
-    case 3: return {formula + "\n" + number(c.getDensity(Macro::TEMP)), ""};
+    // A solution reagent's bottle holds the solution: its density, not the pure gas's or solid's.
+    case 3: return {formula + "\n" + number(c.State == 4 ? c.Density2 : c.getDensity(Macro::TEMP)), ""};
     case 4: return {formula + "\n" + number(c.Mm), ""};
     case 5:
       if (c.Solubility > 9000) return {formula + "\n \xE2\x88\x9E", ""};

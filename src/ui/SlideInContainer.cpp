@@ -8,6 +8,22 @@ namespace mixora {
 
 using engine::PointerType;
 
+std::function<bool(double, double)> SlideInContainer::yieldsTo;
+
+namespace {
+// The invisible strip a drag starts from; it steps aside for what lies under it.
+class GrabArea : public engine::Node {
+ public:
+  GrabArea() : engine::Node("grabArea") {}
+  bool hitSelf(double lx, double ly) const override {
+    if (!engine::Node::hitSelf(lx, ly)) return false;
+    if (!SlideInContainer::yieldsTo) return true;
+    engine::Point p = localToGlobal({lx, ly});
+    return !SlideInContainer::yieldsTo(p.x, p.y);
+  }
+};
+}  // namespace
+
 SlideInContainer::~SlideInContainer() { detach(); }
 
 void SlideInContainer::detach() {
@@ -31,7 +47,7 @@ void SlideInContainer::init(Placement p) {
     if (grabListener_) grabArea->off(grabListener_);
     grabArea->removeFromParent();
   }
-  grabArea = engine::make<engine::Node>("grabArea");
+  grabArea = std::make_shared<GrabArea>();
   double gx = 0, gy = 0;
   switch (p) {
     case RIGHT: gx = -2 * divWidth; break;

@@ -1,6 +1,7 @@
 // A panel parked just outside one screen edge. Dragging from that edge pulls it
 // in; on release it snaps shown or parked with a short bounce.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/Div.h"
@@ -24,6 +25,9 @@ class SlideInContainer : public Div {
   bool dragging = false;
   bool on = false;  // UP and DOWN: shown by the last release
   engine::NodePtr grabArea;
+  // Things that lie under a grab area and keep their own taps (lumps on the floor): a
+  // press on such a point goes past the grab area. Stage coordinates.
+  static std::function<bool(double x, double y)> yieldsTo;
 
   // After setDiv: draws the grab area and parks the panel.
   void init(Placement p);

@@ -205,8 +205,9 @@ TEST(TableCheckTest, EachBrokenRowIsCaughtAtItsRowAndField) {
       {"single reactant as liquid", false, 2,
        "CuSO45H2O,0.01,CuSO45H2O,CuSO4-H2O,1-1-5,120-300,2,,-1,0xFFFFFF", Reaction::kForms,
        "a single reactant reacts only as a lump"},
-      {"lump above its melting point", false, 1, "CaCO3,0.01,CaCO3,CaO-CO2,1-1-1,900-1500,1,,-2,0x808080",
-       Reaction::kForms, "CaCO3 cannot be a lump between 900 and 1500"},
+      // A lump melts only slowly past its melting point (825 here): 150 °C more still count.
+      {"lump above its melting point", false, 1, "CaCO3,0.01,CaCO3,CaO-CO2,1-1-1,1000-1500,1,,-2,0x808080",
+       Reaction::kForms, "CaCO3 cannot be a lump between 1000 and 1500"},
       {"insoluble as dissolved", false, -1, "Zn_CaO,0.1,Zn-CaO,Zn-CaO,1-1-1-1,0-100,1-4,,0,0x000000",
        Reaction::kForms, "CaO cannot be dissolved"},
       {"gas below its boiling point", false, -1, "Zn_H2O,0.1,Zn-H2O,Zn-H2O,1-1-1-1,0-50,1-3,,0,0x000000",
@@ -279,6 +280,30 @@ bool slurp(const std::string& path, std::string& text) {
   return true;
 }
 
+TEST(TableCheckTest, ReportsReactionsThatNeverHappenAndProductsThatNeverShow) {
+  tablecheck::Options opt;
+  opt.reachability = true;
+  Tables t;
+  EXPECT_EQ(dump(tablecheck::check(t.cdb(), t.rdb(), opt)), "");
+  // Nothing offers or makes the hydrate; the chalk row can make its oxide only hot
+  // enough, and the one-lump row can never be too hot to matter.
+  Tables offline;
+  for (std::string& row : offline.chems)
+    if (row.rfind("CuSO45H2O,", 0) == 0) row = ChemRow("CuSO45H2O", "Solid", "Blue vitriol", "CuSO4·5H2O", 249.69, 110, 99999)
+                                                   .set(Chem::kSol, "32").set(Chem::kAvailable, "0").line();
+  auto ps = tablecheck::check(offline.cdb(), offline.rdb(), opt);
+  ASSERT_EQ(ps.size(), 1u) << dump(ps);
+  EXPECT_EQ(ps[0].row, Tables::lineOf(2));
+  EXPECT_NE(ps[0].message.find("can never happen"), std::string::npos);
+  // A product made in too small a share never reaches what shows, even from a supply.
+  Tables crumbs;
+  crumbs.reactions[1] = "CaCO3,0.01,CaCO3,CaO-CO2,1-0.001-1,800-1500,1,,-2,0x808080";
+  ps = tablecheck::check(crumbs.cdb(), crumbs.rdb(), opt);
+  bool never = false;
+  for (const Problem& p : ps) never = never || (p.row == Tables::lineOf(1) && p.message.find("CaO never shows") == 0);
+  EXPECT_TRUE(never) << dump(ps);
+}
+
 TEST(TableCheckTest, ShippedTablesPass) {
   const std::string dir = std::string(MIXORA_SOURCE_DIR) + "/CSV/";
   std::string cdb, rdb;
@@ -290,6 +315,7 @@ TEST(TableCheckTest, ShippedTablesPass) {
   opt.chemicalName = "CSV/cdb.csv";
   opt.reactionName = "CSV/rdb.csv";
   opt.required = tablecheck::shippedRequirements();
+  opt.reachability = true;
   std::vector<Problem> ps = tablecheck::check(cdb, rdb, opt);
   EXPECT_TRUE(ps.empty()) << ps.size() << " problems:\n" << dump(ps);
 }

@@ -132,3 +132,26 @@ TEST(Stage, HooksCanBeRemovedSafelyAfterTheirStageIsGone) {
   fresh.runFrameHooks();
   EXPECT_EQ(runs, 1);
 }
+
+// A shadow scaled to height 0 has no inverse: it must cover nothing, not the whole stage.
+TEST(Stage, ANodeSquashedFlatHitsNothing) {
+  Stage st(500, 500);
+  auto under = box("under", 0, 0, 500, 500);
+  auto lump = make<Node>("lump");
+  auto shadow = box("shadow", -20, -5, 40, 10);
+  shadow->scaleY = 0;
+  lump->x = 400;
+  lump->y = 400;
+  lump->addChild(shadow);
+  st.addChild(under);
+  st.addChild(lump);
+  for (auto p : {Point{10, 10}, Point{250, 250}, Point{400, 400}}) {
+    EXPECT_FALSE(shadow->hitTestPoint(p.x, p.y));
+    EXPECT_FALSE(lump->hitTestPoint(p.x, p.y));
+    EXPECT_EQ(st.hitTarget(p.x, p.y), under.get()) << p.x << "," << p.y;
+  }
+  lump->mouseChildren = false;  // the lump takes its children's hits as its own
+  EXPECT_EQ(st.hitTarget(10, 10), under.get());
+  shadow->scaleY = 1;
+  EXPECT_EQ(st.hitTarget(400, 400), lump.get());
+}

@@ -24,9 +24,10 @@ TEST(ConvertColorTest, PacksWholeChannelsAndUnpacks) {
 }
 
 TEST_F(Colour, PhOfAcidsAndBases) {
+  // In a litre of water: molar mass 10, so 1 g is 0.1 mol/L; base-10 logarithms.
   struct Add {
     const char* name;
-    double grams;  // molar mass 10: 1 g is 0.1 mol
+    double grams;
     bool dissolved;
   };
   struct Case {
@@ -34,24 +35,26 @@ TEST_F(Colour, PhOfAcidsAndBases) {
     double ph;
   } cases[] = {
       {{}, 7},
-      {{{"HA", 1, true}}, -std::log(0.1)},                              // strong acid
-      {{{"HA", 0.1, true}}, -std::log(0.01)},                           // 4.61
-      {{{"HB", 1, true}}, -std::log(std::sqrt(0.1 * 0.0001))},          // weak acid
-      {{{"MOH", 1, true}}, 14 + std::log(0.1)},                         // strong base
-      {{{"BOH", 1, true}}, 14 + std::log(std::sqrt(0.1 * 0.0001))},     // weak base
+      {{{"HA", 1, true}}, 1},                            // strong acid, 0.1 M
+      {{{"HA", 0.1, true}}, 2},
+      {{{"HB", 1, true}}, -std::log10(std::sqrt(0.1 * 0.0001))},  // weak acid: 2.5
+      {{{"MOH", 1, true}}, 13},                          // strong base
+      {{{"BOH", 1, true}}, 14 + std::log10(std::sqrt(0.1 * 0.0001))},  // weak base: 11.5
       // Mixtures: strong acid and base neutralise first; what is left decides.
-      {{{"HA", 1, true}, {"MOH", 0.1, true}}, -std::log(0.1 - 0.01)},
-      {{{"HA", 0.1, true}, {"MOH", 1, true}}, 14 + std::log(0.1 - 0.01)},
+      {{{"HA", 1, true}, {"MOH", 0.1, true}}, -std::log10(0.09)},
+      {{{"HA", 0.1, true}, {"MOH", 1, true}}, 14 + std::log10(0.09)},
       {{{"HA", 1, true}, {"MOH", 1, true}}, 7},
-      {{{"HA", 1, true}, {"HNO3", 1, true}}, -std::log(0.2)},  // more acid, lower pH
-      {{{"HA", 1, true}, {"HB", 1, true}}, -std::log(0.1)},   // the strong acid rules
+      {{{"HA", 1, true}, {"HNO3", 1, true}}, -std::log10(0.2)},  // more acid, lower pH
+      {{{"HA", 1, true}, {"HB", 1, true}}, -std::log10(0.1 + std::sqrt(1e-5))},
       {{{"HB", 1, true}, {"BOH", 1, true}}, 7},               // equal weak pair
-      {{{"HA", 1, true}, {"MOH", 1, true}, {"HB", 1, true}}, -std::log(std::sqrt(0.1 * 0.0001))},
-      {{{"HA", 1, false}}, 7},                                          // undissolved: none
-      {{{"H2O", 10, false}, {"Salt", 1, true}}, 7},                     // neither
+      {{{"HA", 1, true}, {"MOH", 1, true}, {"HB", 1, true}}, 2.5},
+      {{{"HA", 1e-6, true}}, 7 - std::log10((1e-7 + std::sqrt(1e-14 + 4e-14)) / 2 / 1e-7)},  // water's own ions count
+      {{{"HA", 1, false}}, 7},                            // undissolved: none
+      {{{"Salt", 1, true}}, 7},                           // neither
   };
   for (const Case& c : cases) {
     liquid->removeAllChem();
+    liquid->addVolume(1000, chem("H2O"));
     std::string trace;
     for (const Add& a : c.adds) {
       if (a.dissolved) {
@@ -62,11 +65,16 @@ TEST_F(Colour, PhOfAcidsAndBases) {
       trace += std::string(a.name) + " ";
     }
     SCOPED_TRACE(trace);
-    EXPECT_NEAR(pHer::getPh(*liquid), c.ph, 1e-12);
-    EXPECT_NEAR(liquid->pH(), c.ph, 1e-12);
+    EXPECT_NEAR(pHer::getPh(*liquid), c.ph, 2e-3);
+    EXPECT_NEAR(liquid->pH(), c.ph, 2e-3);
   }
-  EXPECT_NEAR(-std::log(0.1), 2.30, 0.005);
-  EXPECT_NEAR(-std::log(0.01), 4.61, 0.005);
+  // Concentration, not amount: the same acid in a tenth of the water reads one lower.
+  liquid->removeAllChem();
+  liquid->addVolume(100, chem("H2O"));
+  liquid->addSoloVolume(1, chem("HA"));
+  EXPECT_NEAR(pHer::getPh(*liquid), 0, 2e-3);
+  liquid->removeAllChem();
+  EXPECT_EQ(pHer::getPh(*liquid), 7);  // nothing at all
 }
 
 TEST_F(Colour, EmptyIsBlackAndClear) {
@@ -99,17 +107,17 @@ TEST_F(Colour, ShiftedGradientColour) {
 }
 
 TEST_F(Colour, LitmusTurnsWithPh) {
-  // 10 mL of litmus: 9 g of water (white, 0.1) and 5 g of litmus weighing 150.
+  // 10 mL of litmus: 9 g of water (white, 0.1) and 5 g of litmus weighing 1,500; it
+  // shows violet at 0.75 between its red and its blue, and fully outside.
   struct Case {
     const char* add;
     double grams;
     uint32_t litmus;
     double alpha;
   } cases[] = {
-      {nullptr, 0, 0x9933CC, 0.1},
-      {"HA", 1, 0xFF0000, (0.1 * 9 + 150) / 159},   // pH 2.30
-      {"HA", 0.1, 0x9933CC, 0.1},                   // pH 4.61, inside the band
-      {"MOH", 1, 0x0000FF, (0.1 * 9 + 150) / 159},  // pH 11.70
+      {nullptr, 0, 0x9933CC, (0.1 * 9 + 0.75 * 1500) / 1509},
+      {"HA", 1, 0xFF0000, (0.1 * 9 + 1500) / 1509},
+      {"MOH", 1, 0x0000FF, (0.1 * 9 + 1500) / 1509},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.add ? c.add : "none");
@@ -118,24 +126,23 @@ TEST_F(Colour, LitmusTurnsWithPh) {
     if (c.add) liquid->addSoloVolume(c.grams, chem(c.add));
     RGB l = rgb(c.litmus);
     RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
-    EXPECT_EQ(mix.r, static_cast<int>((255 * 9 + l.r * 150) / 159.0));
-    EXPECT_EQ(mix.g, static_cast<int>((255 * 9 + l.g * 150) / 159.0));
-    EXPECT_EQ(mix.b, static_cast<int>((255 * 9 + l.b * 150) / 159.0));
+    EXPECT_EQ(mix.r, static_cast<int>((255 * 9 + l.r * 1500) / 1509.0));
+    EXPECT_EQ(mix.g, static_cast<int>((255 * 9 + l.g * 1500) / 1509.0));
+    EXPECT_EQ(mix.b, static_cast<int>((255 * 9 + l.b * 1500) / 1509.0));
     EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
   }
-  EXPECT_NEAR((0.1 * 9 + 150) / 159, 0.95, 0.005);
 }
 
-TEST_F(Colour, DissolvedWeightGrowsWithSaturation) {
-  // Salt dissolved: black at 0.5; Solubility 36 g per 100 g of water.
+TEST_F(Colour, DissolvedTintsByItsStrengthPerGram) {
+  // Salt dissolved: black at 0.5, so a gram of it weighs 10 g of water.
   struct Case {
     double water, salt;
     int channel;
     double alpha;
   } cases[] = {
-      {100, 36, static_cast<int>(255 * 100 / 460.0), (10 + 0.5 * 360) / 460},  // saturated: × 10
-      {100, 18, static_cast<int>(255 * 100 / 190.0), (10 + 0.5 * 90) / 190},   // half: × 5
-      {0, 36, 0, 0.5},                                                         // no water: × 1
+      {100, 36, static_cast<int>(255 * 100 / 460.0), (10 + 0.5 * 360) / 460},
+      {100, 18, static_cast<int>(255 * 100 / 280.0), (10 + 0.5 * 180) / 280},
+      {0, 36, 0, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.salt);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/SoundBank.h"
 #include "app/Delayer.h"
 #include "app/Input.h"
 #include "app/Window.h"
@@ -50,8 +51,8 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   start();
   EXPECT_EQ(main::startupSteps,
             (std::vector<std::string>{"input-sound-display", "Loc", "Window", "Ameter", "MainRoundCorner",
-                                      "Viber", "logo", "welcome-clip", "frame-loop", "layers", "Input",
-                                      "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
+                                      "Viber", "movTxt", "logo", "arrow", "welcome-clip", "frame-loop",
+                                      "layers", "Input", "help-screens", "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
   ASSERT_EQ(main::instance->numChildren(), static_cast<size_t>(main::LayerCount));
   for (int i = 0; i < main::LayerCount; ++i) EXPECT_EQ(main::instance->childAt(i)->name, main::LayerNames[i]);
   EXPECT_EQ(main::LayerNames[0], std::string("MainNameDisplay"));
@@ -60,7 +61,11 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   auto& st = app->stage();
   EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
   EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
-  EXPECT_EQ(app->audio().soundCount(), 50u);  // every named sound is made at start
+  // Every named sound is made at start, with the pitch variants of those heard often.
+  size_t made = 0;
+  for (const std::string& n : SoundBank::names()) made += 1 + SoundBank::variants(n);
+  EXPECT_EQ(SoundBank::names().size(), 50u);
+  EXPECT_EQ(app->audio().soundCount(), made);
 }
 
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
@@ -184,6 +189,32 @@ TEST_F(Shell, HeatingGestureNeedsAQuickSwipeAwayFromTheLiquidAndEndsOnRelease) {
   app->waitMs(500);
   app->release(300, 600 + 2 * far);
   EXPECT_EQ(ends, 1);
+}
+
+// A hold on a tile with a quick vertical first move: refused while the library holds
+// the finger, the same touch must not light the flame once the library has closed.
+TEST_F(Shell, ARefusedHeatingStartEndsTheWatchForThatTouch) {
+  start();
+  int starts = 0;
+  bool busy = true;
+  main::heatGesture.start = [&] { ++starts; };
+  main::heatGesture.canStart = [&] { return !busy; };
+  main::heatGesture.overLiquid = [](double, double) { return false; };
+  const double far = Window::getHeight(10) + 5;
+  app->press(300, 600);
+  app->move(300, 600 + far);
+  EXPECT_EQ(starts, 0);
+  EXPECT_FALSE(main::heatWatching());
+  busy = false;
+  app->move(300, 600 + 2 * far);
+  app->move(300, 600 + 3 * far);
+  EXPECT_EQ(starts, 0);
+  app->release(300, 600 + 3 * far);
+  // The next touch is watched afresh.
+  app->press(300, 600);
+  app->move(300, 600 + far);
+  EXPECT_EQ(starts, 1);
+  app->release(300, 600 + far);
 }
 
 TEST_F(Shell, TheShippedTablesArriveAfterStartUp) {

@@ -52,7 +52,10 @@ TEST(SoundBankTest, MakesExactlyTheSoundsTheLabUses) {
   const auto& names = SoundBank::names();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), used);
   EXPECT_EQ(names.size(), used.size());  // no name twice
-  EXPECT_EQ(bank().size(), used.size());
+  size_t made = 0;
+  for (const std::string& n : names) made += 1 + SoundBank::variants(n);
+  EXPECT_EQ(bank().size(), made);
+  for (const auto& [name, pcm] : bank()) EXPECT_TRUE(used.count(SoundBank::baseName(name))) << name;
   for (const char* l : kLoops) EXPECT_TRUE(SoundBank::isLoop(l)) << l;
   EXPECT_FALSE(SoundBank::isLoop("Au_Pour_fast"));
   EXPECT_TRUE(SoundBank::make("Au_Nothing").samples.empty());
@@ -71,8 +74,8 @@ TEST(SoundBankTest, EverySoundIsAudibleUnclippedAndShaped) {
     ASSERT_FALSE(pcm.samples.empty());
     int peak = 0;
     for (int16_t s : pcm.samples) peak = std::max(peak, std::abs(int(s)));
-    EXPECT_LT(peak, 32000);      // headroom, never full scale
-    EXPECT_GT(peak, 0.3 * 32767);  // and not buried
+    EXPECT_LE(peak, SoundBank::kCeiling * 32767 + 1);  // at most -1 dBFS
+    EXPECT_GT(peak, 0.1 * 32767);  // and not buried
 
     std::vector<double> x(pcm.samples.begin(), pcm.samples.end());
     size_t n = x.size();
@@ -82,7 +85,7 @@ TEST(SoundBankTest, EverySoundIsAudibleUnclippedAndShaped) {
     EXPECT_LT(std::abs(x.back()), 0.002 * peak);
     if (SoundBank::isLoop(name)) {
       EXPECT_GE(pcm.lengthMs(), 1000);
-      EXPECT_LE(pcm.lengthMs(), 2000);
+      EXPECT_LE(pcm.lengthMs(), 8000);
     } else {
       // A one-shot has died away before its end: its last 20 ms are 60 dB down.
       EXPECT_LT(db(rms(x, n - 20 * ms, n) / peak), -60);
@@ -95,13 +98,15 @@ TEST(SoundBankTest, EverySoundIsAudibleUnclippedAndShaped) {
 TEST(SoundBankTest, StreamedLoopsJoinWithoutSwellOrDip) {
   for (const char* name : kLoops) {
     SCOPED_TRACE(name);
+    const platform::Pcm& pcm = bank().at(name);
     FakeAudio out;
-    out.add(name, bank().at(name));
+    out.add(name, pcm);
     platform::Platform p;
     p.audio = &out;
     platform::install(p);
     const double frameMs = 1000.0 / 45;
-    for (int f = 0; f < 45 * 5; ++f) {
+    const double seconds = 2.5 * pcm.lengthMs() / 1000;
+    for (int f = 0; f < 45 * seconds; ++f) {
       SoundBot::stream(name, 1);
       out.advance(frameMs);
     }
@@ -109,7 +114,7 @@ TEST(SoundBankTest, StreamedLoopsJoinWithoutSwellOrDip) {
     platform::reset();
 
     const std::vector<int16_t>& s = out.pcms.at(name).samples;
-    std::vector<double> mix(static_cast<size_t>(5.0 * SoundBank::kRate), 0.0);
+    std::vector<double> mix(static_cast<size_t>(seconds * SoundBank::kRate), 0.0);
     std::vector<size_t> seams;
     for (const auto& st : out.starts) {
       size_t at = static_cast<size_t>(std::llround(st.at * SoundBank::kRate / 1000));

@@ -336,6 +336,13 @@ TEST_F(Lib, LabelsOfTheFiveInfoModes) {
   fields[Chem::kSol - 2] = "9000.5";
   Chem flood(fields, "en");
   EXPECT_EQ(Reagent::labelFor(flood, 5, "en").main, "HCl\n \xE2\x88\x9E");
+  // Hydrochloric acid from the bottle: a solution reagent, whose pure substance is a
+  // gas at room temperature, shows the solution's density.
+  ChemRow acid("HCl", "Liquid", "hydrochloric acid", "HCl", 36.46, -114, -85);
+  acid.set(Chem::kState, "4").set(Chem::kDensity2, "1.19").set(Chem::kDensity3, "0.00149");
+  std::vector<std::string> af;
+  for (int col = 2; col <= Chem::kColumns; ++col) af.push_back(acid.cols[col]);
+  EXPECT_EQ(Reagent::labelFor(Chem(af, "en"), 3, "en").main, "HCl\n1.19");
   EXPECT_EQ(Reagent::number(0.917), "0.917");
   EXPECT_EQ(Reagent::number(18.02), "18.02");
   EXPECT_EQ(Reagent::number(36), "36");

@@ -1,4 +1,5 @@
 #include "tablecheck/TableCheck.h"
+#include "tablecheck/Reachability.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace {
 
 // The one list of rows that have no chemical formula. Add indicator, mixture and dye
 // rows here by their formula key.
-const char* const kFormulaExceptions[] = {"Litmus", "Blue", "Mint", "Yellow", "Purple", "Green"};
+const char* const kFormulaExceptions[] = {"Litmus", "Blue", "Mint", "Yellow", "Purple", "Green", "StarchI2"};
 
 // The chemical table opens with these two rows (water, then litmus).
 const char* const kLeadingRows[] = {"H2O", "Litmus"};
@@ -159,7 +160,17 @@ class Checker {
     for (const TableRow& row : TableReader::readRows(text)) reaction(row, keyLine);
   }
 
+ public:
+  void reachable() {
+    std::vector<const Chem*> all;
+    for (const auto& c : chems_)
+      if (c.sound && c.chem) all.push_back(c.chem.get());
+    for (const Finding& f : reachability(all, facts_, {"H2O", "O2", "N2"}))
+      react(f.line, 0, f.message);
+  }
+
  private:
+  std::vector<ReactionFacts> facts_;
   const Options& opt_;
   std::vector<Problem>& out_;
   std::vector<ChemRowInfo> chems_;
@@ -303,8 +314,30 @@ class Checker {
     if (formsOk && rs.size() <= 2) keyRules(line, key, rs, forms);
 
     if (formsOk && windowOk && known) {
-      for (size_t i = 0; i < rc.size(); ++i)
-        if (rc[i]->sound) formFits(line, *rc[i]->chem, forms[i], window[0], window[1]);
+      const bool twoLumps = forms.size() == 2 && forms[0] == kFormLump && forms[1] == kFormLump;
+      if (twoLumps) {
+        // Both-sided: the warmer lump must be solid at the lower limit, the other need not.
+        const bool anyFits = rc[0]->sound && rc[1]->sound &&
+                             (canBe(*rc[0]->chem, kFormLump, window[0], window[1]) ||
+                              canBe(*rc[1]->chem, kFormLump, window[0], window[1]));
+        if (!anyFits) formFits(line, *rc[0]->chem, forms[0], window[0], window[1]);
+      } else {
+        for (size_t i = 0; i < rc.size(); ++i)
+          if (rc[i]->sound) formFits(line, *rc[i]->chem, forms[i], window[0], window[1]);
+      }
+      if (modOk) {
+        ReactionFacts facts;
+        facts.line = line;
+        facts.key = key;
+        for (auto* c : rc) facts.reactants.push_back(c->chem.get());
+        for (auto* c : pc) facts.products.push_back(c->chem.get());
+        facts.modulus = mod;
+        facts.forms = forms;
+        facts.t1 = window[0];
+        facts.t2 = window[1];
+        facts.speed = speed;
+        facts_.push_back(facts);
+      }
     }
 
     if (known && modOk) balance(line, rc, pc, mod);
@@ -348,8 +381,8 @@ class Checker {
     bool ok = true;
     std::string why;
     switch (form) {
-      case kFormLump:  // solid somewhere in [t1, t2]: below MP
-        ok = t1 < c.MP;
+      case kFormLump:  // solid somewhere in [t1, t2]: below MP, or melting slowly past it
+        ok = canBe(c, form, t1, t2);
         why = "melts at " + num(c.MP);
         break;
       case kFormLiquid:
@@ -429,6 +462,7 @@ std::vector<Problem> check(const std::string& chemicalText, const std::string& r
   Checker c(options, out);
   c.chemicals(chemicalText);
   c.reactions(reactionText);
+  if (options.reachability) c.reachable();
   return out;
 }
 

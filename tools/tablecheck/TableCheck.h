@@ -31,6 +31,8 @@ struct Options {
   std::string reactionName = "rdb.csv";
   // Formula keys the lab refers to by name; each must be in the chemical table.
   std::vector<std::string> required;
+  // Also report reactions that can never happen and products that never show.
+  bool reachability = false;
 };
 
 // The formula keys the app itself looks up (water, air, litmus, dyes, aqua regia, the

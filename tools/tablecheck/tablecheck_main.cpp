@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   opt.chemicalName = argv[1];
   opt.reactionName = argv[2];
   opt.required = mixora::tablecheck::shippedRequirements();
+  opt.reachability = true;
   auto problems = mixora::tablecheck::check(cdb, rdb, opt);
   for (const auto& p : problems) std::cout << mixora::tablecheck::format(p) << "\n";
   if (!problems.empty()) {

@@ -418,6 +418,20 @@ void cloud(Graphics& g, double alpha, bool clear) {
   }
 }
 
+// A floc of fresh precipitate: fine grains clumped into a soft round heap, so that
+// however the lump turns it reads as a settled powder rather than a crystal.
+void precipitate(Graphics& g) {
+  Seq r(3803);
+  glow(g, 0, 4, 40, 36, kWhite, 0.14);
+  for (int i = 0; i < 70; ++i) {
+    double a = r.range(0, 2 * M_PI), d = std::sqrt(r.next());
+    double x = std::cos(a) * 34 * d, y = std::sin(a) * 30 * d + 2;
+    double rr = r.range(3.5, 7.5) * (1.15 - 0.4 * d);
+    // Lit from the upper left, darker towards the lower right edge.
+    sphere(g, x, y, rr, 0.78 + 0.2 * (-x - y) / 70 + r.range(-0.06, 0.06));
+  }
+}
+
 }  // namespace
 
 void paintMaterial(engine::Clip& clip, int frame) {
@@ -441,6 +455,8 @@ void paintMaterial(engine::Clip& clip, int frame) {
     metal(g);
   } else if (frame == 35) {
     nonMetal(g);
+  } else if (frame == 38) {
+    precipitate(g);
   }
   clip.addChild(pic);
 }

@@ -2,6 +2,7 @@
 // registry's operations, size and mass, heat, splitting, floating and sinking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
 #include "matter/Material.h"
+#include "matter/Skater.h"
 #include "matter/Solid.h"
+#include "tools/Blender.h"
 
 using namespace mixora;
 using headless::HeadlessApp;
@@ -133,11 +136,11 @@ TEST_F(Lumps, LighterThanTheLiquidFloatsHeavierSinks) {
   // Paraffin (0.9) rides at the surface, most of it under.
   EXPECT_NEAR(li->y, surface, 0.35 * li->uw);
   // Copper (8.96) lies on the floor.
-  EXPECT_NEAR(cu->y, Window::H - 0.35 * cu->uw, 3);
+  EXPECT_NEAR(cu->y, Solid::floorY() - 0.35 * cu->uw, 3);
   // Empty the vessel: the paraffin comes down too.
   main::MainLiquid->removeAllChem();
   app->waitMs(3000);
-  EXPECT_NEAR(li->y, Window::H - 0.35 * li->uw, 3);
+  EXPECT_NEAR(li->y, Solid::floorY() - 0.35 * li->uw, 3);
 }
 
 TEST_F(Lumps, HotLumpWarmsTheLiquidAndCools) {
@@ -158,4 +161,47 @@ TEST_F(Lumps, RemoveAllFadesEveryLumpOut) {
   EXPECT_EQ(living(), 0);
   app->waitMs(400);
   EXPECT_TRUE(main::MassLib.empty());
+}
+
+TEST_F(Lumps, LumpOnTheFloorIsInViewAndTakesATapUnderTheToolStrips) {
+  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  auto agcl = main::produceMass(chem("AgCl"), 300, 900, 1.5, 0, true);
+  ASSERT_TRUE(agcl);
+  app->waitMs(6000);
+  ASSERT_TRUE(agcl->Life);
+  // Resting above the drawn floor band (twice the upright surface depth), picture and all.
+  const auto box = agcl->que0->stageBounds();
+  EXPECT_LT(box.y + box.h, Window::H - 2 * main::MainLiquid->depth);
+  // The blender's grab strip covers the bottom of the screen; the lump still gets the tap.
+  app->press(agcl->x, agcl->y);
+  app->release(agcl->x, agcl->y);
+  app->frames(2);
+  EXPECT_TRUE(agcl->isHook);
+  EXPECT_FALSE(main::MainBlender->dragging);
+  // Beside the lump, the strip still pulls its tool.
+  app->press(agcl->x + 200, agcl->y);
+  app->frames(1);
+  EXPECT_TRUE(main::MainBlender->dragging);
+  app->release(agcl->x + 200, agcl->y);
+}
+
+TEST_F(Lumps, WaterReactiveLightMetalsRideHighAndSkate) {
+  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  app->waitMs(1500);
+  const double surface = Window::H - main::MainLiquid->liquidY;
+  auto na = main::produceMass(chem("Na"), 375, surface + 40, 3);
+  ASSERT_TRUE(na);
+  app->waitMs(400);
+  double lowest = -1e9, left = 1e9, right = -1e9;
+  for (int i = 0; i < 45 && na->Life; ++i) {
+    app->frames(1);
+    lowest = std::max(lowest, na->y);
+    left = std::min(left, na->x), right = std::max(right, na->x);
+  }
+  // Sodium (0.968) would float all but awash, its middle well under; its hydrogen holds
+  // it up with its middle out of the water, and pushes it about.
+  EXPECT_LT(lowest, surface);
+  EXPECT_GT(right - left, 20);
+  // Paraffin, light too but unreactive, keeps to plain floating.
+  EXPECT_FALSE(Skater::skates(*main::produceMass(chem("C25H52"), 200, 300, 3), *main::MainLiquid));
 }

@@ -124,6 +124,18 @@ TEST_F(MaterialTest, LiquidBodyOpacityAndTint) {
   }
 }
 
+TEST_F(MaterialTest, SolutionReagentShowsTheSolutionsColour) {
+  ChemRow r("Sn", "Liquid", "Solution", "Sn", 100, 500, 900);
+  r.set(Chem::kState, "4").set(Chem::kSol, "50").set(Chem::kColor1, "0x8B5A2B");
+  r.set(Chem::kAlpha4, "0.55").set(Chem::kColor4, "0x1FA38A");
+  auto sn = make(r);
+  Material m;
+  m.Set(sn.get(), 40, 0, true);
+  m.tint(sn.get());
+  ASSERT_TRUE(m.body());
+  EXPECT_EQ(m.body()->tint.color, 0x1FA38Au);
+}
+
 TEST_F(MaterialTest, SolidTintsTheWholeImage) {
   auto salt = solid("CuSO4"), lq = liquid(0);
   Material m;

@@ -47,7 +47,7 @@ struct World : ::testing::Test {
 TEST_F(World, EmptyVesselLumpsFallAlongTheTiltAndRestOnTheWalls) {
   auto b = lumpBody(375, 300);
   run(200);
-  EXPECT_NEAR(Solid::toPixels(b->GetPosition().y), 1334 - 15, 1.5);
+  EXPECT_NEAR(Solid::toPixels(b->GetPosition().y), Solid::floorY() - 15, 1.5);
   // Device on its side: gravity (−xfact, yfact) sends the lump to the left wall.
   Ameter::xfact = 1, Ameter::yfact = 0;
   run(200);

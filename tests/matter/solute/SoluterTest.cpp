@@ -2,6 +2,8 @@
 // solubility, the heat of solution, what comes out again, aqua regia.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -155,7 +157,9 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
       ASSERT_TRUE(m);
       EXPECT_EQ(m->chem, ch);
       EXPECT_NEAR(m->getMass(), excess, 1e-3);
-      EXPECT_DOUBLE_EQ(m->y, Window::getHeight(95));
+      // It comes out within the liquid, above the floor, and settles from there.
+      EXPECT_GE(m->y, std::min(Window::H - l->liquidY, Window::getHeight(95)));
+      EXPECT_LE(m->y, Window::getHeight(95));
       EXPECT_GE(m->x, 0);
       EXPECT_LT(m->x, Window::getWidth());
     } else if (name == "Br2") {

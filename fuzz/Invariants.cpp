@@ -1,0 +1,125 @@
+#include "Invariants.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <unistd.h>
+
+#include "app/main.h"
+#include "device/Ameter.h"
+#include "engine/Timers.h"
+#include "headless/HeadlessApp.h"
+#include "link/PartnerCheck.h"
+#include "link/VivUro.h"
+#include "liquid/Liquid.h"
+#include "liquid/LiquidMass.h"
+#include "matter/Mass.h"
+
+namespace mixora::fuzz {
+
+namespace {
+
+// Fuzzing makes the same complaint millions of times; keep stderr for findings.
+struct QuietLog : platform::Log {
+  void line(const std::string&) override {}
+};
+QuietLog quiet;
+
+// Never destroyed at exit: its teardown would race the other statics.
+headless::HeadlessApp* lab = nullptr;
+std::string storage;
+int inputs = 0, renewAfter = 0;
+
+bool temperature(double t, double maxTemp) {
+  return std::isfinite(t) && t >= LiquidMass::kAbsoluteZero && t <= maxTemp;
+}
+
+void start() {
+  storage = (std::filesystem::temp_directory_path() /
+             ("mixora-fuzz-" + std::to_string(::getpid()) + ".txt"))
+                .string();
+  headless::Options o;
+  o.storage = storage;
+  o.render = false;
+  lab = new headless::HeadlessApp(o);
+  static bool once = [] { return std::atexit([] { std::filesystem::remove(storage); }) == 0; }();
+  (void)once;
+  platform::Platform p = platform::current();
+  p.log = &quiet;
+  platform::install(p);
+  lab->waitMs(2400);  // the tables are in and the welcome has gone
+  inputs = 0;
+}
+
+}  // namespace
+
+void fail(const std::string& what) {
+  std::fprintf(stderr, "invariant violated: %s\n", what.c_str());
+  std::abort();
+}
+
+void checkLab(double maxTemp) {
+  if (Liquid* l = main::MainLiquid.get()) {
+    if (!std::isfinite(l->realVolume) || l->realVolume < 0) fail("liquid volume");
+    for (auto& e : l->chemList) {
+      if (!std::isfinite(e->mass) || e->mass < 0) fail("entry mass " + e->chem->CName);
+      if (e->Life && !temperature(e->temp, maxTemp))
+        fail("entry temperature " + e->chem->CName + " " + std::to_string(e->temp));
+    }
+  }
+  for (auto& [key, lump] : main::MassLib) {
+    if (!lump || !lump->Life) continue;
+    if (!std::isfinite(lump->x) || !std::isfinite(lump->y)) fail("lump position " + key);
+    if (!std::isfinite(lump->uw) || lump->uw < 0) fail("lump size " + key);
+    double m = lump->getMass();
+    if (!std::isfinite(m) || m < 0) fail("lump mass " + key);
+    if (!temperature(lump->temp, maxTemp))
+      fail("lump temperature " + key + " " + std::to_string(lump->temp));
+  }
+}
+
+headless::HeadlessApp& SharedLab::get() {
+  if (!lab || (renewAfter > 0 && inputs >= renewAfter)) {
+    delete lab;
+    lab = nullptr;
+    start();
+  }
+  ++inputs;
+  return *lab;
+}
+
+void SharedLab::reset() {
+  if (!lab) return;
+  main::removeAllMass();
+  // Ended lumps may stay registered; over millions of inputs the walk over them would
+  // dominate the run.
+  for (auto it = main::MassLib.begin(); it != main::MassLib.end();)
+    it = it->second && it->second->Life ? std::next(it) : main::MassLib.erase(it);
+  if (main::MainLiquid) {
+    main::MainLiquid->removeAllChem();
+    main::MainLiquid->StopPourIn();
+    main::MainLiquid->isPouring = false;
+  }
+  lab->accel().x = 0, lab->accel().y = 1, lab->accel().z = 0;
+  lab->accel().queued.clear();
+  Ameter::angle = 0;
+  Ameter::xfact = 0, Ameter::yfact = 1, Ameter::zfact = 0;
+  VivUro::isPaired = true;
+  VivUro::isMute = false;
+  VivUro::lastE = 0;
+  PartnerCheck::forgetArrivals();
+}
+
+void SharedLab::renewEvery(int n) { renewAfter = n; }
+
+void SharedLab::drop() {
+  delete lab;
+  lab = nullptr;
+  if (!storage.empty()) std::filesystem::remove(storage);
+}
+
+void shutdown() { SharedLab::drop(); }
+
+}  // namespace mixora::fuzz

@@ -1,0 +1,67 @@
+// Written by `soundcheck --calibrate`; run it again after changing a recipe, a kind,
+// a play volume or a target (a test fails while this table is out of date).
+#include <map>
+#include <string>
+
+#include "sound/SoundBank.h"
+
+namespace mixora {
+
+const SoundBank::Level* SoundBank::storedLevel(const std::string& name) {
+  static const std::map<std::string, Level> levels = {
+      {"Au_Vivuro_paired", {0.57169, 1}},
+      {"Au_Vivuro_unpaired", {0.576495, 1}},
+      {"Au_AntiG", {0.279571, 1}},
+      {"Au_Begin", {0.289789, 1}},
+      {"Au_Blender", {0.88, 6}},
+      {"Au_Boil", {0.88, 6}},
+      {"Au_Burn_small", {0.88, 5.58708}},
+      {"Au_Cap", {0.88, 6}},
+      {"Au_CapOff", {0.621965, 1}},
+      {"Au_CapOn", {0.808929, 1}},
+      {"Au_Discovery", {0.266105, 1}},
+      {"Au_Drip1", {0.88, 1.02077}},
+      {"Au_Drip2", {0.88, 1.00044}},
+      {"Au_Drip3", {0.88, 1.00044}},
+      {"Au_Drip4", {0.88, 1.00044}},
+      {"Au_Explosion_gas", {0.88, 6}},
+      {"Au_Explosion_large", {0.88, 2.45593}},
+      {"Au_Explosion_medium", {0.88, 5.70813}},
+      {"Au_Explosion_small", {0.88, 6}},
+      {"Au_Fall_metal", {0.88, 6}},
+      {"Au_Fall_nonmetal", {0.88, 6}},
+      {"Au_Freeze", {0.88, 4.72523}},
+      {"Au_Help_finish", {0.261392, 1}},
+      {"Au_Hit_metal", {0.88, 6}},
+      {"Au_Hit_nonmetal", {0.88, 6}},
+      {"Au_Info", {0.277032, 1}},
+      {"Au_Light", {0.545798, 1}},
+      {"Au_Pickup_gas", {0.88, 1.75437}},
+      {"Au_Pickup_liquid", {0.88, 3.7002}},
+      {"Au_Pickup_nonmetal", {0.88, 6}},
+      {"Au_Pour", {0.597704, 1}},
+      {"Au_PourIn", {0.495929, 1}},
+      {"Au_Pour_fast", {0.816307, 1}},
+      {"Au_Pour_fast_large", {0.603143, 1}},
+      {"Au_Pour_fast_small", {0.409124, 1}},
+      {"Au_Putdown_liquid", {0.88, 1.96656}},
+      {"Au_Reagent_close", {0.22376, 1}},
+      {"Au_Reagent_close_auto", {0.664932, 1}},
+      {"Au_Reagent_open", {0.215321, 1}},
+      {"Au_Shake1", {0.299482, 1}},
+      {"Au_Shake2", {0.368874, 1}},
+      {"Au_Shake3", {0.501009, 1}},
+      {"Au_Steam_impact", {0.88, 6}},
+      {"Au_Swapname", {0.88, 1.00702}},
+      {"Au_Swipe", {0.88, 1.00044}},
+      {"Au_Touch_drip", {0.340199, 1}},
+      {"Au_Uncap", {0.88, 6}},
+      {"Au_Waterlap1", {0.736894, 1}},
+      {"Au_Waterlap2", {0.683224, 1}},
+      {"Au_Waterlap3", {0.706522, 1}},
+  };
+  auto it = levels.find(name);
+  return it == levels.end() ? nullptr : &it->second;
+}
+
+}  // namespace mixora

@@ -1,0 +1,183 @@
+// Faults met in use of the running lab, each in the situation it showed up in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Window.h"
+#include "common/KeyPose.h"
+#include "liquid/Liquid.h"
+#include "app/main.h"
+#include "chem/Database.h"
+#include "headless/HeadlessApp.h"
+#include "support/Lab.h"
+#include "ui/InfoBox.h"
+#include "ui/Library.h"
+#include "ui/LiquidReagent.h"
+#include "ui/Reagent.h"
+#include "ui/NameDisplay.h"
+
+using namespace mixora;
+
+namespace {
+
+struct InUse : ::testing::Test {
+  std::string storage = fresh::uniqueStorage("inuse");
+  std::unique_ptr<headless::HeadlessApp> app;
+  void SetUp() override {
+    std::filesystem::remove(storage);
+    app = fresh::startLab(storage);
+    app->waitMs(2400);
+    for (int i = 0; i < 2; ++i) {  // past the welcome screen, the library closed again
+      auto& icon = *main::LibraryMenuIcon;
+      app->press(icon.x, icon.y);
+      app->release(icon.x, icon.y);
+      app->waitMs(800);
+    }
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove(storage);
+  }
+};
+
+TEST_F(InUse, AToolNameFlashKeepsClearOfTheEquations) {
+  int shown = 0;
+  for (auto& [key, r] : Database::ReactionPool()) {
+    if (shown == 4) break;
+    main::MainInfoBox->showReaction(r);
+    ++shown;
+  }
+  app->waitMs(500);
+  ASSERT_EQ(main::MainInfoBox->lines().size(), 4u);
+  main::MainNameDisplay->Show("Burner");
+  app->waitMs(200);
+  auto box = main::MainInfoBox->stageBounds(), name = main::MainNameDisplay->txt->stageBounds();
+  EXPECT_GE(name.y, box.bottom()) << "name " << name.y << " box ends " << box.bottom();
+  // With no equations on screen the name stands in the middle.
+  main::MainInfoBox->Clear();
+  app->waitMs(1500);
+  main::MainNameDisplay->Show("Lid");
+  EXPECT_DOUBLE_EQ(main::MainNameDisplay->y, Window::getHeight(50));
+}
+
+TEST_F(InUse, TheVivuroIconDoesNotShowThroughTheLibraryAsItFadesIn) {
+  auto& icon = *main::LibraryMenuIcon;
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(1);
+  ASSERT_TRUE(main::ReagentLibrary->isOpen);
+  ASSERT_LT(main::ReagentLibrary->ContentMask->alpha, 0.5);  // still fading in
+  EXPECT_FALSE(main::VivUroIcon->visible);
+  app->waitMs(600);
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(1);
+  EXPECT_TRUE(main::VivUroIcon->visible);
+}
+
+// The highest wet point of a column of the screen (H when it is dry).
+double surfaceAt(double x) {
+  for (double y = 0; y < Window::getHeight(); y += 2)
+    if (main::MainLiquid->hitTestDrop(x, y)) return y;
+  return Window::getHeight();
+}
+
+TEST_F(InUse, DesktopLeftKeyTurnsTheVesselSoTheLiquidRunsLeftAndRightKeyTheOtherWay) {
+  main::MainLiquid->addVolume(60, Database::GetChem("H2O"), 25);
+  app->waitMs(500);
+  for (bool leftKey : {true, false}) {
+    SCOPED_TRACE(leftKey ? "Left" : "Right");
+    backend::KeyPose keys;
+    keys.left = leftKey;
+    keys.right = !leftKey;
+    std::array<double, 3> s{};
+    for (int i = 0; i < 6; ++i) s = keys.step(50);  // held for 0.3 s: about 27°
+    app->accel().x = s[0], app->accel().y = s[1], app->accel().z = s[2];
+    app->waitMs(2000);
+    const double left = surfaceAt(Window::getWidth(8)), right = surfaceAt(Window::getWidth(92));
+    // A smaller y is a higher surface: the liquid gathered on that side.
+    if (leftKey) EXPECT_LT(left, right - Window::getHeight(5));
+    else EXPECT_LT(right, left - Window::getHeight(5));
+  }
+}
+
+TEST_F(InUse, AHoldOnATileJustAfterTheLibraryOpensDispensesOnlyOnceItHasClosed) {
+  auto& icon = *main::LibraryMenuIcon;
+  auto& lib = *main::ReagentLibrary;
+  for (double soon : {20.0, 70.0}) {
+    SCOPED_TRACE(soon);
+    app->press(icon.x, icon.y);
+    app->release(icon.x, icon.y);
+    ASSERT_TRUE(lib.isOpen);
+    app->waitMs(soon);
+    std::shared_ptr<Reagent> water;
+    for (auto& t : lib.tiles)
+      if (t->chem && t->chem->CName == "H2O") water = t;
+    ASSERT_TRUE(water);
+    auto at = water->localToGlobal({0, 0});
+    app->press(at.x, at.y);
+    bool closed = false;
+    for (int f = 0; f < 60; ++f) {
+      app->frames(1);
+      if (lib.isOpen) {
+        EXPECT_FALSE(main::Running);
+        EXPECT_EQ(main::ReagentPlace->numChildren(), 0u) << "frame " << f;
+        EXPECT_EQ(main::MainLiquid->realVolume, 0) << "frame " << f;
+      }
+      closed = closed || !lib.isOpen;
+    }
+    EXPECT_TRUE(closed);  // the hold still takes water out once the panel could close
+    app->release(at.x, at.y);
+    app->waitMs(2000);
+    EXPECT_GT(main::MainLiquid->realVolume, 0);
+    main::MainLiquid->removeAllChem();
+    app->waitMs(500);
+  }
+}
+
+bool holdsLitmus(const engine::Node& layer) {
+  for (auto& c : layer.children())
+    if (auto unit = std::dynamic_pointer_cast<LiquidReagent>(c))
+      if (unit->chem && unit->chem->CName == "Litmus") return true;
+  return false;
+}
+
+TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
+  main::MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
+  app->waitMs(800);
+  auto& icon = *main::LibraryMenuIcon;
+  auto& lib = *main::ReagentLibrary;
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->waitMs(600);
+  std::shared_ptr<Reagent> litmus;
+  for (auto& t : lib.tiles)
+    if (t->chem && t->chem->CName == "Litmus" && t->pageOf() == lib.page) litmus = t;
+  ASSERT_TRUE(litmus);
+  // Held, the strip follows the finger down into the liquid and is let go there.
+  auto at = litmus->localToGlobal({0, 0});
+  const double wet = Window::getHeight(96);
+  ASSERT_TRUE(main::MainLiquid->hitTestDrop(at.x, wet));
+  app->press(at.x, at.y);
+  app->waitMs(400);
+  ASSERT_FALSE(lib.isOpen);
+  for (int i = 1; i <= 10; ++i) {
+    app->move(at.x, at.y + (wet - at.y) * i / 10);
+    app->frames(1);
+  }
+  app->release(at.x, wet);
+  app->frames(1);
+  // Reopened, the library must not have the strip drawn over it.
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(2);
+  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));  // never over the library's layer
+  EXPECT_TRUE(holdsLitmus(*main::EffectPlaceUp));
+  app->waitMs(LiquidReagent::kLitmusRest * 1000 + 200);
+  EXPECT_FALSE(holdsLitmus(*main::EffectPlaceUp));
+  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The bank as a phone plays it: loudness per kind, no clipping in busy scenes, no
+// bare sine beeps, and repeated sounds that vary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <set>
+
+#include "platform/Platform.h"
+#include "sound/Loudness.h"
+#include "sound/Mixer.h"
+#include "sound/SoundBank.h"
+#include "sound/SoundBot.h"
+#include "sound/FakeAudio.h"
+#include "soundcheck/SoundCheck.h"
+
+namespace mixora {
+namespace {
+
+TEST(SoundLevels, EachSoundIsHeardAtItsKindsTarget) {
+  for (const auto& r : soundcheck::measureBank()) {
+    SCOPED_TRACE(r.name);
+    EXPECT_LE(r.asset.peakDb, loudness::toDb(SoundBank::kCeiling) + 0.05);
+    if (std::abs(r.phone.lufs - r.target) <= 3) continue;
+    // Only a sound the lab plays very quietly may fall short, and then it must
+    // already be as loud as the ceiling allows.
+    EXPECT_LT(r.phone.lufs, r.target);
+    EXPECT_LE(r.playVolume, 0.1);
+    EXPECT_TRUE(r.atCeiling);
+  }
+}
+
+TEST(SoundLevels, TheStoredLevelTableIsUpToDate) {
+  for (const std::string& n : SoundBank::names()) {
+    const SoundBank::Level* stored = SoundBank::storedLevel(n);
+    ASSERT_NE(stored, nullptr) << n << ": run soundcheck --calibrate";
+    SoundBank::Level now = SoundBank::calibrate(n);
+    EXPECT_NEAR(loudness::toDb(stored->gain), loudness::toDb(now.gain), 0.1) << n << ": run soundcheck --calibrate";
+    EXPECT_NEAR(stored->drive, now.drive, 0.02 * now.drive) << n << ": run soundcheck --calibrate";
+  }
+}
+
+TEST(SoundLevels, MetalAndNonMetalHitsSitTogether) {
+  double metal = 0, other = 0;
+  for (const auto& r : soundcheck::measureBank()) {
+    if (r.name == "Au_Hit_metal") metal = r.phone.lufs;
+    if (r.name == "Au_Hit_nonmetal") other = r.phone.lufs;
+  }
+  EXPECT_LT(std::abs(metal - other), 6);
+}
+
+TEST(SoundLevels, BusyScenesNeverClip) {
+  bool overFull = false;
+  for (const auto& s : soundcheck::renderScenes()) {
+    SCOPED_TRACE(s.name);
+    EXPECT_LE(s.out.peakDb, -0.9);
+    EXPECT_GT(s.out.lufs, -40);  // and the scene is still heard
+    overFull = overFull || s.rawPeakDb > 0;
+  }
+  EXPECT_TRUE(overFull);  // at least one scene sums past full scale: the limiter is needed
+}
+
+// Share of a sound's energy within ±3 % of its strongest frequency.
+double toneShare(const platform::Pcm& p) {
+  size_t n = std::min<size_t>(p.samples.size(), 4096);
+  std::vector<double> mag(n / 2);
+  double total = 0;
+  for (size_t k = 1; k < n / 2; ++k) {
+    std::complex<double> acc = 0;
+    for (size_t i = 0; i < n; ++i) {
+      double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / n);
+      acc += std::polar(p.samples[i] * w, -2 * M_PI * double(k * i) / n);
+    }
+    mag[k] = std::norm(acc);
+    total += mag[k];
+  }
+  size_t best = 1;
+  for (size_t k = 1; k < n / 2; ++k) if (mag[k] > mag[best]) best = k;
+  double near = 0;
+  for (size_t k = 1; k < n / 2; ++k) if (std::abs(double(k) - best) <= 0.03 * best + 1) near += mag[k];
+  return near / total;
+}
+
+TEST(SoundLevels, TicksAndKnocksAreNotBeeps) {
+  for (const char* n : {"Au_Reagent_close_auto", "Au_Swapname", "Au_Hit_metal", "Au_Hit_nonmetal",
+                        "Au_Pickup_nonmetal"}) {
+    EXPECT_LT(toneShare(SoundBank::make(n)), 0.5) << n;
+  }
+}
+
+class MixerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SoundBank::installAll(mix);
+    pf.audio = &mix;
+    platform::install(pf);
+    SoundBot::reset();
+  }
+  void TearDown() override {
+    SoundBot::reset();
+    platform::reset();
+  }
+  Mixer mix;
+  platform::Platform pf;
+};
+
+TEST(SoundVariants, RepeatedSoundsVaryAndNeverRepeatInARow) {
+  soundtest::FakeAudio out;
+  SoundBank::installAll(out);
+  platform::Platform pf;
+  pf.audio = &out;
+  platform::install(pf);
+  SoundBot::reset();
+  for (int i = 0; i < 20; ++i) {
+    SoundBot::play("Au_Drip1", 0.5);
+    out.advance(500);
+  }
+  SoundBot::reset();
+  platform::reset();
+  ASSERT_EQ(out.starts.size(), 20u);
+  std::set<std::string> seen;
+  for (size_t i = 0; i < out.starts.size(); ++i) {
+    seen.insert(out.starts[i].name);
+    EXPECT_EQ(SoundBank::baseName(out.starts[i].name), "Au_Drip1");
+    if (i > 0) {
+      EXPECT_NE(out.starts[i].name, out.starts[i - 1].name);
+    }
+  }
+  EXPECT_GE(seen.size(), 3u);
+  // The variants really differ: another pitch gives another length.
+  EXPECT_NE(out.pcms.at("Au_Drip1").samples.size(), out.pcms.at("Au_Drip1~1").samples.size());
+}
+
+TEST_F(MixerFixture, AFamilyKeepsToItsCap) {
+  for (int i = 0; i < 10; ++i) SoundBot::play(i % 2 ? "Au_Drip2" : "Au_Drip3", 0.5);
+  mix.render(20);
+  EXPECT_LE(mix.busyChannels(), SoundBot::familyCap("Au_Drip1"));
+  EXPECT_GE(mix.busyChannels(), 2);
+}
+
+TEST_F(MixerFixture, PanPlacesASoundAndAStopFadesInsteadOfCutting) {
+  SoundBot::play("Au_Explosion_small", 1, -1);
+  mix.render(100);
+  double l = 0, r = 0;
+  for (size_t i = 0; i + 1 < mix.output().size(); i += 2) {
+    l += std::fabs(mix.output()[i]);
+    r += std::fabs(mix.output()[i + 1]);
+  }
+  EXPECT_LT(r, 0.05 * l);
+
+  Mixer m2(44100, false);
+  SoundBank::installAll(m2);
+  pf.audio = &m2;
+  platform::install(pf);
+  for (int f = 0; f < 45; ++f) {
+    SoundBot::stream("Au_PourIn", 1);
+    m2.render(1000.0 / 45);
+  }
+  size_t at = m2.output().size();
+  SoundBot::streamStop("Au_PourIn");
+  m2.render(100);
+  EXPECT_EQ(m2.busyChannels(), 0);
+  // The first 10 ms after the stop still carry sound, falling away.
+  double early = 0, late = 0;
+  for (size_t i = at; i < at + 2 * 441; ++i) early += std::fabs(m2.output()[i]);
+  for (size_t i = at + 2 * 3000; i < at + 2 * 3441; ++i) late += std::fabs(m2.output()[i]);
+  EXPECT_GT(early, 0);
+  EXPECT_LT(late, 0.2 * early);
+}
+
+}  // namespace
+}  // namespace mixora

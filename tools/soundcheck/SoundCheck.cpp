@@ -1,0 +1,156 @@
+#include "soundcheck/SoundCheck.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+#include "platform/Platform.h"
+#include "sound/Mixer.h"
+#include "sound/SoundBot.h"
+
+namespace mixora::soundcheck {
+namespace {
+
+std::vector<float> floats(const platform::Pcm& p) {
+  std::vector<float> v(p.samples.size());
+  for (size_t i = 0; i < v.size(); ++i) v[i] = p.samples[i] / 32768.0f;
+  return v;
+}
+
+std::vector<float> leftOf(const std::vector<float>& stereo) {
+  std::vector<float> l(stereo.size() / 2);
+  for (size_t i = 0; i < l.size(); ++i) l[i] = std::max(std::fabs(stereo[2 * i]), std::fabs(stereo[2 * i + 1])) *
+                                               (stereo[2 * i] < 0 ? -1.0f : 1.0f);
+  return l;
+}
+
+// A tiny fixed generator for the scenes: the same scene every run.
+struct Dice {
+  uint32_t s = 12345;
+  double next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s * (1.0 / 4294967296.0);
+  }
+};
+
+// Runs `frame` 45 times a second for `seconds`, mixing as it goes.
+SceneRow scene(const std::string& name, double seconds, const std::function<void(int, Dice&)>& frame) {
+  Mixer mix;
+  SoundBank::installAll(mix);
+  platform::Platform& pf = platform::current();
+  platform::AudioOut* was = pf.audio;
+  pf.audio = &mix;
+  SoundBot::reset();
+  Dice d;
+  int frames = static_cast<int>(seconds * 45);
+  for (int f = 0; f < frames; ++f) {
+    frame(f, d);
+    mix.render(1000.0 / 45);
+  }
+  SoundBot::reset();
+  pf.audio = was;
+  SceneRow r;
+  r.name = name;
+  r.rawPeakDb = loudness::toDb(mix.rawPeak());
+  r.stereo = mix.output();
+  std::vector<float> mono = leftOf(r.stereo);
+  r.out = loudness::measure(mono, SoundBank::kRate);
+  r.phone = loudness::measure(mono, SoundBank::kRate, 1.0, true);
+  return r;
+}
+
+}  // namespace
+
+const char* kindName(SoundBank::Kind k) {
+  switch (k) {
+    case SoundBank::Kind::Tick: return "tick";
+    case SoundBank::Kind::Chime: return "chime";
+    case SoundBank::Kind::Event: return "event";
+    case SoundBank::Kind::Big: return "big";
+    case SoundBank::Kind::Bed: return "bed";
+  }
+  return "?";
+}
+
+std::vector<SoundRow> measureBank() {
+  std::vector<SoundRow> rows;
+  for (const std::string& n : SoundBank::names()) {
+    std::vector<float> x = floats(SoundBank::make(n));
+    SoundRow r;
+    r.name = n;
+    r.kind = SoundBank::kind(n);
+    r.playVolume = SoundBank::playVolume(n);
+    r.asset = loudness::measure(x, SoundBank::kRate);
+    r.heard = loudness::measure(x, SoundBank::kRate, r.playVolume);
+    r.phone = loudness::measure(x, SoundBank::kRate, r.playVolume, true);
+    r.target = SoundBank::target(r.kind);
+    r.atCeiling = r.asset.peakDb > loudness::toDb(SoundBank::kCeiling) - 0.3 && r.phone.lufs < r.target - 0.5;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::vector<SceneRow> renderScenes() {
+  std::vector<SceneRow> rows;
+  // The blender at full speed: its bed, and water laps against the walls 9 times a second.
+  rows.push_back(scene("blender with laps", 6, [](int f, Dice& d) {
+    SoundBot::stream("Au_Blender", 0.1);
+    if (d.next() < 9.0 / 45) {
+      static const char* const kLap[] = {"Au_Waterlap1", "Au_Waterlap2", "Au_Waterlap3"};
+      SoundBot::play(kLap[static_cast<int>(d.next() * 3)], 0.8, d.next() < 0.5 ? -0.7 : 0.7);
+    }
+    if (f % 20 == 0) SoundBot::play("Au_Shake1", 1, 0);
+  }));
+  // A pour into the vessel with drips 7 times a second.
+  rows.push_back(scene("pour-in with drips", 6, [](int, Dice& d) {
+    SoundBot::stream("Au_PourIn", 0.5);
+    if (d.next() < 7.0 / 45) {
+      static const char* const kDrip[] = {"Au_Drip1", "Au_Drip2", "Au_Drip3", "Au_Drip4"};
+      SoundBot::play(kDrip[static_cast<int>(d.next() * 4)], 0.6, d.next() * 1.4 - 0.7);
+    }
+  }));
+  // Boiling under the flame while lumps react and knock.
+  rows.push_back(scene("boiling with reactions", 6, [](int, Dice& d) {
+    SoundBot::stream("Au_Boil", 0.07);
+    SoundBot::stream("Au_Burn_small", 0.35);
+    if (d.next() < 3.0 / 45) SoundBot::play(d.next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.1, d.next() - 0.5);
+  }));
+  // A large explosion among other sounds, with a second blast soon after.
+  rows.push_back(scene("explosion", 4, [](int f, Dice& d) {
+    SoundBot::stream("Au_Burn_small", 0.5);
+    if (f == 5) SoundBot::play("Au_Explosion_large", 1);
+    if (f == 30) SoundBot::play("Au_Explosion_medium", 1);
+    if (f > 5 && d.next() < 0.2) SoundBot::play("Au_Hit_nonmetal", 0.1, d.next() * 2 - 1);
+  }));
+  return rows;
+}
+
+bool writeWav(const std::string& path, const std::vector<float>& x, int channels, int rate) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+  auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+  uint32_t bytes = static_cast<uint32_t>(x.size() * 2);
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + bytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16);
+  u16(1);
+  u16(static_cast<uint16_t>(channels));
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate * channels * 2));
+  u16(static_cast<uint16_t>(channels * 2));
+  u16(16);
+  std::fwrite("data", 1, 4, f);
+  u32(bytes);
+  for (float v : x) {
+    int16_t s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+    std::fwrite(&s, 2, 1, f);
+  }
+  return std::fclose(f) == 0;
+}
+
+}  // namespace mixora::soundcheck
