@@ -4,7 +4,7 @@
 #pragma once
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 
@@ -27,7 +27,8 @@ class Server {
   // Used by connections.
   const Settings& settings() const { return settings_; }
   Admission& admission() { return *admission_; }
-  bool allowedOrigin(const std::string& origin) const;
+  // host: the Host the request was sent to, for the "{host}" entry (same origin).
+  bool allowedOrigin(const std::string& origin, const std::string& host) const;
   bool trustedProxy(const std::string& address) const;
   // The entry lookup's answer for a device at p reached through host.
   std::string relayAddressFor(const Position& p, const std::string& host) const;
@@ -48,7 +49,7 @@ class Server {
   std::unique_ptr<Registry> registry_;
   std::shared_ptr<Admission> admission_;
   boost::asio::ip::tcp::acceptor acceptor_;
-  std::map<ClientId, std::weak_ptr<Session>> sessions_;
+  std::unordered_map<ClientId, std::weak_ptr<Session>> sessions_;
 };
 
 }  // namespace mixora::relay
