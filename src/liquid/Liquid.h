@@ -78,6 +78,8 @@ class Liquid : public engine::Node {
   // It is released over the next frames, a step the cap on a temperature change allows.
   void heatOfSolution(const Chem* chem, double grams);
   double pendingSolutionHeat() const { return solutionHeat_; }
+  // Heat (J) too large for one change, given over the next frames the same way.
+  void addHeatLater(double joules) { solutionHeat_ += joules; }
 
   void removeChem(const LiquidMass* entry);
   void removeAllChem();
@@ -192,6 +194,8 @@ class Liquid : public engine::Node {
   // Appends one half of the surface ellipse (four quadratic curves) to g; returns p0.
   platform::Point halfEllipse(engine::Graphics& g, double x, double y, double w0, double h,
                               bool upper, bool moveFirst) const;
+  // The nine points of that half, turned and churned: p0, then control and end pairs.
+  std::array<platform::Point, 9> halfPoints(double x, double y, double w0, double h, bool upper) const;
 
   // --- pouring ---
   void calcAngle();
