@@ -37,9 +37,15 @@ ReagentName::ReagentName() : engine::Clip(1) {
 }
 
 void ReagentName::centre(engine::Text& t) {
+  // A line longer than the cell ("hexacyanoferrate(II)") shrinks to fit it rather
+  // than run into the next column.
+  // The second field wraps within the cell instead.
   engine::Rect b = t.box();
-  t.x = -(b.x + b.w / 2);
-  t.y = -(b.y + b.h / 2);
+  const double cell = Window::getWidth(kCellWidth);
+  const double s = &t == txtName.get() && b.w > cell ? cell / b.w : 1;
+  t.scaleX = t.scaleY = s;
+  t.x = -(b.x + b.w / 2) * s;
+  t.y = -(b.y + b.h / 2) * s;
 }
 
 void ReagentName::setMain(const std::string& t) {
@@ -53,7 +59,7 @@ void ReagentName::setSecond(const std::string& t) {
   txtName2->setText(t);
   // Names in Chinese, Japanese and Korean have no spaces to break at: a long one
   // wraps within the cell, over lines of even length.
-  const double cell = Window::getWidth(23), w = txtName2->textWidth();
+  const double cell = Window::getWidth(kCellWidth), w = txtName2->textWidth();
   if (w > cell) {
     double lines = std::ceil(w / cell);
     txtName2->setWordWrap(true);
