@@ -197,10 +197,7 @@ void Reagent::fitLabel() {
   const double drop = pic.empty() ? Window::getHeight(1.65) : -pic.y;
   const double above = std::max(Window::getHeight(2.1), pic.empty() ? 0.0 : pic.bottom());
   const double room = Window::getHeight(11.5) - above - drop - 2 * gap;
-  // A wrapped second field (names in Chinese, Japanese, Korean) measures taller than
-  // it draws; those wrap over even lines of their own and keep their size.
-  const bool wrapped = !txt->txtName2->text().empty();
-  double s = wrapped ? 1.0 : std::min(1.0, room / b.h);
+  double s = std::min(1.0, room / b.h);
   // The top-right label ends before the open library's close mark, moving left
   // within its column and shrinking when that is not room enough.
   double right = 1e9;
@@ -213,7 +210,7 @@ void Reagent::fitLabel() {
   labelShift_ = s * b.right() > right ? right - s * b.right() : 0;
   // At rest the label's middle stands 4.8 % H above the tile's; it rises until its
   // lower edge keeps the gap above the drop.
-  labelLift_ = wrapped ? 0 : std::max(0.0, -Window::getHeight(4.8) + s * b.bottom() + drop + gap);
+  labelLift_ = std::max(0.0, -Window::getHeight(4.8) + s * b.bottom() + drop + gap);
 }
 
 }  // namespace mixora

@@ -41,10 +41,9 @@ ReagentName::ReagentName() : engine::Clip(1) {
 void ReagentName::centre(engine::Text& t) {
   // A line longer than the cell ("hexacyanoferrate(II)") shrinks to fit it rather
   // than run into the next column.
-  // The second field wraps within the cell instead.
   engine::Rect b = t.box();
   const double cell = Window::getWidth(kCellWidth);
-  const double s = &t == txtName.get() && b.w > cell ? cell / b.w : 1;
+  const double s = b.w > cell ? cell / b.w : 1;
   t.scaleX = t.scaleY = s;
   t.x = -(b.x + b.w / 2) * s;
   t.y = -(b.y + b.h / 2) * s;

@@ -56,9 +56,8 @@ TEST_P(Labels, StayInTheirColumnOffTheirDropAndClearOfTheCloseMark) {
       EXPECT_GE(label.x, x - half);
       EXPECT_LE(label.right(), x + half);
       if (t->count == 2) EXPECT_LE(label.right(), closeLeft);
-      // Wrapped names measure taller than they draw: their drawn size is not known here.
       // A gas cloud's bounds are mostly its faint glow.
-      if (t->txt->txtName2->text().empty() && t->chem->Type != "Gas") {
+      if (t->chem->Type != "Gas") {
         EXPECT_LE(label.bottom(), t->que0->stageBounds().y - 2);
       }
     }
