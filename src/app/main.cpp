@@ -9,6 +9,7 @@
 #include "app/Loc.h"
 #include "app/Macro.h"
 #include "app/Saver.h"
+#include "app/Session.h"
 #include "app/Window.h"
 #include "art/Art.h"
 #include "art/help/HelpArt.h"
@@ -23,6 +24,7 @@
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "matter/GasWisps.h"
 #include "matter/Soluter.h"
 #include "matter/Effect.h"
 #include "matter/Mass.h"
@@ -146,6 +148,8 @@ void main::startUp() {
   isWelcome = 2;
   MassLib.clear();
   MassId = 1;
+  // Before anything reads the device: the session records (or replays) its inputs.
+  Session::attach(stage);
   auto& pf = platform::current();
 
   // 1. Touch input, ambient sound, unscaled top-left display: the backend's part;
@@ -268,6 +272,10 @@ void main::startUp() {
   layers[L_gasEffect]->addChild(gasEffect);
   layers[L_EffectPlaceUp]->addChild(EffectPlaceUp);
   layers[L_MainGas]->addChild(MainGas);
+  // Coloured gases drift as wisps over the veil; the liquid is set up later, so the
+  // wisps look it up each frame.
+  auto wisps = engine::make<GasWisps>();
+  layers[L_MainGas]->addChild(wisps);
   layers[L_MainRoundCorner]->addChild(MainRoundCorner);
   layers[L_VivUroIcon]->addChild(VivUroIcon);
   layers[L_ReagentLibrary]->addChild(ReagentLibrary);
@@ -313,6 +321,8 @@ void main::startUp() {
   // 11. The liquid; the vessel starts empty.
   MainLiquid = std::make_shared<Liquid>();
   MainLiquid->init(&stage, EffectPlace, EffectPlaceUp);
+  for (auto& k : layers[L_MainGas]->children())
+    if (auto w = std::dynamic_pointer_cast<GasWisps>(k)) w->init(MainGas, MainLiquid);
   layers[L_MainLiquid]->addChild(MainLiquid);
   Ameter::liquidVolume = [] { return MainLiquid ? MainLiquid->realVolume : 0.0; };
   MainLiquid->hooks.submergedLumpVolume = [] {
@@ -416,6 +426,7 @@ void main::shutdown() {
   watching_ = lit_ = false;
   heatGesture = {};
   if (instance == this) instance = nullptr;
+  Session::detach();
 }
 
 // The stage may already be gone here: only shutdown() touches it.
@@ -900,6 +911,7 @@ void main::watchHeatGesture() {
 }
 
 void main::update() {
+  Session::tick();
   frameSteps.clear();
   if (Running) {
     if (MainSolid) {
