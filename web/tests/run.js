@@ -206,16 +206,24 @@ test('motion events without readings are ignored and the keys keep the tilt', as
   }
 });
 
-test('space shakes the vessel', async (env) => {
+test('space shakes the vessel: the dry level when dry, the wet one with liquid in', async (env) => {
   const { ctx, page } = await openLab(env, { query: 'seed=1&clock=manual' });
   try {
     await page.keyboard.down(' ');
     await advance(page, 1000);
-    const a = (await state(page)).Ameter;
+    let a = (await state(page)).Ameter;
     await page.keyboard.up(' ');
     // The vessel is dry: only the dry shake level rises (0.5 for each of 20 samples).
-    assert.ok(a.shaking2 > 5, `shaking2 ${a.shaking2}`);
-    assert.strictEqual(a.shaking, 1);
+    assert.ok(a.shaking2 > 5, `dry: shaking2 ${a.shaking2}`);
+    assert.strictEqual(a.shaking, 1, 'dry: shaking rose');
+    await advance(page, 1000);
+    await page.evaluate(() => window.mixoraPour('H2O', 100));
+    await advance(page, 500);
+    await page.keyboard.down(' ');
+    await advance(page, 1000);
+    a = (await state(page)).Ameter;
+    await page.keyboard.up(' ');
+    assert.ok(a.shaking > 5, `wet: shaking ${a.shaking}`);
   } finally {
     await ctx.close();
   }
@@ -270,7 +278,7 @@ test('a stalled page skips ahead instead of running the missed ticks', async (en
 
 // ---- sound ----
 
-test('sounds play through Web Audio once the first tap unlocks it', async (env) => {
+test('sound stays locked until a real tap, which unlocks it and plays the welcome chime', async (env) => {
   const init = () => {
     window.__played = 0;
     window.__contexts = [];
@@ -281,16 +289,39 @@ test('sounds play through Web Audio once the first tap unlocks it', async (env) 
       constructor(...a) { super(...a); window.__contexts.push(this); }
     };
   };
-  const { ctx, page } = await openLab(env, { init });
+  const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+  await ctx.addInitScript(init);
+  const page = await ctx.newPage();
+  // Every look before the tap goes through the devtools protocol without a user
+  // gesture: the test's own reads must not unlock anything.
+  const cdp = await ctx.newCDPSession(page);
+  const look = async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false, awaitPromise: true });
+    return r.result.value;
+  };
+  const until = async (expression, ms = 30000) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const v = await look(expression).catch(() => null);
+      if (v) return v;
+      if (Date.now() > end) throw new Error('never: ' + expression);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
   try {
-    const s = await waitState(page, (s) => s.isWelcome === 0 && Math.abs(s.icons.LibraryMenuIcon.y - 0.6 * s.H) < 1);
-    assert.strictEqual(await page.evaluate(() => window.__contexts.length), 1);
-    assert.strictEqual(await page.evaluate(() => window.__contexts[0].state), 'suspended', 'locked before a gesture');
-    const before = await page.evaluate(() => window.__played);
-    await page.touchscreen.tap(s.icons.LibraryMenuIcon.x / 2, s.icons.LibraryMenuIcon.y / 2);
-    await waitState(page, (s) => s.isWelcome === 2);
-    await page.waitForFunction(() => window.__contexts[0].state === 'running', null, { timeout: 10000 });
-    await page.waitForFunction((n) => window.__played > n, before, { timeout: 10000 });
+    await page.goto(env.base + '?nosw');
+    await until('!!(window.Module && Module._mixora_ticks && Module._mixora_ticks() > 0)');
+    // Past 2.2 s of the welcome screen, when the chime comes.
+    await until('window.mixoraTicks() > 160');
+    const s = JSON.parse(await look('window.mixoraState()'));
+    assert.strictEqual(s.isWelcome, 0);
+    assert.strictEqual(await look('window.__contexts.length'), 1);
+    assert.strictEqual(await look('window.__contexts[0].state'), 'suspended', 'unlocked before a gesture');
+    assert.strictEqual(await look('window.__played'), 0, 'a sound was started into the locked context');
+    const icon = s.icons.LibraryMenuIcon;
+    await page.touchscreen.tap(icon.x / 2, icon.y / 2);
+    await until("window.__contexts[0].state === 'running'", 10000);
+    await until('window.__played > 0', 10000);
   } finally {
     await ctx.close();
   }
@@ -656,6 +687,7 @@ test('manifest and icons let the lab install full screen in portrait', async (en
     await page.goto(env.base);
     const href = await page.getAttribute('link[rel=manifest]', 'href');
     const m = await (await page.request.get(new URL(href, env.base).href)).json();
+    assert.strictEqual(m.id, './');
     assert.strictEqual(m.display, 'fullscreen');
     assert.strictEqual(m.orientation, 'portrait');
     assert.strictEqual(m.start_url, './');
@@ -674,22 +706,36 @@ test('manifest and icons let the lab install full screen in portrait', async (en
   }
 });
 
-test('runs offline after the first visit', async (env) => {
+test('runs offline right after the first visit, which downloads the wasm once, compressed', async (env) => {
   const ctx = await env.browser.newContext({ viewport: { width: 375, height: 667 }, deviceScaleFactor: 2 });
   const page = await ctx.newPage();
+  const wasm = '/site/mixora.wasm';
+  const before = env.server.stats.count(wasm, 200);
   try {
     await page.goto(env.base + '?seed=3');
-    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== undefined);
+    await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+    await page.evaluate(() => window.mixoraReady);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 30000 });
+    assert.strictEqual(env.server.stats.count(wasm, 200) - before, 1, 'the wasm went out more than once');
+    // Offline at once: nothing but the precached files can help now.
     await ctx.setOffline(true);
     await page.reload();
-    await page.waitForFunction(() => window.Module && Module._mixora_ticks && Module._mixora_ticks() > 2, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 30000 });
+    await page.evaluate(() => window.mixoraReady);
     const s = await waitState(page, (s) => s.Database && s.Database.chemicals > 0);
     assert.ok(s.Database.reactions > 0);
+    assert.ok(s.frame > 0);
     const bad = await page.evaluate(() => fetch('no-such-file.txt').then((r) => r.ok, () => false));
     assert.strictEqual(bad, false, 'offline fetches of unknown files fail');
+    await ctx.setOffline(false);
+    // What the server sends: compressed, with validators that answer 304.
+    const res = await page.request.get(env.base + 'mixora.wasm', { headers: { 'Accept-Encoding': 'br' } });
+    const raw = require('fs').statSync(require('path').join(require('./lib.js').SITE, 'mixora.wasm')).size;
+    assert.strictEqual(res.headers()['content-encoding'], 'br');
+    assert.ok(+res.headers()['content-length'] < raw / 2, `${res.headers()['content-length']} of ${raw} bytes`);
+    const again = await page.request.get(env.base + 'mixora.wasm', { headers: { 'If-None-Match': res.headers().etag } });
+    assert.strictEqual(again.status(), 304);
   } finally {
     await ctx.close();
   }
