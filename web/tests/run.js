@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const { PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck, finger, line, toPage } = require('./lib.js');
+const { ROOT, PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck, finger, line, toPage } = require('./lib.js');
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -675,6 +675,121 @@ test('the screen stays awake while the lab runs, and the page prints nothing on 
     assert.ok(log.includes('g supported'), 'the diagnostic lines are kept for a look');
   } finally {
     await ctx.close();
+  }
+});
+
+// ---- Vivuro between two pages ----
+
+test('the position is asked only when the Vivuro icon is tapped, and a refusal is explained', async (env) => {
+  for (const allowed of [true, false]) {
+    const init = () => {
+      localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+      window.__watched = 0;
+      const watch = navigator.geolocation.watchPosition.bind(navigator.geolocation);
+      navigator.geolocation.watchPosition = (...a) => { window.__watched++; return watch(...a); };
+    };
+    const context = allowed ? { permissions: ['geolocation'], geolocation: { latitude: 48.85, longitude: 2.35 } } : {};
+    const { ctx, page } = await openLab(env, { init, context, query: 'entry=' + encodeURIComponent('http://127.0.0.1:9/') });
+    try {
+      const s = await waitState(page, (s) => s.isWelcome === 2);
+      await page.waitForTimeout(600);
+      assert.strictEqual(await page.evaluate(() => window.__watched), 0, 'the position was asked for at load');
+      await finger(page, [await toPage(page, s.W * 0.5, s.H * 0.09)]);
+      await page.waitForFunction(() => window.__watched === 1);
+      if (allowed) {
+        await page.waitForTimeout(500);
+        assert.strictEqual(await page.isVisible('#toast'), false);
+      } else {
+        await page.waitForSelector('#toast', { state: 'visible', timeout: 5000 });
+        assert.ok((await page.textContent('#toast')).includes('location'));
+      }
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test('two pages at nearby places pair through web-serve\'s relay: a pour arrives with its litmus, mute, partner lost', async (env) => {
+  const net = require('net');
+  const { spawn } = require('child_process');
+  const free = () => new Promise((res) => { const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => res(p)); }); });
+  const port = await free(), relayPort = await free();
+  const serve = spawn(path.join(ROOT, 'scripts/web-serve'), ['--https', '--port', String(port), '--relay-port', String(relayPort)],
+    { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+  let out = '';
+  serve.stdout.on('data', (d) => { out += d; });
+  serve.stderr.on('data', (d) => { out += d; });
+  const stop = () => { try { process.kill(-serve.pid, 'SIGTERM'); } catch (e) { /* gone */ } };
+  const pages = [];
+  try {
+    for (let i = 0; i < 200 && !/serving .* with the relay/.test(out); ++i) await new Promise((r) => setTimeout(r, 100));
+    assert.ok(/serving .* with the relay/.test(out), 'web-serve did not start: ' + out);
+    const base = `https://127.0.0.1:${port}/`;
+    const places = [{ latitude: 48.85661, longitude: 2.35222 }, { latitude: 48.85672, longitude: 2.35240 }];
+    for (const geolocation of places) {
+      const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block', ignoreHTTPSErrors: true,
+        permissions: ['geolocation'], geolocation });
+      await ctx.addInitScript(() => localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' })));
+      const page = await ctx.newPage();
+      await page.goto(base + '?seed=1');
+      await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+      await page.evaluate(() => window.mixoraReady);
+      await waitState(page, (s) => s.Database && s.Database.reactions > 0 && s.isWelcome === 2);
+      pages.push({ ctx, page });
+    }
+    const [a, b] = pages.map((p) => p.page);
+    const icon = async (page) => { const s = await state(page); return toPage(page, s.W * 0.5, s.H * 0.09); };
+    for (const p of [a, b]) await finger(p, [await icon(p)]);
+    await waitState(a, (s) => s.VivUro.isPaired, 20000);
+    await waitState(b, (s) => s.VivUro.isPaired, 20000);
+
+    // A pours water with litmus; B, upright, fills with both.
+    await a.evaluate(() => { window.mixoraPour('H2O', 110); window.mixoraPour('Litmus', 30); });
+    const share = (s, name) => {
+      const all = s.liquid.chemList.reduce((t, e) => t + e.mass, 0);
+      const e = s.liquid.chemList.filter((e) => e.CName === name).reduce((t, e) => t + e.mass, 0);
+      return all ? e / all : 0;
+    };
+    const sent = await waitState(a, (s) => s.liquid.realVolume > 120);
+    const tilt = async (page, deg, n) => {
+      const r = deg * Math.PI / 180;
+      for (let i = 0; i < n; ++i) {
+        await motion(page, -G * Math.sin(r), G * Math.cos(r), 0);
+        await page.waitForTimeout(50);
+      }
+    };
+    await tilt(a, 0, 4);
+    await tilt(a, 120, 30);
+    const got = await waitState(b, (s) => s.liquid.realVolume > 20, 15000);
+    await tilt(a, 0, 10);
+    await b.waitForTimeout(1500);
+    const filled = await state(b);
+    console.log(`    sent ${(sent.liquid.realVolume - (await state(a)).liquid.realVolume).toFixed(1)} mL, received ${filled.liquid.realVolume.toFixed(1)} mL; ` +
+      `litmus share ${share(sent, 'Litmus').toFixed(4)} sent, ${share(filled, 'Litmus').toFixed(4)} received`);
+    assert.ok(got.liquid.chemList.some((e) => e.CName === 'Litmus'), 'no litmus arrived');
+    assert.ok(Math.abs(share(filled, 'Litmus') - share(sent, 'Litmus')) < 0.5 * share(sent, 'Litmus'),
+      `litmus share ${share(filled, 'Litmus')} against ${share(sent, 'Litmus')}`);
+
+    // B mutes by a tap on its icon: A's next pour does not arrive.
+    await finger(b, [await icon(b)]);
+    await waitState(b, (s) => s.VivUro.isMute);
+    const before = (await state(b)).liquid.realVolume;
+    await tilt(a, 120, 30);
+    await waitState(a, (s) => s.liquid.isPouring || s.liquid.realVolume < 5, 5000);
+    await tilt(a, 0, 10);
+    await b.waitForTimeout(1000);
+    const muted = await state(b);
+    assert.ok(Math.abs(muted.liquid.realVolume - before) < 1, `muted, yet ${before} mL became ${muted.liquid.realVolume}`);
+
+    // A goes away: B hears its partner is lost, and the mute is cleared.
+    await pages[0].ctx.close();
+    const lost = await waitState(b, (s) => !s.VivUro.isPaired, 20000);
+    await b.waitForTimeout(200);
+    assert.strictEqual((await state(b)).VivUro.isMute, false);
+    assert.ok(lost);
+  } finally {
+    for (const p of pages) await p.ctx.close().catch(() => {});
+    stop();
   }
 });
 
