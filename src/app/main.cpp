@@ -259,6 +259,9 @@ void main::startUp() {
     if (MainGas) MainGas->addGas(t.chem, 10);
   };
   ReagentLibrary->shell.distempMass = [] { distempMass(); };
+  Library::closeMarkLeft = [] {
+    return LibraryMenuIcon ? LibraryMenuIcon->x - LibraryMenuIcon->scaleX * art::kCloseMarkRadius : 1e9;
+  };
   // The pages are built from the chemical table when it arrives.
   Database::onChemicalsInstalled([l = std::weak_ptr<Library>(ReagentLibrary)] {
     if (auto lib = l.lock()) lib->init();
@@ -415,6 +418,7 @@ void main::shutdown() {
   AirTool::reset();
   MeterBox::arrowPointsAt = nullptr;
   MeterBox::hideArrow = nullptr;
+  Library::closeMarkLeft = nullptr;
   MainCap = nullptr;
   MainFilter = nullptr;
   MainSeparator = nullptr;

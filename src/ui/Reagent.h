@@ -49,7 +49,10 @@ class Reagent : public Div {
 
  private:
   void applyLabel();
+  // Keeps the label off its drop, inside its column and clear of the close mark.
+  void fitLabel();
   std::string timerTag() const { return name; }
+  double labelLift_ = 0, labelShift_ = 0;
 };
 
 }  // namespace mixora
