@@ -53,7 +53,13 @@ Reagent::Reagent(const Chem* c) : Div("Reagent"), chem(c) {
   txt = engine::make<ReagentName>();
   HelpBox = engine::make<engine::Node>("HelpBox");
   HelpBox->visible = false;
-  addChild(que0);
+  // A solid's picture is shown larger on its shelf than the lump it gives: the frame
+  // scales the view only, so the lump keeps the picture's own size.
+  auto frame = engine::make<engine::Node>("picture");
+  frame->mouseEnabled = false;
+  if (chem && chem->Type == "Solid") frame->scaleX = frame->scaleY = kSolidView;
+  frame->addChild(que0);
+  addChild(frame);
   addChild(txt);
   addChild(HelpBox);
   mouseChildren = false;
@@ -109,7 +115,10 @@ void Reagent::init() {
 void Reagent::Open(int currentPage) {
   visible = true;
   if (chem) {
-    que0->Set(chem, imageSize(*chem), engine::Random::next() * 360, true);
+    // A heap of powder, a block of wax or a crystal group stands on its shelf: turned a
+    // little, never upside down.
+    const double turn = chem->Type == "Solid" ? engine::Random::next() * 40 - 20 : engine::Random::next() * 360;
+    que0->Set(chem, imageSize(*chem), turn, true);
     que0->tint(chem);
   }
   alpha = 0;
