@@ -25,6 +25,7 @@
 #include "common/AppClock.h"
 #include "common/BeastNet.h"
 #include "common/FileStorage.h"
+#include "common/KeyPose.h"
 #include "common/LanguageTag.h"
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
@@ -161,7 +162,7 @@ class MixerAudio : public platform::AudioOut {
 };
 
 // The device's pose from the keys: turn in the screen plane and lay back.
-class KeyAccel : public platform::Accelerometer {
+class KeyAccel : public platform::Accelerometer, public backend::KeyPose {
  public:
   bool available() const override { return true; }
   void start(int intervalMs, std::function<void(double, double, double)> cb) override {
@@ -169,27 +170,12 @@ class KeyAccel : public platform::Accelerometer {
     cb_ = std::move(cb);
     schedule();
   }
-  double turnDeg = 0, layDeg = 0;
-  bool left = false, right = false, up = false, down = false, shake = false, flipped = false;
-  int shakeN = 0;
-
-  double angleDeg() const {
-    double a = std::fmod(turnDeg + (flipped ? 180 : 0) + 540, 360) - 180;
-    return a;
-  }
 
  private:
   void schedule() {
     engine::Timers::after(interval_, [this] {
-      double step = 90.0 * interval_ / 1000;  // about 90° per second while held
-      if (left) turnDeg -= step;
-      if (right) turnDeg += step;
-      if (up) layDeg = std::min(90.0, layDeg + step);
-      if (down) layDeg = std::max(-90.0, layDeg - step);
-      double t = angleDeg() * M_PI / 180, l = layDeg * M_PI / 180;
-      double x = std::sin(t) * std::cos(l), y = std::cos(t) * std::cos(l), z = std::sin(l);
-      if (shake) x += (shakeN++ % 2 ? -1.2 : 1.2);
-      cb_(x, y, z);
+      auto s = step(interval_);
+      cb_(s[0], s[1], s[2]);
       schedule();
     });
   }

@@ -7,6 +7,16 @@
 
 #include "headless/HeadlessApp.h"
 
+// The font libraries keep caches for the life of the process; the leak checker of the
+// sanitizer build leaves those alone (the tests name the same ones).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n"
+         "leak:libpango\n"
+         "leak:libglib\n"
+         "leak:libgobject\n"
+         "leak:libharfbuzz\n";
+}
+
 using mixora::headless::HeadlessApp;
 using mixora::headless::Options;
 using mixora::headless::usage;

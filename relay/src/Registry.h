@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +61,7 @@ class MemoryRegistry : public Registry {
   void part(ClientId id);
   double radiusKm_;
   ClientId next_ = 1;
-  std::map<ClientId, Entry> clients_;
+  std::unordered_map<ClientId, Entry> clients_;
 };
 
 }  // namespace mixora::relay

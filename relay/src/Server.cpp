@@ -54,6 +54,8 @@ void Server::admit(tcp::socket socket) {
   bool proxy = trustedProxy(address);
   if (const char* why = admission_->refusal(address, proxy))
     return refuse(std::move(socket), address, why);
+  // Messages are small and each is wanted at once: no coalescing delay.
+  socket.set_option(tcp::no_delay(true), ec);
   startPeer(*this, std::move(socket), admission_->admit(address, proxy));
 }
 

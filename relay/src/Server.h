@@ -4,7 +4,7 @@
 #pragma once
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 
@@ -48,7 +48,7 @@ class Server {
   std::unique_ptr<Registry> registry_;
   std::shared_ptr<Admission> admission_;
   boost::asio::ip::tcp::acceptor acceptor_;
-  std::map<ClientId, std::weak_ptr<Session>> sessions_;
+  std::unordered_map<ClientId, std::weak_ptr<Session>> sessions_;
 };
 
 }  // namespace mixora::relay

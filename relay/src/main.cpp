@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    boost::asio::io_context io;
+    boost::asio::io_context io{1};  // one thread runs everything
     std::unique_ptr<Registry> registry;
     if (settings.redis.empty()) registry = std::make_unique<MemoryRegistry>(settings.radiusKm);
     else registry = std::make_unique<RedisRegistry>(io, settings);

@@ -50,6 +50,7 @@ class Process {
     }
   }
   ~Process() { stop(SIGTERM); }
+  pid_t pid() const { return pid_; }
   void stop(int sig) {
     if (pid_ <= 0) return;
     kill(pid_, sig);
@@ -99,6 +100,7 @@ class RedisServer {
     process_.waitFor(port);
   }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
+  pid_t pid() const { return process_.pid(); }
   unsigned short port;
 
  private:
@@ -107,21 +109,25 @@ class RedisServer {
 
 class RelayProcess {
  public:
-  RelayProcess(const std::string& redisUrl, const std::string& extraSettings = "")
+  RelayProcess(const std::string& redisUrl, const std::string& extraSettings = "",
+               const std::string& binary = VIVURO_RELAY_BINARY)
       : port(freePort()),
         conf_(scratchDir() / ("relay-" + std::to_string(port) + ".conf")),
-        process_(argv(redisUrl, extraSettings), (scratchDir() / ("relay-" + std::to_string(port) + ".log")).string()) {
+        process_(argv(redisUrl, extraSettings, binary), (scratchDir() / ("relay-" + std::to_string(port) + ".log")).string()) {
     process_.waitFor(port);
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port); }
   void kill9() { process_.stop(SIGKILL); }
+  pid_t pid() const { return process_.pid(); }
   unsigned short port;
 
  private:
-  std::vector<std::string> argv(const std::string& redisUrl, const std::string& extra) {
+  std::vector<std::string> argv(const std::string& redisUrl, const std::string& extra,
+                                const std::string& binary) {
     std::ofstream(conf_) << "port = " << port << "\nrelay_address = 127.0.0.1:" << port << "\n"
                          << extra;
-    return {VIVURO_RELAY_BINARY, "--settings", conf_.string(), "--redis", redisUrl};
+    if (redisUrl.empty()) return {binary, "--settings", conf_.string()};
+    return {binary, "--settings", conf_.string(), "--redis", redisUrl};
   }
   std::filesystem::path conf_;
   Process process_;

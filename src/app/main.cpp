@@ -299,6 +299,7 @@ void main::startUp() {
   MainNameDisplay->x = Window::getWidth(50);
   MainNameDisplay->y = Window::getHeight(50);
   MainNameDisplay->init();
+  MainNameDisplay->clearOf = [] { return infoBoxBottom(); };
   layers[L_MainNameDisplay]->addChild(MainNameDisplay);
   VivUro::Open(true);
   step("icons");
@@ -488,6 +489,11 @@ void main::layoutHelpScreens() {
     if (badge && badge->visible) Saver::SaveHelp();
     if (badge) badge->visible = false;
   };
+}
+
+double main::infoBoxBottom() {
+  if (!MainInfoBox || !MainInfoBox->visible || MainInfoBox->alpha <= 0 || MainInfoBox->lines().empty()) return 0;
+  return MainInfoBox->stageBounds().bottom();
 }
 
 void main::ShowVideo(const std::string& page) {
@@ -849,6 +855,8 @@ void main::updateIcons() {
   LibraryMenuIcon->gotoAndStop(libraryOpen ? 2 : 1);
   HelpIconIn->visible = !libraryOpen;
   InfoIconIn->visible = libraryOpen;
+  // Under the library's layer: while the library fades in it would show through.
+  VivUroIcon->visible = !libraryOpen;
 }
 
 void main::watchHeatGesture() {
@@ -866,7 +874,12 @@ void main::watchHeatGesture() {
     if (heatGesture.overLiquid && heatGesture.overLiquid(e.stageX, e.stageY)) return;
     Delayer::delayedStop("heat");
     if (lit_ || !heatGesture.start) return;  // once lit, further moves change nothing
-    if (heatGesture.canStart && !heatGesture.canStart()) return;
+    // Refused (a tile or a tool holds the finger): this touch is not a match stroke,
+    // even once whatever held it lets go.
+    if (heatGesture.canStart && !heatGesture.canStart()) {
+      watching_ = false;
+      return;
+    }
     lit_ = true;
     heatGesture.start();
   });
@@ -931,6 +944,8 @@ void main::update() {
     engine::Profiler::Phase p("infobox");
     MainInfoBox->update();
     frameSteps.emplace_back("infobox");
+    // A name flashing while equations come and go keeps out of their box.
+    if (MainNameDisplay && MainNameDisplay->alpha > 0) MainNameDisplay->place(infoBoxBottom());
   }
   {
     engine::Profiler::Phase p("icons");

@@ -85,6 +85,8 @@ class main : public engine::Node {
   static std::shared_ptr<VideoShow> MainVideo;
   static std::shared_ptr<engine::Clip> MainArrow;
   static void ShowVideo(const std::string& page);
+  // The lowest stage y of the reaction equations on screen, 0 while none are.
+  static double infoBoxBottom();
   // A settings-page tool button's tool: Burner, Condensor, Lid, Filter, Separator, Blender.
   static void openTool(const std::string& page);
   // The full-screen gas explosion, over the lumps.

@@ -201,26 +201,34 @@ void Liquid::addTurbidity(double x, double y, const Chem* chem) {
 }
 
 void Liquid::addLeak(double x, double y, const Chem* chem) {
-  if (!EffectPlace || !chem) return;
+  auto place = EffectPlaceUp ? EffectPlaceUp : EffectPlace;
+  if (!place || !chem) return;
   uint32_t tint = 0;
   double k = 0, opacity = 1;
   if (chem->CName == "Litmus") {
     double ph = pH();
     if (ph < 4) tint = 0xFF0000, k = 0.9;
     else if (ph > 8) tint = 0x0000FF, k = 0.8;
-    else opacity = chem->Alpha4 * 0.5;
+    else tint = chem->Color4, k = 0.9, opacity = chem->Alpha4 * 0.5;
   } else if (chem->Solubility > 0) {
     tint = chem->Color4, k = 0.8, opacity = chem->Alpha4 * 0.5;
   } else {
     tint = chem->Color2, k = 0.8, opacity = chem->Alpha2 * 0.5;
   }
-  auto leak = std::make_shared<Leak>(liquidart::mix(0xFFFFFF, tint, k));
-  platform::Point local = EffectPlace->globalToLocal({x, y});
+  // A clear liquid still shows as a glassy stream; a coloured one in its colour.
+  uint32_t colour = liquidart::mix(0xFFFFFF, tint, k);
+  if (opacity < 0.2) colour = liquidart::mix(0xE4F0FF, colour, 0.5);
+  opacity = std::clamp(opacity * 1.6, 0.5, 1.0);
+  auto leak = std::make_shared<Leak>(colour);
+  // The stream ends on the surface, however deep the portion was when it was met.
+  double surface = Window::H - liquidY - std::tan(angle) * (x - liquidX);
+  if (realVolume > 0 && y > surface) y = surface;
+  platform::Point local = place->globalToLocal({x, y});
   leak->x = local.x;
   leak->y = local.y;
   leak->scaleX = leak->scaleY = Window::getHeight(20) / 100;
   leak->alpha = opacity;
-  EffectPlace->addChild(leak);
+  place->addChild(leak);
 }
 
 void Liquid::drawVolatilize() {

@@ -107,28 +107,60 @@ void splash(engine::Graphics& g, int frame, uint32_t c) {
 
 void leak(engine::Graphics& g, int frame, uint32_t c) {
   g.clear();
-  // Nominal 100 high above the anchor, 24 wide.
+  // Nominal 100 high above the anchor (the surface), 12 wide at the top: a falling
+  // stream, round-edged and clear at its rims, a little narrower as it speeds up.
   double top = -100, bottom = 0;
-  if (frame <= 8) bottom = -100 + 100 * frame / 8.0;
-  if (frame >= 37) top = -100 + 100 * (frame - 36) / 9.0;
-  if (bottom - top < 1) return;
-  double wob = std::sin(frame * 0.9) * 1.2;
-  auto band = [&](double half, double alpha) {
-    g.beginFill(c, alpha);
-    g.moveTo(-half * 1.3, top);
-    g.curveTo(-half + wob, (top + bottom) / 2, -half * 0.8, bottom);
-    g.lineTo(half * 0.8, bottom);
-    g.curveTo(half + wob, (top + bottom) / 2, half * 1.3, top);
-    g.closePath();
+  if (frame <= 6) bottom = -100 + 100 * frame / 6.0;
+  if (frame >= 34) top = -100 + 100 * (frame - 33) / 12.0;
+  const double wob = std::sin(frame * 0.9) * 0.8;
+  if (bottom - top >= 1) {
+    auto body = [&](double y0, double y1, double a) {
+      const double half = 6;
+      auto w = [&](double y) { return half * (1 - 0.3 * (y + 100) / 100); };
+      g.beginGradientFill(engine::linearGradient(-half, 0, half, 0,
+                                                 {{0, c, 0}, {0.25, c, a * 0.8}, {0.5, c, a}, {0.75, c, a * 0.8}, {1, c, 0}}));
+      g.moveTo(-w(y0), y0);
+      g.curveTo(-(w(y0) + w(y1)) / 2 + wob, (y0 + y1) / 2, -w(y1), y1);
+      g.lineTo(w(y1), y1);
+      g.curveTo((w(y0) + w(y1)) / 2 + wob, (y0 + y1) / 2, w(y0), y0);
+      g.closePath();
+      g.endFill();
+    };
+    // The upper end thins out instead of stopping at an edge.
+    const double fade = std::min(18.0, (bottom - top) / 2);
+    for (int i = 0; i < 8; ++i) body(top + fade * i / 8, top + fade * (i + 1) / 8, 0.8 * (i + 1) / 9);
+    body(top + fade, bottom, 0.8);
+    // The glint down the stream, where it bends the light.
+    g.beginFill(0xFFFFFF, 0.28);
+    g.drawRoundRect(-2.4 + wob * 0.5, top + fade, 1.2, std::max(bottom - top - fade - 4, 0.0), 0.6);
     g.endFill();
-  };
-  band(5, 0.45);
-  band(2.4, 0.85);
-  if (bottom >= -1 && frame < 44) {
-    double k = 0.6 + 0.4 * std::fabs(std::sin(frame * 1.7));
-    g.beginGradientFill(engine::radialGradient(0, 0, 12, {{0, c, 0.7 * k}, {1, c, 0}}));
-    g.drawEllipse(0, 0, 12, 4);
+    // Drops breaking off the falling column.
+    for (int i = 0; i < 3; ++i) {
+      double t = std::fmod(frame * 0.11 + i * 0.37, 1.0);
+      double y = top + (bottom - top) * (0.4 + 0.6 * t), x = (i - 1) * 6.5 + wob;
+      g.beginFill(c, 0.7);
+      g.drawEllipse(x, y, 1.3, 1.9);
+      g.endFill();
+    }
+  }
+  // Where it meets the liquid: a crown thrown up and a ring running out.
+  if (frame >= 6 && frame <= 44) {
+    double t = std::fmod((frame - 6) / 8.0, 1.0);
+    double k = frame >= 34 ? 1 - (frame - 34) / 11.0 : 1;
+    g.beginGradientFill(engine::radialGradient(0, 0, 16, {{0, c, 0.55 * k}, {0.6, c, 0.3 * k}, {1, c, 0}}));
+    g.drawEllipse(0, 0, 16 + 6 * t, 4 + 1.5 * t);
     g.endFill();
+    g.lineStyle(0.7, 0xFFFFFF, 0.22 * (1 - t) * k);
+    g.drawEllipse(0, 0, 10 + 22 * t, 2.5 + 5 * t);
+    g.noLine();
+    static const double kCrown[][2] = {{-9, 0.8}, {-4, 1.1}, {3, 1.0}, {8, 0.9}};
+    for (auto& d : kCrown) {
+      double x = d[0] * (1 + t), y = -(18 * d[1] * t - 22 * t * t);
+      if (y > 0) continue;
+      g.beginFill(c, 0.8 * k);
+      g.drawEllipse(x, y, 1.6, 2.1);
+      g.endFill();
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 #include "ui/MeterBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Window.h"
+#include "app/main.h"
+#include "liquid/Liquid.h"
 #include "ui/Meter.h"
 
 namespace mixora {
@@ -37,6 +40,8 @@ void MeterBox::draw() {
   txtInfo->setAutoSize(engine::Text::AutoSize::Right);  // field width 0: the right edge is at x
   txtInfo2 = column("txtInfo2");
   txtInfo2->setFieldSize(Window::getWidth(), 0);
+  curve = engine::make<HeatCurve>();
+  addChild(curve);
 }
 
 void MeterBox::show(const std::string& names, const std::string& values) {
@@ -64,6 +69,9 @@ void MeterBox::update() {
   if (!txtInfo || !txtInfo2) return;
   const double W = Window::getWidth(), travel = Window::getWidth(20);
   if (dragging && arrowPointsAt && arrowPointsAt(kToolId) && hideArrow) hideArrow();
+  // The curve follows the lab whether or not the panel is out, so it is there to read.
+  const Liquid* liquid = main::MainLiquid.get();
+  if (curve) curve->tick(liquid && liquid->realVolume > 0 ? liquid->getAvgTemp() : NAN);
   alpha = std::clamp(1 - (x - W) / travel, 0.0, 1.0);
   const double parked = W + travel;
   if (x < parked) {
@@ -86,6 +94,14 @@ void MeterBox::update() {
   const std::string& v = txtInfo->text();
   const double lines = static_cast<double>(std::count(v.begin(), v.end(), '\n'));
   drawBack(top, lines > 0 ? h - h / (lines + 1) : 0);
+  if (curve && isShowing) {
+    const double cw = Window::getWidth(86), ch = Window::getHeight(11);
+    curve->x = -Window::getWidth(93);
+    curve->y = top - Window::getHeight(1.5) - Window::getHeight(1.2) - ch;
+    // Redrawn five times a second, when a new sample has come in.
+    if (curveFrames_++ % HeatCurve::kFramesPerSample == 0) curve->draw(cw, ch);
+  }
+  if (curve) curve->visible = isShowing;
 }
 
 }  // namespace mixora

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Text.h"
+#include "ui/HeatCurve.h"
 #include "ui/SlideInContainer.h"
 
 namespace mixora {
@@ -20,6 +21,7 @@ class MeterBox : public SlideInContainer {
   std::shared_ptr<engine::Text> txtInfo2;  // names
   bool isShowing = false;
   engine::NodePtr back;  // the dark plate behind the text
+  std::shared_ptr<HeatCurve> curve;  // the liquid's temperature over the last minute
 
   // The locator arrow, where one exists: does it point at this tool, and hide it.
   static std::function<bool(const std::string& toolId)> arrowPointsAt;
@@ -31,6 +33,7 @@ class MeterBox : public SlideInContainer {
 
  private:
   double backW_ = -1, backH_ = -1, nameH_ = -1;
+  int curveFrames_ = 0;
   void drawBack(double top, double height);
 };
 

@@ -1,5 +1,6 @@
 #include "ui/NameDisplay.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/Delayer.h"
@@ -51,8 +52,14 @@ std::string NameDisplay::localized(const std::string& english) {
   return jt == it->second.end() ? english : jt->second;
 }
 
+void NameDisplay::place(double below) {
+  const double half = -txt->y, gap = Window::getHeight(1.5);
+  y = std::max(Window::getHeight(50), below > 0 ? below + gap + half : 0.0);
+}
+
 void NameDisplay::Show(const std::string& text) {
   txt->setText(localized(text));
+  place(clearOf ? clearOf() : 0);
   engine::Tween::to(shared_from_this(), &alpha, alpha, 1, 0.2, engine::Ease::Linear);
   // A second name within the 20 frames keeps the first timer: it fades out sooner.
   std::weak_ptr<engine::Node> self = shared_from_this();

@@ -59,7 +59,7 @@ void Selector::drawBox(engine::Clip& box, int frame) {
 std::string Selector::readout(const Mass& lump, int mode) {
   switch (mode) {
     case 1: return whole(lump.getMass()) + " g";
-    case 2: return whole(lump.getTemp()) + " \xCB\x9A" "C";  // ˚ U+02DA
+    case 2: return whole(lump.getTemp()) + " °C";  // the degree sign the meter writes (U+00B0)
     default: return lump.chem ? Subscriptor::iSub(lump.chem->DName) : std::string();
   }
 }

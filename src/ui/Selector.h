@@ -25,7 +25,7 @@ class Selector : public engine::Clip {
 
   const std::shared_ptr<Mass>& selected() const { return lump_; }
   int mode() const { return mode_; }
-  // The text of the readout for a lump in a mode: formula, " g" or " ˚C".
+  // The text of the readout for a lump in a mode: formula, " g" or " °C".
   static std::string readout(const Mass& lump, int mode);
 
   std::shared_ptr<engine::Clip> movBox;

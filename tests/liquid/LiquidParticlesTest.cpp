@@ -107,19 +107,29 @@ TEST_F(Vessel, SinkingCloudOutsideTheLiquidShowsNothing) {
   EXPECT_EQ(countOf<SolutionEffect>(*effects), 0u);
 }
 
-TEST_F(Vessel, PouredStreamTakesTheIndicatorsLookAndPlaysOnce) {
+TEST_F(Vessel, PouredStreamTakesTheIndicatorsLookEndsOnTheSurfaceAndPlaysOnce) {
   water(100);
   liquid->addSoloVolume(5, LiquidTest::chem("HA"));  // acid
   frame(1);
-  liquid->addLeak(375, 600, LiquidTest::chem("Litmus"));
-  ASSERT_EQ(countOf<Leak>(*effects), 1u);
-  auto& leak = dynamic_cast<Leak&>(*effects->childAt(0));
+  const double line = screenH() - liquid->liquidY;
+  // Met deep under the surface, the stream still ends on it, over the liquid.
+  liquid->addLeak(375, line + 200, LiquidTest::chem("Litmus"));
+  ASSERT_EQ(countOf<Leak>(*effectsUp), 1u);
+  auto& leak = dynamic_cast<Leak&>(*effectsUp->childAt(effectsUp->numChildren() - 1));
   EXPECT_EQ(leak.alpha, 1);
+  EXPECT_NEAR(leak.localToGlobal({0, 0}).y, line, 1e-6);
   EXPECT_NEAR(leak.scaleY * 100, screenH() * 0.2, 1e-9);  // the picture is 100 high
   // Red in acid: white tinted by 0.9 towards 0xFF0000.
-  EXPECT_EQ(leak.graphics.shapes().at(0).fill.color, 0xFF1919u);
+  frame(8);
+  bool red = false;
+  for (auto& sh : leak.graphics.shapes())
+    for (auto& st : sh.fill.stops) red = red || st.color == 0xFF1919u;
+  EXPECT_TRUE(red);
+  // A clear liquid is still seen falling.
+  liquid->addLeak(300, line, LiquidTest::chem("H2O"));
+  EXPECT_GE(effectsUp->childAt(effectsUp->numChildren() - 1)->alpha, 0.5);
   frame(Leak::kFrames);
-  EXPECT_EQ(countOf<Leak>(*effects), 0u);
+  EXPECT_EQ(countOf<Leak>(*effectsUp), 0u);
 }
 
 TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {

@@ -191,6 +191,32 @@ TEST_F(Shell, HeatingGestureNeedsAQuickSwipeAwayFromTheLiquidAndEndsOnRelease) {
   EXPECT_EQ(ends, 1);
 }
 
+// A hold on a tile with a quick vertical first move: refused while the library holds
+// the finger, the same touch must not light the flame once the library has closed.
+TEST_F(Shell, ARefusedHeatingStartEndsTheWatchForThatTouch) {
+  start();
+  int starts = 0;
+  bool busy = true;
+  main::heatGesture.start = [&] { ++starts; };
+  main::heatGesture.canStart = [&] { return !busy; };
+  main::heatGesture.overLiquid = [](double, double) { return false; };
+  const double far = Window::getHeight(10) + 5;
+  app->press(300, 600);
+  app->move(300, 600 + far);
+  EXPECT_EQ(starts, 0);
+  EXPECT_FALSE(main::heatWatching());
+  busy = false;
+  app->move(300, 600 + 2 * far);
+  app->move(300, 600 + 3 * far);
+  EXPECT_EQ(starts, 0);
+  app->release(300, 600 + 3 * far);
+  // The next touch is watched afresh.
+  app->press(300, 600);
+  app->move(300, 600 + far);
+  EXPECT_EQ(starts, 1);
+  app->release(300, 600 + far);
+}
+
 TEST_F(Shell, TheShippedTablesArriveAfterStartUp) {
   start();
   EXPECT_TRUE(Database::ChemList().empty());  // asked for at the end of start-up, arrive later

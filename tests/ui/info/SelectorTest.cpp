@@ -68,7 +68,7 @@ TEST_F(Readout, TapsCycleFormulaMassTemperatureAndTheModeCarriesOver) {
   EXPECT_EQ(text(), "Cu");
   app->frames(12);
   EXPECT_DOUBLE_EQ(sel().alpha, 1);
-  for (const char* expected : {"13 g", "25 \xCB\x9A" "C", "Cu", "13 g"}) {
+  for (const char* expected : {"13 g", "25 \xC2\xB0" "C", "Cu", "13 g"}) {
     tap(*a);
     EXPECT_EQ(text(), expected);
   }
