@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +230,9 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto launched = std::chrono::steady_clock::now();
+  // MIXORA_FIRST_FRAME=1: print the milliseconds from start to the first shown frame, then quit.
+  const bool firstFrameOnly = std::getenv("MIXORA_FIRST_FRAME") != nullptr;
   int W = 750, H = 1334;
   std::string lang, storageFile, relayEntry;
   bool hasLoc = false;
@@ -388,6 +392,11 @@ int main(int argc, char** argv) {
       SDL_RenderClear(ren);
       SDL_RenderCopy(ren, tex, nullptr, nullptr);
       SDL_RenderPresent(ren);
+      if (firstFrameOnly) {
+        std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - launched;
+        std::printf("first frame %.1f ms\n", ms.count());
+        running = false;
+      }
       double pose = accel.angleDeg() * 1000 + accel.layDeg;
       if (pose != shownPose) {
         shownPose = pose;

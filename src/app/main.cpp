@@ -149,8 +149,10 @@ void main::startUp() {
   auto& pf = platform::current();
 
   // 1. Touch input, ambient sound, unscaled top-left display: the backend's part;
-  // the sounds are made here so every backend plays the same ones.
-  if (pf.audio) SoundBank::installAll(*pf.audio);
+  // the sounds are made here so every backend plays the same ones. Making them all
+  // takes longer than the first frame may: each is made when first played, and the
+  // rest a few milliseconds' worth per frame from the second frame on.
+  SoundBank::attach(pf.audio);
   if (pf.frameRate) pf.frameRate->set(45);
   step("input-sound-display");
 
@@ -188,7 +190,8 @@ void main::startUp() {
   logo->setWidth(Window::getWidth(30));
   logo->scaleY = logo->scaleX;
   logo->x = Window::getWidth(50);
-  logo->y = Window::getHeight(50);
+  // Where the welcome picture comes in, which it hands over to without a black spell.
+  logo->y = Window::getHeight(42);
   logo->alpha = 1;
   logo->mouseEnabled = logo->mouseChildren = false;
   logo->setScript(107, [](Clip& c) {
@@ -220,6 +223,9 @@ void main::startUp() {
   // 7. The physics world, then the frame loop.
   MainSolid = std::make_shared<Solid>();
   frameHook_ = stage.addFrameHook([this] { update(); });
+  soundHook_ = stage.addFrameHook([this] {
+    if (soundsToMake_ && ++soundFrames_ > 1) soundsToMake_ = SoundBank::makeSome(3);
+  });
   Reacter::init(*MainSolid);
   step("frame-loop");
 
@@ -345,6 +351,8 @@ void main::shutdown() {
   if (down_) return;
   down_ = true;
   stage_.removeFrameHook(frameHook_);
+  stage_.removeFrameHook(soundHook_);
+  SoundBank::attach(nullptr);
   stage_.clearListeners();
   if (MainLiquid) MainLiquid->teardown();
   MainLiquid = nullptr;

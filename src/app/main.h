@@ -165,6 +165,9 @@ class main : public engine::Node {
   static double pressX_, pressY_;
   engine::Stage& stage_;
   int frameHook_ = 0;
+  int soundHook_ = 0;
+  int soundFrames_ = 0;
+  bool soundsToMake_ = true;
   bool down_ = false;
 };
 

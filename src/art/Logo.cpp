@@ -77,7 +77,8 @@ void drawBubbles(Graphics& g, int frame) {
 }
 
 void paint(LogoParts& p, int f) {
-  double out = 1 - ramp(f, 58, 72);
+  // Held until the welcome text is due, then faded under it: no black spell between.
+  double out = 1 - ramp(f, 92, 106);
   p.all->alpha = out;
 
   // The outline traces both halves at once, bottom to lip.
@@ -131,7 +132,7 @@ void paint(LogoParts& p, int f) {
 
 std::shared_ptr<engine::Clip> makeLogo() {
   auto parts = std::make_shared<LogoParts>();
-  parts->all = engine::make();
+  parts->all = engine::make("all");
   parts->halo = engine::make();
   parts->halo->y = kBulbY + 12;
   glow(parts->halo->graphics, 0, 0, 190, 170, kCyan, 0.42);

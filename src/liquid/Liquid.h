@@ -192,6 +192,8 @@ class Liquid : public engine::Node {
   // Appends one half of the surface ellipse (four quadratic curves) to g; returns p0.
   platform::Point halfEllipse(engine::Graphics& g, double x, double y, double w0, double h,
                               bool upper, bool moveFirst) const;
+  // The nine points of that half, turned and churned: p0, then control and end pairs.
+  std::array<platform::Point, 9> halfPoints(double x, double y, double w0, double h, bool upper) const;
 
   // --- pouring ---
   void calcAngle();

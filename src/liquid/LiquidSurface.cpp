@@ -46,6 +46,9 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   Ice->visible = false;
   base = art::makeFloor();
   base->mouseEnabled = base->mouseChildren = false;
+  // Squashed to a sliver or stretched tall when laid flat: one cached image would
+  // be drawn far from the scale it was made at, cut and off centre.
+  base->cacheAsImage = false;
   Surface = layer("Surface");
   Surface->blend = platform::Blend::Screen;
   DropPlace = layer("DropPlace");
@@ -281,8 +284,7 @@ void Liquid::addDropLiquid(double x, double y, double force, double amount, cons
   }
 }
 
-Point Liquid::halfEllipse(engine::Graphics& g, double x, double y, double w0, double h, bool upper,
-                          bool moveFirst) const {
+std::array<Point, 9> Liquid::halfPoints(double x, double y, double w0, double h, bool upper) const {
   const double S2 = std::sqrt(2.0);
   double cs = std::cos(angle);
   double w = std::fabs(cs) > 1e-9 ? std::fabs(w0 / cs) : std::fabs(w0) * 1e9;
@@ -301,10 +303,17 @@ Point Liquid::halfEllipse(engine::Graphics& g, double x, double y, double w0, do
       {x - r * w / 2, y},
   };
   static constexpr double kChurn[9] = {0, 1, 1.1, 1.1, 1.4, 1.1, 1.1, 1, 0};
+  std::array<Point, 9> out;
   for (int i = 0; i < 9; ++i) {
-    p[i] = PointTransform::rotatePoint(p[i], {x, y}, angle);
-    p[i].y += kChurn[i] * ct;
+    out[i] = PointTransform::rotatePoint(p[i], {x, y}, angle);
+    out[i].y += kChurn[i] * ct;
   }
+  return out;
+}
+
+Point Liquid::halfEllipse(engine::Graphics& g, double x, double y, double w0, double h, bool upper,
+                          bool moveFirst) const {
+  std::array<Point, 9> p = halfPoints(x, y, w0, h, upper);
   if (moveFirst) g.moveTo(p[0].x, p[0].y);
   else g.lineTo(p[0].x, p[0].y);
   for (int i = 1; i < 9; i += 2) g.curveTo(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
@@ -341,11 +350,17 @@ void Liquid::drawSurface() {
   glow.x1 = n.x * band, glow.y1 = n.y * band;
   glow.stops = {{0, 0xFFFFFF, 0.085}, {0.35, 0xFFFFFF, 0.03}, {1, 0xFFFFFF, 0}};
   g.beginGradientFill(glow);
-  g.moveTo(e.x, e.y + ct);
-  g.lineTo(e.x + n.x * band, e.y + n.y * band + ct);
-  g.lineTo(-e.x + n.x * band, -e.y + n.y * band + ct);
-  g.lineTo(-e.x, -e.y + ct);
-  g.closePath();
+  // Under the near lip, following its curve: a straight top edge would cross the
+  // surface as a seam once the vessel lies back.
+  {
+    auto lip = halfPoints(0, 0, liquidWidth, depth, false);
+    g.moveTo(lip[0].x, lip[0].y);
+    for (int i = 1; i < 9; i += 2) g.curveTo(lip[i].x, lip[i].y, lip[i + 1].x, lip[i + 1].y);
+    g.lineTo(lip[8].x + n.x * band, lip[8].y + n.y * band);
+    for (int i = 7; i > 0; i -= 2)
+      g.curveTo(lip[i].x + n.x * band, lip[i].y + n.y * band, lip[i - 1].x + n.x * band, lip[i - 1].y + n.y * band);
+    g.closePath();
+  }
   g.endFill();
   // The near lip catches the light: a thin rim along the front half, brightest left of
   // the middle where the light falls.
@@ -355,9 +370,17 @@ void Liquid::drawSurface() {
   rim.stops = {{0, 0xFFFFFF, 0.12}, {0.35, 0xFFFFFF, 0.42}, {0.7, 0xFFFFFF, 0.2}, {1, 0xFFFFFF, 0.1}};
   double lw = std::max(1.2, H * 0.0016);
   g.beginGradientFill(rim);
-  // A thin crescent: the front half and the same half lifted by the line width.
-  halfEllipse(g, 0, 0, liquidWidth, depth, false, true);
-  halfEllipse(g, 0, -lw, liquidWidth, std::max(depth - 2 * lw, 0.0), false, true);
+  // A thin crescent: along the front half, and back along the same half lifted by the
+  // line width (two filled halves would light the whole front and draw a seam).
+  {
+    auto outer = halfPoints(0, 0, liquidWidth, depth, false);
+    auto inner = halfPoints(0, -lw, liquidWidth, std::max(depth - 2 * lw, 0.0), false);
+    g.moveTo(outer[0].x, outer[0].y);
+    for (int i = 1; i < 9; i += 2) g.curveTo(outer[i].x, outer[i].y, outer[i + 1].x, outer[i + 1].y);
+    g.lineTo(inner[8].x, inner[8].y);
+    for (int i = 7; i > 0; i -= 2) g.curveTo(inner[i].x, inner[i].y, inner[i - 1].x, inner[i - 1].y);
+    g.closePath();
+  }
   g.endFill();
 }
 
@@ -404,6 +427,9 @@ void Liquid::drawBelowLiquid() {
 void Liquid::drawBase() {
   if (!base) return;
   double h = 2 * std::max(depth, 0.0);
+  // Seen from above, the floor lies under the surface, never across it: over a shallow
+  // liquid its ring flattens to stay below the near edge of the surface.
+  if (realVolume > 0) h = std::min(h, std::max(liquidY - 0.5 * depth - Window::getHeight(1), 0.0));
   // A floor squashed flat has no picture; a zero scale would also leave the drawing
   // transform without an inverse.
   base->visible = h > 0.01;

@@ -1,9 +1,12 @@
 #include "sound/SoundBank.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <cmath>
 #include <functional>
 
+#include "platform/Platform.h"
 #include "sound/Loudness.h"
 #include "sound/Recipes.h"
 
@@ -267,23 +270,114 @@ std::string SoundBank::baseName(const std::string& played) {
   return t == std::string::npos ? played : played.substr(0, t);
 }
 
+namespace {
+struct Made {
+  std::string name;
+  platform::Pcm pcm;
+};
+
+// Each sound with its pitch variants, made at most once per process.
+const std::vector<Made>& madeAt(size_t i) {
+  static std::vector<std::unique_ptr<std::vector<Made>>> m(assets().size());
+  if (!m[i]) {
+    const Asset& a = assets()[i];
+    auto v = std::make_unique<std::vector<Made>>();
+    Buffer b = shaped(a);
+    for (int k = 1; k <= a.variants; ++k) v->push_back({SoundBank::variantName(a.name, k), toPcm(variant(b, k))});
+    v->push_back({a.name, toPcm(b)});
+    m[i] = std::move(v);
+  }
+  return *m[i];
+}
+
+// The interface's own sounds come first: the welcome, the library, the help pages.
+const std::vector<size_t>& priority() {
+  static const std::vector<size_t> order = [] {
+    const char* first[] = {"Au_Begin",     "Au_Reagent_open", "Au_Reagent_close", "Au_Reagent_close_auto",
+                           "Au_Swipe",     "Au_Swapname",     "Au_Info",          "Au_Help_finish",
+                           "Au_Discovery", "Au_Light",        "Au_Drip1",         "Au_Pour_fast_small"};
+    std::vector<size_t> v;
+    auto add = [&v](size_t i) {
+      if (std::find(v.begin(), v.end(), i) == v.end()) v.push_back(i);
+    };
+    for (const char* n : first)
+      for (size_t i = 0; i < assets().size(); ++i)
+        if (assets()[i].name == std::string(n)) add(i);
+    for (size_t i = 0; i < assets().size(); ++i) add(i);
+    return v;
+  }();
+  return order;
+}
+
+// Which sounds the attached output has been given.
+struct Handover {
+  platform::AudioOut* out = nullptr;
+  std::vector<bool> given;
+  size_t count = 0;
+};
+
+Handover& state() {
+  static Handover h;
+  return h;
+}
+
+// The attached output while it is the platform's; outputs filled by their owner
+// are left alone.
+Handover& handover() {
+  static Handover none;
+  Handover& h = state();
+  if (!h.out || h.out != platform::current().audio) {
+    none = {};
+    return none;
+  }
+  return h;
+}
+
+// A sound the output already holds (added by its owner) is left as it is.
+void give(Handover& h, size_t i) {
+  if (!h.out || h.given[i]) return;
+  for (const Made& m : madeAt(i))
+    if (!(h.out->length(m.name) > 0)) h.out->add(m.name, m.pcm);
+  h.given[i] = true;
+  ++h.count;
+}
+}  // namespace
+
+void SoundBank::attach(platform::AudioOut* out) {
+  Handover& h = state();
+  h.out = out;
+  h.given.assign(assets().size(), false);
+  h.count = 0;
+}
+
+void SoundBank::need(const std::string& name) {
+  Handover& h = handover();
+  if (!h.out || h.count == h.given.size()) return;
+  std::string base = baseName(name);
+  for (size_t i = 0; i < assets().size(); ++i)
+    if (assets()[i].name == base) return give(h, i);
+}
+
+bool SoundBank::makeSome(double budgetMs) {
+  Handover& h = handover();
+  if (!h.out) return false;
+  auto start = std::chrono::steady_clock::now();
+  for (size_t i : priority()) {
+    if (h.given[i]) continue;
+    give(h, i);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ms >= budgetMs) break;
+  }
+  return h.count < h.given.size();
+}
+
+size_t SoundBank::given() { return handover().count; }
+
 void SoundBank::installAll(platform::AudioOut& out) {
   // Made once per process: every later install (a restart, each test's fresh
   // app) only hands over the samples.
-  struct Made {
-    std::string name;
-    platform::Pcm pcm;
-  };
-  static const std::vector<Made> made = [] {
-    std::vector<Made> v;
-    for (const Asset& a : assets()) {
-      Buffer b = shaped(a);
-      for (int k = 1; k <= a.variants; ++k) v.push_back({variantName(a.name, k), toPcm(variant(b, k))});
-      v.push_back({a.name, toPcm(b)});
-    }
-    return v;
-  }();
-  for (const Made& m : made) out.add(m.name, m.pcm);
+  for (size_t i = 0; i < assets().size(); ++i)
+    for (const Made& m : madeAt(i)) out.add(m.name, m.pcm);
 }
 
 }  // namespace mixora

@@ -23,6 +23,18 @@ class SoundBank {
   // Adds every sound to the output; the synthesis runs on the first call only.
   static void installAll(platform::AudioOut& out);
 
+  // Start-up without waiting for the synthesis: the attached output (while it is the
+  // platform's) gets each sound with its variants when it is first played (need) or
+  // when makeSome reaches it, the sounds of the first seconds first. A sound made
+  // earlier in the process is not made again. nullptr detaches.
+  static void attach(platform::AudioOut* out);
+  static void need(const std::string& name);
+  // Makes sounds not made yet until about budgetMs have passed (at least one);
+  // false once every sound is in the output.
+  static bool makeSome(double budgetMs);
+  // Sounds (not counting variants) handed to the current output so far.
+  static size_t given();
+
   static Kind kind(const std::string& name);
   static double playVolume(const std::string& name);
   // Loudness (LUFS, loudest 400 ms, through a phone speaker) a kind is heard at.

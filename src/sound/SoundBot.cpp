@@ -117,6 +117,7 @@ double SoundBot::panAt(double x, double width) {
 void SoundBot::play(const std::string& sound, double volume, double pan) {
   platform::AudioOut* out = platform::current().audio;
   if (!out) return;
+  SoundBank::need(sound);
   std::string fam = family(sound);
   makeRoom(*out, fam, familyCap(sound));
   std::string v = pickVariant(sound);
@@ -132,6 +133,7 @@ void SoundBot::play(const std::string& sound, double volume, double pan) {
 void SoundBot::stream(const std::string& sound, double volume) {
   platform::AudioOut* out = platform::current().audio;
   if (!out) return;
+  SoundBank::need(sound);
   volume = clampVolume(volume);
   auto& s = streams();
   auto it = s.find(sound);

@@ -170,7 +170,7 @@ void Library::Open(bool show, bool withoutAnimation) {
 
 void Library::update() {
   // Held portions keep coming after the panel has gone.
-  if (dispensing) {
+  if (dispensing && !isOpen) {
     if (countdown <= 0 && pressedReagent) {
       dispense(true, false);
       countdown = pressedReagent->chem && pressedReagent->chem->Type == "Liquid" ? kLiquidEvery : kOtherEvery;
@@ -241,6 +241,15 @@ void Library::feedback(const Reagent& tile) {
 
 void Library::pickup() {
   if (!pressedReagent) return;
+  if (isOpen && ContentMask->alpha != 1) {
+    // Still fading in, it cannot close yet: the hold waits for it rather than
+    // dispensing behind the open, paused panel.
+    std::weak_ptr<Node> weak = weak_from_this();
+    Delayer::delayedFunctionCall("pickup", 50, [weak](const TimerEvent&) {
+      if (auto self = std::static_pointer_cast<Library>(weak.lock())) self->pickup();
+    });
+    return;
+  }
   feedback(*pressedReagent);
   Open(false, true);
   dispensing = true;
@@ -254,9 +263,12 @@ void Library::releaseTile() {
   auto tile = pressedReagent;
   if (!moved && isOpen) {
     Open(false, true);
-    tile->visible = false;
-    dispense(false, true);
-    feedback(*tile);
+    // A panel still fading in refuses to close; then the tap takes nothing out either.
+    if (!isOpen) {
+      tile->visible = false;
+      dispense(false, true);
+      feedback(*tile);
+    }
   }
   dispensing = false;
   releaseHeld();

@@ -4,6 +4,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "app/main.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -75,7 +76,23 @@ void LiquidReagent::endDrag() {
       Tween::to(self, &alpha, alpha, 0, 2, Ease::Linear, [weak] {
         if (auto s = weak.lock()) s->Remove();
       });
-    } else if (key != "Litmus") {
+    } else if (key == "Litmus") {
+      // The strip rests a moment where it was dipped, then goes: kept for ever on the
+      // layer of the portions it would cover the library the next time it opens. It
+      // rests under the library's layer meanwhile.
+      auto self = std::static_pointer_cast<LiquidReagent>(shared_from_this());
+      if (main::EffectPlaceUp && parent() != main::EffectPlaceUp.get()) {
+        engine::Point at = parent() ? parent()->localToGlobal({x, y}) : engine::Point{x, y};
+        main::EffectPlaceUp->addChild(self);
+        engine::Point local = main::EffectPlaceUp->globalToLocal(at);
+        x = local.x;
+        y = local.y;
+      }
+      std::weak_ptr<LiquidReagent> weak = self;
+      Tween::to(self, &alpha, alpha, 0, kLitmusRest, Ease::QuadIn, [weak] {
+        if (auto s = weak.lock()) s->Remove();
+      });
+    } else {
       Remove();
     }
     return;

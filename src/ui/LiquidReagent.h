@@ -15,6 +15,9 @@ class Reagent;
 
 class LiquidReagent : public Unit {
  public:
+  // A litmus strip dipped into the liquid stays this many seconds, fading.
+  static constexpr double kLitmusRest = 3;
+
   explicit LiquidReagent(const Chem* c);
   ~LiquidReagent() override;
 

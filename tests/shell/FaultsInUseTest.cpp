@@ -14,6 +14,8 @@
 #include "support/Lab.h"
 #include "ui/InfoBox.h"
 #include "ui/Library.h"
+#include "ui/LiquidReagent.h"
+#include "ui/Reagent.h"
 #include "ui/NameDisplay.h"
 
 using namespace mixora;
@@ -99,6 +101,83 @@ TEST_F(InUse, DesktopLeftKeyTurnsTheVesselSoTheLiquidRunsLeftAndRightKeyTheOther
     if (leftKey) EXPECT_LT(left, right - Window::getHeight(5));
     else EXPECT_LT(right, left - Window::getHeight(5));
   }
+}
+
+TEST_F(InUse, AHoldOnATileJustAfterTheLibraryOpensDispensesOnlyOnceItHasClosed) {
+  auto& icon = *main::LibraryMenuIcon;
+  auto& lib = *main::ReagentLibrary;
+  for (double soon : {20.0, 70.0}) {
+    SCOPED_TRACE(soon);
+    app->press(icon.x, icon.y);
+    app->release(icon.x, icon.y);
+    ASSERT_TRUE(lib.isOpen);
+    app->waitMs(soon);
+    std::shared_ptr<Reagent> water;
+    for (auto& t : lib.tiles)
+      if (t->chem && t->chem->CName == "H2O") water = t;
+    ASSERT_TRUE(water);
+    auto at = water->localToGlobal({0, 0});
+    app->press(at.x, at.y);
+    bool closed = false;
+    for (int f = 0; f < 60; ++f) {
+      app->frames(1);
+      if (lib.isOpen) {
+        EXPECT_FALSE(main::Running);
+        EXPECT_EQ(main::ReagentPlace->numChildren(), 0u) << "frame " << f;
+        EXPECT_EQ(main::MainLiquid->realVolume, 0) << "frame " << f;
+      }
+      closed = closed || !lib.isOpen;
+    }
+    EXPECT_TRUE(closed);  // the hold still takes water out once the panel could close
+    app->release(at.x, at.y);
+    app->waitMs(2000);
+    EXPECT_GT(main::MainLiquid->realVolume, 0);
+    main::MainLiquid->removeAllChem();
+    app->waitMs(500);
+  }
+}
+
+bool holdsLitmus(const engine::Node& layer) {
+  for (auto& c : layer.children())
+    if (auto unit = std::dynamic_pointer_cast<LiquidReagent>(c))
+      if (unit->chem && unit->chem->CName == "Litmus") return true;
+  return false;
+}
+
+TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
+  main::MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
+  app->waitMs(800);
+  auto& icon = *main::LibraryMenuIcon;
+  auto& lib = *main::ReagentLibrary;
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->waitMs(600);
+  std::shared_ptr<Reagent> litmus;
+  for (auto& t : lib.tiles)
+    if (t->chem && t->chem->CName == "Litmus" && t->pageOf() == lib.page) litmus = t;
+  ASSERT_TRUE(litmus);
+  // Held, the strip follows the finger down into the liquid and is let go there.
+  auto at = litmus->localToGlobal({0, 0});
+  const double wet = Window::getHeight(96);
+  ASSERT_TRUE(main::MainLiquid->hitTestDrop(at.x, wet));
+  app->press(at.x, at.y);
+  app->waitMs(400);
+  ASSERT_FALSE(lib.isOpen);
+  for (int i = 1; i <= 10; ++i) {
+    app->move(at.x, at.y + (wet - at.y) * i / 10);
+    app->frames(1);
+  }
+  app->release(at.x, wet);
+  app->frames(1);
+  // Reopened, the library must not have the strip drawn over it.
+  app->press(icon.x, icon.y);
+  app->release(icon.x, icon.y);
+  app->frames(2);
+  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));  // never over the library's layer
+  EXPECT_TRUE(holdsLitmus(*main::EffectPlaceUp));
+  app->waitMs(LiquidReagent::kLitmusRest * 1000 + 200);
+  EXPECT_FALSE(holdsLitmus(*main::EffectPlaceUp));
+  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));
 }
 
 }  // namespace

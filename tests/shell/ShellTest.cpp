@@ -61,10 +61,13 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   auto& st = app->stage();
   EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
   EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
-  // Every named sound is made at start, with the pitch variants of those heard often.
+  // Every named sound is made, with the pitch variants of those heard often: not
+  // before the first frame, but over the frames that follow it.
   size_t made = 0;
   for (const std::string& n : SoundBank::names()) made += 1 + SoundBank::variants(n);
   EXPECT_EQ(SoundBank::names().size(), 50u);
+  EXPECT_LT(app->audio().soundCount(), made);
+  app->frames(60);
   EXPECT_EQ(app->audio().soundCount(), made);
 }
 
@@ -116,6 +119,10 @@ TEST_F(Shell, WelcomeTimingsAndLeavingIt) {
   EXPECT_TRUE(soundNames().empty());
   app->waitMs(2200 - app->now() + 30);
   EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
+  // The logo is still fading out as the welcome text fades in.
+  ASSERT_TRUE(main::logo->visible);
+  ASSERT_TRUE(main::logo->childByName("all"));
+  EXPECT_GT(main::logo->childByName("all")->alpha, 0.1);
   app->waitMs(150);
   EXPECT_EQ(main::movWelcome->alpha, 1);
   EXPECT_FALSE(main::HelpIconIn->visible);

@@ -61,6 +61,31 @@ TEST(SoundBankTest, MakesExactlyTheSoundsTheLabUses) {
   EXPECT_TRUE(SoundBank::make("Au_Nothing").samples.empty());
 }
 
+// Start-up does not wait for the synthesis: a sound played first is made then and
+// there, the rest follow a few milliseconds' worth at a time.
+TEST(SoundBankTest, LazyOutputGetsAPlayedSoundAtOnceAndTheRestInSteps) {
+  FakeAudio out;
+  out.add("Au_Drip2", soundtest::silentPcm(50));  // the owner's own stays
+  platform::Platform p;
+  p.audio = &out;
+  platform::install(p);
+  SoundBank::attach(&out);
+  SoundBot::play("Au_Swipe", 1);
+  ASSERT_EQ(out.starts.size(), 1u);
+  EXPECT_EQ(out.pcms.at("Au_Swipe").samples, bank().at("Au_Swipe").samples);
+  int steps = 0;
+  while (SoundBank::makeSome(3)) ASSERT_LT(++steps, 60);
+  EXPECT_EQ(SoundBank::given(), SoundBank::names().size());
+  EXPECT_EQ(out.pcms.size(), bank().size());
+  for (const char* n : {"Au_Begin", "Au_Boil", "Au_Waterlap3"})
+    EXPECT_EQ(out.pcms.at(n).samples, bank().at(n).samples) << n;
+  EXPECT_EQ(out.pcms.at("Au_Drip2").samples, soundtest::silentPcm(50).samples);
+  EXPECT_FALSE(SoundBank::makeSome(3));
+  SoundBank::attach(nullptr);
+  SoundBot::reset();
+  platform::reset();
+}
+
 TEST(SoundBankTest, SameSamplesEveryTime) {
   for (const char* n : {"Au_Drip2", "Au_Boil", "Au_Explosion_large", "Au_Discovery"}) {
     EXPECT_EQ(SoundBank::make(n).samples, bank().at(n).samples) << n;
