@@ -320,11 +320,17 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
     double grams = num(in, line), lx = num(in, line), ly = num(in, line);
+    double temp = 0;  // 0: room temperature
+    std::string rest;
+    if (in >> rest) {
+      std::istringstream t(rest);
+      temp = num(t, line);
+    }
     noMore(in, line);
     if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    main::produceMass(c, lx, ly, grams);
+    main::produceMass(c, lx, ly, grams, temp);
   } else if (cmd == "gas") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);

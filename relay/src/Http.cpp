@@ -110,7 +110,8 @@ class Peer : public std::enable_shared_from_this<Peer> {
     if (!target) return respond(http::status::not_found, "not here\n", v);
     if (websocket::is_upgrade(req)) {
       std::string origin(req[http::field::origin]);
-      if (!server_.allowedOrigin(origin)) {
+      auto h = cleanHost(host);
+      if (!server_.allowedOrigin(origin, h ? *h : "")) {
         server_.log("origin refused: " + origin);
         return respond(http::status::forbidden, "origin not allowed\n", v);
       }

@@ -64,10 +64,16 @@ void Server::refuse(tcp::socket socket, const std::string& address, const char* 
   startRefusal(*this, std::move(socket));
 }
 
-bool Server::allowedOrigin(const std::string& origin) const {
+bool Server::allowedOrigin(const std::string& origin, const std::string& host) const {
   if (origin.empty()) return false;
-  for (auto& o : settings_.origins)
+  size_t scheme = origin.find("://");
+  for (auto& o : settings_.origins) {
     if (o == origin) return true;
+    // A page served from the same host and port as the relay (through a proxy or not).
+    if (o == "{host}" && !host.empty() && scheme != std::string::npos &&
+        origin.compare(scheme + 3, std::string::npos, host) == 0)
+      return true;
+  }
   return false;
 }
 

@@ -27,7 +27,8 @@ class Server {
   // Used by connections.
   const Settings& settings() const { return settings_; }
   Admission& admission() { return *admission_; }
-  bool allowedOrigin(const std::string& origin) const;
+  // host: the Host the request was sent to, for the "{host}" entry (same origin).
+  bool allowedOrigin(const std::string& origin, const std::string& host) const;
   bool trustedProxy(const std::string& address) const;
   // The entry lookup's answer for a device at p reached through host.
   std::string relayAddressFor(const Position& p, const std::string& host) const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <sstream>
 
 #include "Harness.h"
 
@@ -42,6 +44,31 @@ const Case kCases[] = {
        EXPECT_EQ(refused.body, "busy\n");
        std::this_thread::sleep_for(400ms);  // the slow ones are cut at the deadline
        for (auto& s : slow) EXPECT_EQ(s->reply(100ms).status, 0);
+       EXPECT_EQ(get(port, "/12.5/45.25").first, 200);
+     }},
+    {"AThousandHalfHeadersFromOneAddressLockNobodyElseOut",
+     [](Settings& s) { s.handshakeMs = 1000; },
+     [](unsigned short port) {
+       std::stringstream logged;
+       auto* was = std::clog.rdbuf(logged.rdbuf());
+       std::vector<std::unique_ptr<Raw>> held;
+       for (int i = 0; i < 1000; ++i) held.push_back(std::make_unique<Raw>(port, "GET /1"));
+       // Another address is served at once, the entry lookup and the relay alike.
+       EXPECT_EQ(get(port, "/12.5/45.25", "127.0.0.2").first, 200);
+       int refused = 0, cut = 0;
+       for (auto& h : held) {
+         Reply r = h->reply();
+         if (r.status == 503 && r.body == "busy\n") ++refused;
+         else if (r.status == 0) ++cut;  // admitted, then cut at the deadline
+       }
+       std::clog.rdbuf(was);
+       EXPECT_EQ(cut, 32);  // the per-address cap
+       EXPECT_EQ(refused, 1000 - 32);
+       std::string line;
+       int lines = 0;
+       while (std::getline(logged, line)) lines += line.find("refused 127.0.0.1") != std::string::npos;
+       EXPECT_EQ(lines, refused);
+       // And the address itself is let in again once the deadline has passed.
        EXPECT_EQ(get(port, "/12.5/45.25").first, 200);
      }},
     {"OneAddressCannotTakeEverySocket",
@@ -124,6 +151,7 @@ const Case kCases[] = {
      [](Settings& s) {
        s.pathPrefix = "/vivuro";
        s.relayAddress = "{host}/vivuro/";
+       s.origins = {"*", "{host}"};
      },
      [](unsigned short port) {
        EXPECT_EQ(get(port, "/vivuro/12.5/45.25"),
@@ -136,6 +164,13 @@ const Case kCases[] = {
        EXPECT_EQ(pair.b.read(), "pourstart");
        Reply bad = Raw(port, "GET /vivuro/1/2 HTTP/1.1\r\nHost: a b\r\n\r\n").reply();
        EXPECT_EQ(bad.status, 400);
+       // "{host}" lets in a page of the same host and port, and no other.
+       std::string host = "127.0.0.1:" + std::to_string(port);
+       Client page(port, kHere, "https://" + host, "echo-protocol", "/vivuro/");
+       EXPECT_THROW(Client(port, kHere, "https://elsewhere.test", "echo-protocol", "/vivuro/"),
+                    beast::system_error);
+       EXPECT_THROW(Client(port, kHere, "https://" + host + ".evil", "echo-protocol", "/vivuro/"),
+                    beast::system_error);
      }},
 };
 

@@ -109,7 +109,11 @@ struct Reply {
 // A socket that sends `sent` and keeps the connection until it is dropped.
 class Raw {
  public:
-  Raw(unsigned short port, const std::string& sent = "") : socket_(io_) {
+  // `from` picks the client address: every 127.x.y.z is this machine.
+  Raw(unsigned short port, const std::string& sent = "", const std::string& from = "127.0.0.1")
+      : socket_(io_) {
+    socket_.open(tcp::v4());
+    socket_.bind(tcp::endpoint(net::ip::make_address(from), 0));
     socket_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     if (!sent.empty()) net::write(socket_, net::buffer(sent));
   }
@@ -151,8 +155,9 @@ inline std::string getRequest(const std::string& target, const std::string& extr
   return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
 }
 
-inline std::pair<int, std::string> get(unsigned short port, const std::string& target) {
-  Reply r = Raw(port, getRequest(target)).reply();
+inline std::pair<int, std::string> get(unsigned short port, const std::string& target,
+                                       const std::string& from = "127.0.0.1") {
+  Reply r = Raw(port, getRequest(target), from).reply();
   return {r.status, r.body};
 }
 

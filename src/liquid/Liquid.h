@@ -78,6 +78,8 @@ class Liquid : public engine::Node {
   // It is released over the next frames, a step the cap on a temperature change allows.
   void heatOfSolution(const Chem* chem, double grams);
   double pendingSolutionHeat() const { return solutionHeat_; }
+  // Heat (J) too large for one change, given over the next frames the same way.
+  void addHeatLater(double joules) { solutionHeat_ += joules; }
 
   void removeChem(const LiquidMass* entry);
   void removeAllChem();

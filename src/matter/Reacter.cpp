@@ -247,7 +247,9 @@ void Reacter::DetectMassReaction(Mass& a, Mass& b) {
                                        {first.getMass(), second.getMass()}, {lumpLeast(), lumpLeast()});
   // Two lumps warm (or chill) each other, or the liquid they lie in.
   if (r->Rek != 0) {
-    const double heat = checkHeat(*r, sp, e);
+    const double plain = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp),
+                                             {first.getMass(), second.getMass()}, {});
+    const double heat = checkHeat(*r, sp, plain);
     if (inLiquid(a) && main::MainLiquid) {
       main::MainLiquid->addThermal(heat);
     } else {
@@ -299,7 +301,10 @@ void Reacter::DetectMassLiquidReaction(Mass& a) {
     const double sp = r->reactionSpeed / 10 * shaking() * dev() * blending();
     const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), c->mass},
                                          {lumpLeast(), Macro::MIN_LIQUID_MASS});
-    if (r->Rek != 0) liq->addThermal(checkHeat(*r, 2 * sp, e));
+    // Checks give the heat of an ordinary step; a last step that takes a crumb whole
+    // gives the rest of its heat when it happens.
+    const double plain = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), c->mass}, {});
+    if (r->Rek != 0) liq->addThermal(checkHeat(*r, 2 * sp, plain));
     DoEffect(&a, *r);
     DoLiquidEffect(*r);
     for (const Chem* p : r->Product)
@@ -310,6 +315,7 @@ void Reacter::DetectMassLiquidReaction(Mass& a) {
     if (rnd() < 2 * sp) {
       if (!(e > 0)) continue;
       place(*r, e, Meet::MassLiquid, &a);
+      if (r->Rek != 0 && e > plain) liq->addHeatLater(r->Rek * 1000 * (e - plain));
       DoEffect(shrink(a, ReactionStep::reactantGrams(*r, 0) * e).get(), *r);
       c->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
     }
@@ -330,7 +336,8 @@ void Reacter::DetectMassGasReaction(Mass& a) {
     const double avail = g->isAir() ? ReactionStep::kUnlimited : g->getMass();
     const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), avail},
                                          {lumpLeast(), Macro::MIN_GAS_MASS});
-    if (r->Rek != 0) a.addThermal(checkHeat(*r, sp, e));
+    const double plain = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {a.getMass(), avail}, {});
+    if (r->Rek != 0) a.addThermal(checkHeat(*r, sp, plain));
     if (rnd() < sp) {
       if (!(e > 0)) continue;
       place(*r, e, Meet::MassGas, &a);
@@ -365,11 +372,13 @@ void Reacter::DetectLiquidLiquidReaction() {
       const double sp = r->reactionSpeed / 2 * shaking() * dev() * blending();
       const double e = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {x->mass, y->mass},
                                            {Macro::MIN_LIQUID_MASS, Macro::MIN_LIQUID_MASS});
-      if (r->Rek != 0) liq->addThermal(checkHeat(*r, sp, e));
+      const double plain = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp), {x->mass, y->mass}, {});
+      if (r->Rek != 0) liq->addThermal(checkHeat(*r, sp, plain));
       DoLiquidEffect(*r);
       if (rnd() < sp) {
         if (!(e > 0)) continue;
         place(*r, e, Meet::LiquidLiquid, nullptr);
+        if (r->Rek != 0 && e > plain) liq->addHeatLater(r->Rek * 1000 * (e - plain));
         x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
         y->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
       }

@@ -1,5 +1,7 @@
 #include "tools/Separator.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "app/main.h"
@@ -48,7 +50,8 @@ double Separator::wallHeight() const {
   const double W = Window::getWidth();
   const double burner = VesselWorld::burnerOffset ? VesselWorld::burnerOffset() : 0;
   double a = Window::getHeight(1.7) * std::fabs(burner + W) / W;
-  if (isLock) a += y;
+  // The wall follows the plate down past its place, never up out of the screen.
+  if (isLock) a += std::max(0.0, y);
   return a;
 }
 
@@ -79,6 +82,10 @@ void Separator::updateContent() {
     setLid(false);
   } else if (y > 0) {
     // Held past its place: the lumps drop back while the finger holds it.
+    isOpen = false;
+  } else if (y < 0 && isLock) {
+    // On its way out: the lumps drop back at once, rather than ride the top wall up
+    // and out of the vessel.
     isOpen = false;
   } else if (y == 0 && isLock && !isOpen && !dragging) {
     // Let go and settled back in its place: the lumps rise again.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Loc.h"
 #include "app/Window.h"
+#include "ui/NameBreak.h"
 
 namespace mixora {
 
@@ -50,15 +52,17 @@ void ReagentName::setMain(const std::string& t) {
 void ReagentName::setSecond(const std::string& t) {
   txtName2->setWordWrap(false);
   txtName2->setFieldSize(0, 0);
-  txtName2->setText(t);
-  // Names in Chinese, Japanese and Korean have no spaces to break at: a long one
-  // wraps within the cell, over lines of even length.
-  const double cell = Window::getWidth(23), w = txtName2->textWidth();
-  if (w > cell) {
-    double lines = std::ceil(w / cell);
-    txtName2->setWordWrap(true);
-    txtName2->setFieldSize(std::min(cell, w / lines + txtName2->block().size), 0);
-  }
+  // Names in Chinese, Japanese and Korean break between words and morphemes, a step
+  // smaller before they take a third line, and always within the cell.
+  const double cell = Window::getWidth(23), size = Window::getWidth(3);
+  auto measure = [this](const std::string& line, double s) {
+    txtName2->setSize(s);
+    txtName2->setText(line);
+    return txtName2->textWidth();
+  };
+  NameBreak::Layout l = NameBreak::fit(t, Loc::LG, cell, size, measure);
+  txtName2->setSize(l.size);
+  txtName2->setText(l.text);
   centre(*txtName2);
 }
 

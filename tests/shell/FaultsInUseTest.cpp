@@ -12,6 +12,9 @@
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
 #include "support/Lab.h"
+#include "matter/Mass.h"
+#include "tools/Burner.h"
+#include "tools/Separator.h"
 #include "ui/InfoBox.h"
 #include "ui/Library.h"
 #include "ui/LiquidReagent.h"
@@ -178,6 +181,31 @@ TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
   app->waitMs(LiquidReagent::kLitmusRest * 1000 + 200);
   EXPECT_FALSE(holdsLitmus(*main::EffectPlaceUp));
   EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));
+}
+
+TEST_F(InUse, PuttingTheSeparatorAwayLetsTheGatheredLumpsFallBackInsteadOfOutTheTop) {
+  for (bool burnerIn : {true, false}) {
+    SCOPED_TRACE(burnerIn ? "burner in" : "burner out");
+    std::vector<std::shared_ptr<Mass>> lumps;
+    for (double x : {0.25, 0.5, 0.75})
+      lumps.push_back(main::produceMass(Database::GetChem("Fe"), Window::getWidth(x * 100), Window::getHeight(90), 3));
+    app->waitMs(1000);
+    if (burnerIn) main::MainBurner->Open();
+    app->waitMs(1500);
+    main::MainSeparator->Open();
+    app->waitMs(3000);
+    for (auto& l : lumps) ASSERT_LT(l->y, Window::getHeight(30));  // gathered under the plate
+    main::MainSeparator->Open();
+    app->waitMs(3000);
+    for (auto& l : lumps) {
+      EXPECT_TRUE(l->Life);
+      EXPECT_GT(l->y, Window::getHeight(50));  // back down in the vessel
+    }
+    if (burnerIn) main::MainBurner->Open();
+    app->waitMs(1500);
+    for (auto& l : lumps) l->Remove();
+    app->waitMs(500);
+  }
 }
 
 }  // namespace

@@ -242,7 +242,6 @@ TEST_F(React, TwoLumpsMakeTheirSolidAfterTheWorldStep) {
   // Fe + S → FeS, both hot; the product lump comes at the next frame, outside the step.
   auto fe = main::produceMass(chem("Fe"), 150, 300, 10, 700);
   auto s = main::produceMass(chem("S"), 600, 300, 10, 700);
-  Ameter::shaking = 40;
   rolls(0);
   const double fe0 = fe->getMass(), s0 = s->getMass();
   Reacter::DetectMassReaction(*s, *fe);
@@ -252,6 +251,8 @@ TEST_F(React, TwoLumpsMakeTheirSolidAfterTheWorldStep) {
   ASSERT_EQ(living("FeS").size(), 1u);
   EXPECT_NEAR(totals({"Fe", "S", "FeS"}), fe0 + s0, 1e-2);
   // The iron and sulfur lost 55.84 : 32.06.
+  ASSERT_EQ(living("Fe").size(), 1u);
+  ASSERT_EQ(living("S").size(), 1u);
   const double lostFe = fe0 - living("Fe")[0]->getMass(), lostS = s0 - living("S")[0]->getMass();
   EXPECT_NEAR(lostFe / lostS, 55.84 / 32.06, 1e-2);
 }

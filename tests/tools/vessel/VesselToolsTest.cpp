@@ -244,7 +244,8 @@ TEST_F(Tools, SeparatorClosesTheVesselTurnsGravityAndFollowsTheBurner) {
   EXPECT_TRUE(cap->visible);
   EXPECT_TRUE(filter->visible);
   EXPECT_EQ(sounds(), (Sounds{"Au_CapOff@0.6"}));
-  EXPECT_EQ(world, (std::vector<std::string>{"G", "shut", "antiG", "G", "antiG", "open", "G"}));
+  // Gravity returns as the plate starts to leave, before the vessel opens.
+  EXPECT_EQ(world, (std::vector<std::string>{"G", "shut", "antiG", "G", "antiG", "G", "open", "G"}));
 }
 
 TEST_F(Tools, BlenderWindsUpToThirteenAndStopsAtOnceWhenPulledOut) {
