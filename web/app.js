@@ -18,8 +18,10 @@
     if (/^(en|zh|tw|jp|ko)$/.test(t) && t !== 'zh') return t;
     var p = t.split('-');
     if (p[0] === 'zh') {
+      // The script decides; without one, the region.
+      if (p.indexOf('hans') > 0) return 'zh';
       if (p.indexOf('hant') > 0 || /^(tw|hk|mo)$/.test(p[p.length - 1])) return 'tw';
-      return 'zh';  // zh, zh-hans, zh-cn, zh-sg, zh-my and the rest
+      return 'zh';  // zh, zh-cn, zh-sg, zh-my and the rest
     }
     if (p[0] === 'ja') return 'jp';
     if (p[0] === 'ko') return 'ko';
@@ -274,6 +276,7 @@
     Module.ccall('mixora_pour', null, ['string', 'number'], [name, ml]);
   };
   window.mixoraLibraryPage = function (n) { Module._mixora_library_page(n); };
+  window.mixoraSlowFrames = function (ms) { Module._mixora_slow_frames(ms); };
   window.mixoraFirstSolidPage = function () { return Module._mixora_first_solid_page(); };
 
   // ---- pointer: the first touch point is the finger; the mouse works too ----

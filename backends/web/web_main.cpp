@@ -469,6 +469,8 @@ struct App {
   double t0 = -1;          // real time of the first frame
   double nextTick = 1000.0 / 45;  // app time of the next tick: the first one is one period in
   double manualNow = 0;
+  double eventTime = -1;
+  double slowMs = 0;
   long ticks = 0;
   std::vector<double> frameMs;  // tick + render time of recent frames
   std::string stateText;
@@ -560,6 +562,9 @@ struct App {
     }
     if (!ran) return;
     render();
+    // A slow phone, for tests: the frame takes at least this long.
+    while (slowMs > 0 && realNow() - start < slowMs) {
+    }
     engine::Profiler::endFrame();
     frameMs.push_back((realNow() - start) / ran);
     if (frameMs.size() > 600) frameMs.erase(frameMs.begin(), frameMs.begin() + 300);
@@ -579,11 +584,19 @@ EM_BOOL onAnimationFrame(double time, void*) {
 
 extern "C" {
 
+// The next pointer event's own time (the page's event.timeStamp, on the clock of the
+// animation frames); gestures are judged by it rather than by the ticks that ran.
+EMSCRIPTEN_KEEPALIVE void mixora_pointer_time(double pageMs) {
+  if (app) app->eventTime = app->manual || app->t0 < 0 ? -1 : std::max(0.0, pageMs - app->t0);
+}
+
 EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
   if (!app) return;
-  if (kind == 0) app->stage->pointerDown(x, y);
-  else if (kind == 1) app->stage->pointerMove(x, y);
-  else app->stage->pointerUp(x, y);
+  double t = app->eventTime;
+  app->eventTime = -1;
+  if (kind == 0) app->stage->pointerDown(x, y, t);
+  else if (kind == 1) app->stage->pointerMove(x, y, t);
+  else app->stage->pointerUp(x, y, t);
   // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
   // pair, so the position is asked for then (and a refusal is explained).
   auto viv = main::VivUroIcon;
@@ -601,6 +614,11 @@ EMSCRIPTEN_KEEPALIVE void mixora_file_done(int id, int ok, const char* data, int
   if (app) app->files.finish(id, ok != 0, ok && data ? std::string(data, static_cast<size_t>(len)) : std::string());
 }
 
+// For tests: every frame takes at least ms of real time from now on.
+EMSCRIPTEN_KEEPALIVE void mixora_slow_frames(double ms) {
+  if (app) app->slowMs = ms;
+}
+
 // For tests: what the headless `pour` does.
 EMSCRIPTEN_KEEPALIVE void mixora_pour(const char* cname, double ml) {
   const Chem* c = Database::GetChem(cname);
@@ -611,8 +629,9 @@ EMSCRIPTEN_KEEPALIVE void mixora_pour(const char* cname, double ml) {
 EMSCRIPTEN_KEEPALIVE void mixora_library_page(int n) {
   auto lib = main::ReagentLibrary;
   if (!lib) return;
-  lib->Open(true);
   lib->strip->setPage(lib->pageNumber, n);
+  lib->page = n;
+  lib->Open(true);
 }
 
 // The first page of solids in the library, -1 when there is none.

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Frame time of the empty vessel at 750 × 1334 and of the heavy scene at 1170 × 2532
-// (150 mL, 200 bubbles, 80 smoke puffs): the web build in headless chromium (tick +
+// (150 mL, 200 bubbles, 80 smoke puffs), and the empty vessel and the open library on
+// its first page of solids at 1170 × 2532: the web build in headless chromium (tick +
 // render per frame, timed with performance.now inside the page) beside the native
 // figures (the headless `profile`, and mixora_bench's liquid frame).
 // Usage: node bench/web/frame-time.js [seconds]   (needs scripts/web-build first)
@@ -55,6 +56,24 @@ function fmt(o) {
     console.log(`heavy scene, ${heavyState.W}x${heavyState.H}, ${heavyState.liquid.bubbleTotal} bubbles, ` +
       `${heavyState.liquid.smokeNumber} puffs`);
     console.log(`web (headless chromium): median tick+render ${heavyMs.toFixed(3)} ms`);
+    // The open library on a page of solids beside the empty vessel, same phone.
+    const open = await lib.openLab(env, { init, query: 'seed=1', context: big });
+    await lib.waitState(open.page, (s) => s.isWelcome === 2);
+    await open.page.waitForTimeout(1000);
+    await open.page.evaluate(() => window.mixoraFrameMs());
+    await open.page.waitForTimeout(seconds * 1000);
+    const emptyMs = await open.page.evaluate(() => window.mixoraFrameMs());
+    const solidPage = await open.page.evaluate(() => window.mixoraFirstSolidPage());
+    await open.page.evaluate((n) => window.mixoraLibraryPage(n), solidPage);
+    await open.page.waitForTimeout(1500);
+    await open.page.evaluate(() => { window.mixoraFrameMs(); window.mixoraProfile(); });
+    await open.page.waitForTimeout(seconds * 1000);
+    const [openMs, openPhases] = await open.page.evaluate(() => [window.mixoraFrameMs(), window.mixoraProfile()]);
+    const libState = JSON.parse(await open.page.evaluate(() => window.mixoraState()));
+    await open.ctx.close();
+    console.log(`open library, ${libState.W}x${libState.H}, page ${libState.library.page} (solids)`);
+    console.log(`web (headless chromium): empty vessel ${emptyMs.toFixed(3)} ms, open library ${openMs.toFixed(3)} ms`);
+    console.log(`  phases: ${fmt(openPhases)}`);
     const bench = path.join(__dirname, '../../build/release/mixora_bench');
     try {
       const out = require('child_process').execFileSync(bench, ['--benchmark_filter=LiquidFrame']).toString();

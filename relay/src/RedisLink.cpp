@@ -3,6 +3,7 @@
 #include <hiredis/async.h>
 #include <hiredis/hiredis.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <stdexcept>
 
@@ -97,13 +98,17 @@ RedisValue redisCall(const RedisAddress& at, const std::vector<std::string>& arg
   return v;
 }
 
-// hiredis asks for read and write readiness through these hooks; each wish becomes one
-// descriptor wait at a time. The context may be freed inside a handle call, so every
-// handler checks `gone` before touching it again.
+// hiredis asks for read and write readiness through these hooks. Asio's reactor is edge
+// triggered, so a readable socket is read until it is empty (a wait started while data is
+// still unread would not fire again), and writes are flushed at once, in one go for all the
+// commands of one turn of the loop, waiting for room only when the socket is full or the
+// connection is still being made. The context may be freed inside a handle call, so every
+// step checks `gone` before touching it again.
 struct RedisLink::Watch : std::enable_shared_from_this<Watch> {
   net::posix::stream_descriptor sd;
   redisAsyncContext* ac;
   bool wantRead = false, wantWrite = false, reading = false, writing = false, gone = false;
+  bool connected = false;
   Watch(net::io_context& io, redisAsyncContext* c) : sd(io, c->c.fd), ac(c) {}
 
   void armRead() {
@@ -111,20 +116,49 @@ struct RedisLink::Watch : std::enable_shared_from_this<Watch> {
     reading = true;
     sd.async_wait(net::posix::descriptor::wait_read, [self = shared_from_this()](auto ec) {
       self->reading = false;
-      if (ec || self->gone || !self->wantRead) return;
-      redisAsyncHandleRead(self->ac);
-      self->armRead();
+      if (!ec) self->drain();
+    });
+  }
+  void drain() {
+    for (int i = 0; i < 64; ++i) {
+      if (gone || !wantRead) return;
+      redisAsyncHandleRead(ac);
+      if (gone || !wantRead) return;
+      boost::system::error_code ec;
+      net::posix::descriptor_base::bytes_readable unread(true);
+      sd.io_control(unread, ec);
+      if (ec || unread.get() == 0) return armRead();
+    }
+    // Still more: let the clients have a turn first.
+    reading = true;
+    net::post(sd.get_executor(), [self = shared_from_this()] {
+      self->reading = false;
+      self->drain();
     });
   }
   void armWrite() {
     if (gone || !wantWrite || writing) return;
     writing = true;
+    if (!connected) return waitWritable();
+    net::post(sd.get_executor(), [self = shared_from_this()] {
+      self->writing = false;
+      self->flush();
+    });
+  }
+  void waitWritable() {
+    writing = true;
     sd.async_wait(net::posix::descriptor::wait_write, [self = shared_from_this()](auto ec) {
       self->writing = false;
-      if (ec || self->gone || !self->wantWrite) return;
-      redisAsyncHandleWrite(self->ac);
-      self->armWrite();
+      if (ec) return;
+      self->connected = true;
+      self->flush();
     });
+  }
+  void flush() {
+    if (gone || !wantWrite) return;
+    redisAsyncHandleWrite(ac);
+    if (gone || !wantWrite) return;
+    waitWritable();
   }
   static Watch* of(void* p) { return static_cast<Watch*>(p); }
   static void addRead(void* p) { of(p)->wantRead = true, of(p)->armRead(); }

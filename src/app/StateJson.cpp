@@ -1,6 +1,7 @@
 #include "app/StateJson.h"
 
 #include "app/Json.h"
+#include "app/Loc.h"
 #include "app/Window.h"
 #include "app/main.h"
 #include "chem/Database.h"
@@ -33,7 +34,7 @@ std::string stateJson(long frame) {
   j.field("frame", static_cast<double>(frame));
   j.field("Running", main::Running);
   j.field("isWelcome", main::isWelcome);
-  j.field("W", Window::W).field("H", Window::H);
+  j.field("W", Window::W).field("H", Window::H).field("LG", Loc::LG);
   j.key("Ameter").beginObject();
   j.field("xfact", Ameter::xfact).field("yfact", Ameter::yfact).field("zfact", Ameter::zfact);
   j.field("angle", Ameter::angle).field("shaking", Ameter::shaking).field("shaking2", Ameter::shaking2);

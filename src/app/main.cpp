@@ -23,6 +23,7 @@
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "matter/GasWisps.h"
 #include "matter/Soluter.h"
 #include "matter/Effect.h"
 #include "matter/Mass.h"
@@ -268,6 +269,10 @@ void main::startUp() {
   layers[L_gasEffect]->addChild(gasEffect);
   layers[L_EffectPlaceUp]->addChild(EffectPlaceUp);
   layers[L_MainGas]->addChild(MainGas);
+  // Coloured gases drift as wisps over the veil; the liquid is set up later, so the
+  // wisps look it up each frame.
+  auto wisps = engine::make<GasWisps>();
+  layers[L_MainGas]->addChild(wisps);
   layers[L_MainRoundCorner]->addChild(MainRoundCorner);
   layers[L_VivUroIcon]->addChild(VivUroIcon);
   layers[L_ReagentLibrary]->addChild(ReagentLibrary);
@@ -313,6 +318,8 @@ void main::startUp() {
   // 11. The liquid; the vessel starts empty.
   MainLiquid = std::make_shared<Liquid>();
   MainLiquid->init(&stage, EffectPlace, EffectPlaceUp);
+  for (auto& k : layers[L_MainGas]->children())
+    if (auto w = std::dynamic_pointer_cast<GasWisps>(k)) w->init(MainGas, MainLiquid);
   layers[L_MainLiquid]->addChild(MainLiquid);
   Ameter::liquidVolume = [] { return MainLiquid ? MainLiquid->realVolume : 0.0; };
   MainLiquid->hooks.submergedLumpVolume = [] {

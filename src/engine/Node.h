@@ -23,6 +23,9 @@ struct PointerEvent {
   Node* currentTarget = nullptr;
   bool capturePhase = false;
   bool stopped = false;
+  // When the finger did it, on the app's clock (ms); below 0 when the backend cannot
+  // say, and the event counts as happening now.
+  double time = -1;
   void stopPropagation() { stopped = true; }
 };
 

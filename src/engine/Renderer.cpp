@@ -88,7 +88,11 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
     n.cacheRect_ = r;
   }
   if (!n.cache_) return;
-  canvas_.setTransform(m * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y) * Matrix::scale(1 / s, 1 / s));
+  Matrix at = m * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y) * Matrix::scale(1 / s, 1 / s);
+  // An unscaled picture lands on whole pixels: filtered at a half-pixel offset its
+  // text would go soft.
+  if (at.a == 1 && at.b == 0 && at.c == 0 && at.d == 1) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
+  canvas_.setTransform(at);
   if (reduced_) canvas_.drawImageFast(*n.cache_, alpha);
   else canvas_.drawImage(*n.cache_, alpha);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/Timers.h"
+
 namespace mixora::engine {
 
 namespace {
@@ -55,6 +57,7 @@ void Stage::dispatch(PointerType type, Node* target, double x, double y) {
     if (auto p = n->weak_from_this().lock()) keep.push_back(std::move(p));
   }
   PointerEvent e{type, x, y, target};
+  e.time = time_;
   for (size_t i = path.size(); i-- > 1;) {
     path[i]->fire(e, true);
     if (e.stopped) return;
@@ -67,7 +70,9 @@ void Stage::dispatch(PointerType type, Node* target, double x, double y) {
   }
 }
 
-void Stage::pointerDown(double x, double y) {
+void Stage::pointerDown(double x, double y, double time) {
+  Timers::EventTime at(time);
+  time_ = time;
   down_ = true;
   px_ = x, py_ = y;
   Node* t = captured_ ? captured_.get() : hitTarget(x, y);
@@ -76,7 +81,9 @@ void Stage::pointerDown(double x, double y) {
   dispatch(PointerType::Down, t, x, y);
 }
 
-void Stage::pointerMove(double x, double y) {
+void Stage::pointerMove(double x, double y, double time) {
+  Timers::EventTime at(time);
+  time_ = time;
   px_ = x, py_ = y;
   Node* t = captured_ ? captured_.get() : hitTarget(x, y);
   auto old = over_.lock();
@@ -85,7 +92,9 @@ void Stage::pointerMove(double x, double y) {
   dispatch(PointerType::Move, t, x, y);
 }
 
-void Stage::pointerUp(double x, double y) {
+void Stage::pointerUp(double x, double y, double time) {
+  Timers::EventTime at(time);
+  time_ = time;
   down_ = false;
   px_ = x, py_ = y;
   Node* t = captured_ ? captured_.get() : hitTarget(x, y);

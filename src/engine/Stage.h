@@ -17,9 +17,11 @@ class Stage : public Node {
   // The topmost node that takes a press at this point, or the stage itself.
   Node* hitTarget(double x, double y);
 
-  void pointerDown(double x, double y);
-  void pointerMove(double x, double y);
-  void pointerUp(double x, double y);
+  // time: when the event happened on the app's clock, if the backend knows; timers
+  // started by its listeners count from then, not from the last tick.
+  void pointerDown(double x, double y, double time = -1);
+  void pointerMove(double x, double y, double time = -1);
+  void pointerUp(double x, double y, double time = -1);
   bool pointerIsDown() const { return down_; }
   double pointerX() const { return px_; }
   double pointerY() const { return py_; }
@@ -48,6 +50,7 @@ class Stage : public Node {
   Node* findTarget(Node& n, double x, double y);
   bool down_ = false;
   double px_ = 0, py_ = 0;
+  double time_ = -1;  // of the event being dispatched
   std::weak_ptr<Node> pressed_, over_;
   NodePtr captured_;
   struct Hook {

@@ -1,5 +1,6 @@
 #include "engine/Timers.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -8,6 +9,7 @@ namespace mixora::engine {
 namespace {
 struct State {
   double now = 0;
+  double event = -1;
   int nextId = 1;
   // (due, id) orders ties by creation.
   std::map<std::pair<double, int>, std::function<void()>> queue;
@@ -22,7 +24,10 @@ State& st() {
 int Timers::after(double ms, std::function<void()> fn) {
   auto& s = st();
   int id = s.nextId++;
-  double due = s.now + (ms > 0 ? ms : 0);
+  // An event handled late (a busy frame) still counts from when it happened, though
+  // never from long ago.
+  double base = s.event >= 0 ? std::max(s.event, s.now - 1000) : s.now;
+  double due = base + (ms > 0 ? ms : 0);
   s.queue[{due, id}] = std::move(fn);
   s.dueOf[id] = due;
   return id;
@@ -55,5 +60,8 @@ void Timers::advanceTo(double nowMs) {
 double Timers::now() { return st().now; }
 
 void Timers::reset() { st() = State{}; }
+
+Timers::EventTime::EventTime(double t) : outer_(st().event) { st().event = t; }
+Timers::EventTime::~EventTime() { st().event = outer_; }
 
 }  // namespace mixora::engine

@@ -13,6 +13,18 @@ class Timers {
   static void advanceTo(double nowMs);
   static double now();
   static void reset();  // drops every timer and sets the clock to 0
+  // While one lives, timers started count from time t (ms, when an input event
+  // happened, at most a second back); t below 0 changes nothing.
+  class EventTime {
+   public:
+    explicit EventTime(double t);
+    ~EventTime();
+    EventTime(const EventTime&) = delete;
+    EventTime& operator=(const EventTime&) = delete;
+
+   private:
+    double outer_;
+  };
 };
 
 }  // namespace mixora::engine

@@ -95,6 +95,9 @@ void Library::initMode(int n) {
 
   auto place = [this](const Chem* c, int cell, int p) {
     auto tile = engine::make<Reagent>(c);
+    // Each tile is drawn from its cached picture while it stands still: the open
+    // library then costs a few image draws, not every tile's layers each frame.
+    tile->cacheAsImage = true;
     tile->count = cell;
     tile->x = cellX(cell, p);
     tile->y = cellY(cell);
@@ -114,6 +117,7 @@ void Library::initMode(int n) {
     if (first != letter) {
       letter = first;
       auto h = engine::make<Letterph>(first);
+      h->cacheAsImage = true;
       h->x = cellX(a % kCells, base + a / kCells);
       h->y = cellY(a % kCells) - Window::getHeight(2);
       strip->addChild(h);

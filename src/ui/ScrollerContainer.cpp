@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Window.h"
+#include "platform/Platform.h"
 #include "engine/Stage.h"
 #include "engine/Tween.h"
 #include "ui/DotBar.h"
@@ -21,7 +22,8 @@ ScrollerContainer::~ScrollerContainer() { detach(); }
 void ScrollerContainer::detach() {
   setHook(false);
   if (stage_ && upListener_) stage_->off(upListener_);
-  upListener_ = 0;
+  if (stage_ && moveListener_) stage_->off(moveListener_);
+  upListener_ = moveListener_ = 0;
   unlistenPress();
   if (spring_) spring_->stop();
   spring_.reset();
@@ -45,7 +47,10 @@ void ScrollerContainer::init(const engine::NodePtr& hitTarget) {
   hitTarget_ = hitTarget;
   selfTarget_ = !hitTarget;
   Node& target = hitTarget ? *hitTarget : *this;
-  downListener_ = target.on(PointerType::Down, [this](engine::PointerEvent&) { press(); });
+  downListener_ = target.on(PointerType::Down, [this](engine::PointerEvent& e) {
+    press();
+    if (e.time >= 0 && mode_ == Mode::Watching) touches_.push_back({pointerX(), e.time});
+  });
 }
 
 void ScrollerContainer::setPage(int total, int current) {
@@ -76,6 +81,7 @@ void ScrollerContainer::press() {
   engine::Stage* st = stage();
   if (!st) return;
   if (st != stage_ && stage_ && upListener_) stage_->off(upListener_), upListener_ = 0;
+  if (st != stage_ && stage_ && moveListener_) stage_->off(moveListener_), moveListener_ = 0;
   if (st != stage_) setHook(false);
   stage_ = st;
   // Catch the strip where it is; `moving` stays, so a moving strip drags at once.
@@ -83,10 +89,19 @@ void ScrollerContainer::press() {
   spring_.reset();
   speed = acceleration = 0;
   if (upListener_) stage_->off(upListener_);
-  upListener_ = stage_->on(PointerType::Up, [this](engine::PointerEvent&) { release(); });
+  upListener_ = stage_->on(PointerType::Up, [this](engine::PointerEvent& e) {
+    if (e.time >= 0) fingerAt(e.stageX, e.time);
+    release();
+  });
+  if (moveListener_) stage_->off(moveListener_);
+  // In the capture phase: a node under the finger may stop the move's bubbling.
+  moveListener_ = stage_->on(PointerType::Move, [this](engine::PointerEvent& e) {
+    if (e.time >= 0) fingerAt(e.stageX, e.time);
+  }, true);
   pressX_ = pointerX();
   pressOffset_ = x;
   samples_.clear();
+  touches_.clear();
   mode_ = Mode::Watching;
   setHook(true);
 }
@@ -102,24 +117,44 @@ void ScrollerContainer::stepped() {
   updateContent();
 }
 
+void ScrollerContainer::beginDrag(double px) {
+  pressX_ = px;  // no jump by the threshold's 20 px
+  dragging = true;
+  mode_ = Mode::Dragging;
+  dispatchEvent(SCROLLSTART, true);
+}
+
+void ScrollerContainer::fingerAt(double px, double time) {
+  if (mode_ != Mode::Watching && mode_ != Mode::Dragging) return;
+  touches_.push_back({px, time});
+  while (touches_.size() > 2 && touches_.back().time - touches_[1].time >= 100) touches_.erase(touches_.begin());
+  // The drag starts where the finger crossed the threshold, however far the one
+  // (coalesced) move of a slow frame went, and the strip follows at once.
+  if (mode_ == Mode::Watching && std::fabs(px - pressX_) > kThreshold)
+    beginDrag(moving ? pressX_ : pressX_ + (px > pressX_ ? kThreshold : -kThreshold));
+  if (mode_ == Mode::Dragging) dragTo(px);
+}
+
+void ScrollerContainer::dragTo(double px) {
+  double wanted = pressOffset_ + (px - pressX_);
+  if (wanted > rightBound) x = rightBound + (wanted - rightBound) / kRubber;
+  else if (wanted < leftBound) x = leftBound - (leftBound - wanted) / kRubber;
+  else x = wanted;
+}
+
 void ScrollerContainer::frame() {
   switch (mode_) {
     case Mode::Watching: {
       sample();
       double px = pointerX();
       if (moving || std::fabs(px - pressX_) > kThreshold) {
-        if (!moving) pressX_ = px;  // no jump by the threshold's 20 px
-        dragging = true;
-        mode_ = Mode::Dragging;
-        dispatchEvent(SCROLLSTART, true);
+        if (!moving) beginDrag(px);
+        else beginDrag(pressX_);
       }
       break;
     }
     case Mode::Dragging: {
-      double wanted = pressOffset_ + (pointerX() - pressX_);
-      if (wanted > rightBound) x = rightBound + (wanted - rightBound) / kRubber;
-      else if (wanted < leftBound) x = leftBound - (leftBound - wanted) / kRubber;
-      else x = wanted;
+      dragTo(pointerX());
       sample();
       stepped();
       break;
@@ -140,13 +175,24 @@ void ScrollerContainer::frame() {
 
 void ScrollerContainer::release() {
   if (stage_ && upListener_) stage_->off(upListener_);
-  upListener_ = 0;
+  if (stage_ && moveListener_) stage_->off(moveListener_);
+  upListener_ = moveListener_ = 0;
   if (mode_ != Mode::Watching && mode_ != Mode::Dragging) return;
   setHook(false);
   mode_ = Mode::Idle;
   dragging = false;
   moving = true;
   double releaseSpeed = samples_.size() < 2 ? 0 : roundHalfUp((samples_[1] - samples_[0]) * kSpeedFactor);
+  // With timed events the flick is the finger's own speed over its last 100 ms, in
+  // px per frame, not the travel between two ticks (none at all when several ticks
+  // ran between two events).
+  if (touches_.size() >= 2 && touches_.back().time > touches_.front().time) {
+    auto* rate = platform::current().frameRate;
+    double frameMs = 1000.0 / (rate && rate->get() > 0 ? rate->get() : 45);
+    double perMs = (touches_.back().x - touches_.front().x) / (touches_.back().time - touches_.front().time);
+    releaseSpeed = roundHalfUp(perMs * frameMs * kSpeedFactor);
+  }
+  touches_.clear();
   speed = releaseSpeed;
   if (x > rightBound || x < leftBound) {
     startCoast();

@@ -59,17 +59,26 @@ class ScrollerContainer : public Div {
   void settle();
   void stepped();
   void sample();
+  // A move or the release with its own time: the drag starts and the flick speed is
+  // measured from the finger's events, whatever the frame rate.
+  void fingerAt(double x, double time);
+  void beginDrag(double px);
+  void dragTo(double px);
   void setHook(bool on);
   void unlistenPress();
   double pointerX() const;
 
   Mode mode_ = Mode::Idle;
   engine::Stage* stage_ = nullptr;
-  int hook_ = 0, upListener_ = 0, downListener_ = 0;
+  int hook_ = 0, upListener_ = 0, downListener_ = 0, moveListener_ = 0;
   std::weak_ptr<engine::Node> hitTarget_;
   bool selfTarget_ = false;
   double pressX_ = 0, pressOffset_ = 0;
   std::vector<double> samples_;
+  struct Touch {
+    double x, time;
+  };
+  std::vector<Touch> touches_;  // the finger's timed positions of the last 100 ms
   std::weak_ptr<DotBar> dotBar_;
   std::shared_ptr<engine::Tween> spring_;
   double snapFrom_ = 0, snapTo_ = 0;

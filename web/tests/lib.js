@@ -52,6 +52,53 @@ async function openLab(env, { query = '', context = {}, init = null } = {}) {
   return { ctx, page, errors };
 }
 
+// A finger through the devtools protocol, with real time between its events:
+// points are page CSS pixels, stepMs the time between two moves. The events are
+// sent at their times without waiting for a busy page to take each, as a real finger
+// goes on moving whatever the page does.
+async function finger(page, points, stepMs = 16, holdMs = 0, beforeEnd = null) {
+  const cdp = await page.context().newCDPSession(page);
+  const sent = [];
+  // Stamped with the planned times, so a loaded machine cannot slow the finger down.
+  const t0 = Date.now();
+  let planned = 0;
+  const send = (type, p) => sent.push(cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: p ? [{ x: p[0], y: p[1], id: 1 }] : [], timestamp: (t0 + planned) / 1000 }));
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  try {
+    send('touchStart', points[0]);
+    if (holdMs) await pause(holdMs);
+    planned += holdMs;
+    for (let i = 1; i < points.length; ++i) {
+      await pause(stepMs);
+      planned += stepMs;
+      send('touchMove', points[i]);
+    }
+    await pause(stepMs);
+    planned += stepMs;
+    if (beforeEnd) {
+      await Promise.all(sent);
+      await beforeEnd();
+    }
+    send('touchEnd', null);
+    await Promise.all(sent);
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+// n points from a to b (page CSS pixels).
+function line(a, b, n) {
+  const out = [];
+  for (let i = 0; i <= n; ++i) out.push([a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n]);
+  return out;
+}
+
+// Where the lab's pixel (x, y) shows on the page.
+function toPage(page, x, y) {
+  return page.evaluate(([x, y]) => window.mixoraToPage(x, y), [x, y]);
+}
+
 async function state(page) {
   return JSON.parse(await page.evaluate(() => window.mixoraState()));
 }
@@ -154,4 +201,4 @@ function nativeCheck() {
 }
 
 module.exports = { ROOT, SITE, HEADLESS, PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff,
-  nativeCheck };
+  nativeCheck, finger, line, toPage };

@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const { start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck } = require('./lib.js');
+const { PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck, finger, line, toPage } = require('./lib.js');
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -291,6 +291,357 @@ test('sounds play through Web Audio once the first tap unlocks it', async (env) 
     await waitState(page, (s) => s.isWelcome === 2);
     await page.waitForFunction(() => window.__contexts[0].state === 'running', null, { timeout: 10000 });
     await page.waitForFunction((n) => window.__played > n, before, { timeout: 10000 });
+  } finally {
+    await ctx.close();
+  }
+});
+
+// ---- phones as they are: big screens, slow frames, turned pages ----
+
+const BIG = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const begin = () => localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+
+// A library tile's tap point (lab pixels) for cell j of the page on screen.
+function cell(s, j) {
+  return [(j % 3 + 1) * s.W * 0.25, s.H * 0.155 + Math.floor(j / 3) * s.H * 0.115 - s.H * 0.03];
+}
+
+test('the library by touch at DPR 3 on the real clock: swipes turn pages, a tap drops, a hold picks up, fast and slow frames', async (env) => {
+  const { ctx, page, errors } = await openLab(env, { init: begin, context: BIG });
+  try {
+    let s = await waitState(page, (s) => s.isWelcome === 2);
+    assert.deepStrictEqual([s.W, s.H], [1170, 2532]);
+    const icon = s.icons.LibraryMenuIcon;
+    const tapAt = async (x, y) => finger(page, [await toPage(page, x, y)], 16);
+    const swipes = async (n, stepMs) => {
+      const from = await toPage(page, s.W * 0.8, s.H * 0.5), to = await toPage(page, s.W * 0.2, s.H * 0.5);
+      for (let i = 0; i < n; ++i) {
+        const was = await state(page), before = was.library.page;
+        await finger(page, line(from, to, 8), stepMs);
+        const after = await waitState(page, (t) => t.library.page !== before || !t.library.isOpen, 5000).catch((e) => e);
+        assert.ok(!(after instanceof Error), `swipe ${i} from page ${before} did not turn the page (${stepMs} ms steps)`);
+        assert.ok(after.library.isOpen, `swipe ${i} from page ${before} closed the library: taken as a pick-up`);
+        assert.strictEqual(after.library.page, before + 1);
+        assert.strictEqual(after.lumps.length, was.lumps.length, 'a swipe dropped a lump');
+        await page.waitForTimeout(400);
+      }
+    };
+    for (const slow of [0, 150]) {
+      await page.evaluate((ms) => window.mixoraSlowFrames(ms), slow);
+      await tapAt(icon.x, icon.y);
+      await waitState(page, (t) => t.library.isOpen);
+      await page.waitForTimeout(500);
+      // To the solids, where every tile is a picture.
+      const first = await page.evaluate(() => window.mixoraFirstSolidPage());
+      await page.evaluate((n) => window.mixoraLibraryPage(n), first - 1);
+      await waitState(page, (t) => t.library.page === first - 1);
+      await swipes(2, 16);
+      s = await state(page);
+      const had = s.lumps.length;
+      // A tap on a tile drops one lump and closes the library.
+      await tapAt(...cell(s, 4));
+      s = await waitState(page, (t) => !t.library.isOpen && t.lumps.length > had, 5000);
+      await page.waitForTimeout(300);
+      assert.strictEqual((await state(page)).lumps.length, had + 1, 'one tap, one lump');
+      await page.waitForTimeout(600);
+      // A hold picks the reagent up and keeps dispensing while held.
+      await tapAt(icon.x, icon.y);
+      await waitState(page, (t) => t.library.isOpen);
+      await page.waitForTimeout(500);
+      const held = await toPage(page, ...cell(s, 4));
+      let during;
+      await finger(page, [held], 16, 900, async () => { during = await state(page); });
+      assert.ok(!during.library.isOpen && during.lumps.length >= had + 2, `a hold of 0.9 s: ${during.lumps.length - had - 1} lumps, library ${during.library.isOpen}`);
+      await page.waitForTimeout(800);
+      console.log(`    ${slow ? slow + ' ms' : 'fast'} frames: swipes, tap and hold as meant`);
+    }
+    // And with the CPU throttled like a low-end phone.
+    const cdp = await ctx.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    await page.evaluate(() => window.mixoraSlowFrames(0));
+    await tapAt(icon.x, icon.y);
+    await waitState(page, (t) => t.library.isOpen);
+    await page.waitForTimeout(800);
+    await swipes(2, 16);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('the flame and the burner panel by touch', async (env) => {
+  const { ctx, page } = await openLab(env, { init: begin, context: BIG });
+  try {
+    const s = await waitState(page, (s) => s.isWelcome === 2);
+    await page.waitForTimeout(300);
+    // A quick swipe down over the empty vessel strikes the flame; it burns while held.
+    const a = await toPage(page, s.W / 2, s.H * 0.3), b = await toPage(page, s.W / 2, s.H * 0.3 + s.H * 0.1 + 60);
+    let lit;
+    await finger(page, line(a, b, 6), 16, 0, async () => { lit = (await state(page)).tools.Heater; });
+    assert.strictEqual(lit, true, 'the flame burns while the finger is down');
+    await waitState(page, (t) => t.tools.Heater === false, 3000);
+    // A slow one (the 10 % reached after 200 ms) does not.
+    await finger(page, line(a, b, 6), 60, 0, async () => { lit = (await state(page)).tools.Heater; });
+    assert.strictEqual(lit, false, 'a slow swipe lit the flame');
+    // The burner is dragged in from its grab area at the right of the bottom band.
+    const from = await toPage(page, s.W - 20, s.H - 30), to = await toPage(page, s.W * 0.15, s.H - 30);
+    await finger(page, line(from, to, 20), 16);
+    await waitState(page, (t) => t.tools.Burner === 1, 5000);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('tilting pours out through devicemotion', async (env) => {
+  const { ctx, page } = await openLab(env, { init: begin });
+  try {
+    await waitState(page, (s) => s.isWelcome === 2);
+    await page.evaluate(() => window.mixoraPour('H2O', 200));
+    const full = await waitState(page, (s) => s.liquid.realVolume > 150);
+    await motion(page, 0, G, 0);
+    await page.waitForTimeout(500);
+    // Turned 120° to the right, as a phone sends it.
+    const r = 120 * Math.PI / 180;
+    let seen = false;
+    for (let i = 0; i < 40 && !seen; ++i) {
+      await motion(page, -G * Math.sin(r), G * Math.cos(r), 0);
+      await page.waitForTimeout(50);
+      seen = (await state(page)).liquid.isPouring;
+    }
+    assert.ok(seen, 'the tilted vessel never poured');
+    for (let i = 0; i < 30; ++i) {
+      await motion(page, -G * Math.sin(r), G * Math.cos(r), 0);
+      await page.waitForTimeout(50);
+    }
+    const after = await state(page);
+    assert.ok(after.Ameter.angle < -1.9, `angle ${after.Ameter.angle}`);
+    assert.ok(after.liquid.realVolume < full.liquid.realVolume - 20, `${full.liquid.realVolume} mL became ${after.liquid.realVolume}`);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('the language is the first of navigator.languages the lab speaks, or ?lang=', async (env) => {
+  const cases = [
+    { langs: ['fr-FR', 'zh-SG', 'en-US'], want: 'zh' },
+    { langs: ['zh-MO'], want: 'tw' },
+    { langs: ['zh-MY'], want: 'zh' },
+    { langs: ['zh-Hant-TW'], want: 'tw' },
+    { langs: ['zh-Hans-HK'], want: 'zh' },
+    { langs: ['zh_HK'], want: 'tw' },
+    { langs: ['de-DE', 'ja-JP'], want: 'jp' },
+    { langs: ['ko'], want: 'ko' },
+    { langs: ['fr', 'de'], want: 'en' },
+    { langs: [], want: 'en' },
+    { langs: ['en-US'], query: 'lang=tw', want: 'tw' },
+    { langs: ['ja'], query: 'lang=zh-Hant', want: 'tw' },
+    { langs: ['ja'], query: 'lang=xx', want: 'jp' },
+  ];
+  for (const c of cases) {
+    const init = (langs) => {
+      Object.defineProperty(Navigator.prototype, 'languages', { get: () => langs, configurable: true });
+      Object.defineProperty(Navigator.prototype, 'language', { get: () => langs[0] || '', configurable: true });
+    };
+    const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+    await ctx.addInitScript(init, c.langs);
+    const page = await ctx.newPage();
+    try {
+      await page.goto(env.base + '?nosw' + (c.query ? '&' + c.query : ''));
+      await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+      await page.evaluate(() => window.mixoraReady);
+      const s = await waitState(page, (s) => s.Database && s.Database.chemicals > 0);
+      assert.strictEqual(s.LG, c.want, `${JSON.stringify(c.langs)} ${c.query || ''}: ${s.LG}`);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+// Screen orientation as the phone reports it, through the devtools protocol.
+async function orient(page, cdp, { width, height, dpr, type, angle }) {
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: dpr, mobile: true, screenOrientation: { type, angle },
+  });
+  await page.waitForTimeout(200);
+}
+
+test('a turned page keeps the portrait lab, reads the tilt in the portrait frame, and taps land where the lab shows', async (env) => {
+  const r60 = Math.PI / 3;
+  const cases = [
+    // A phone turned 60° to the right: the browser turns the page to landscape.
+    { name: 'phone turned right, Android signs', o: { width: 844, height: 390, dpr: 3, type: 'landscapePrimary', angle: 270 },
+      g: [-G * Math.sin(r60), G * Math.cos(r60), 0], angle: -r60, rot: 90 },
+    { name: 'phone turned left, Android signs', o: { width: 844, height: 390, dpr: 3, type: 'landscapeSecondary', angle: 90 },
+      g: [G * Math.sin(r60), G * Math.cos(r60), 0], angle: r60, rot: -90 },
+    { name: 'phone turned right, iPhone signs', o: { width: 844, height: 390, dpr: 3, type: 'landscapePrimary', angle: 270 },
+      g: [G * Math.sin(r60), -G * Math.cos(r60), 0], angle: -r60, rot: 90, query: '&motionflip=1' },
+    // A tablet whose own frame is landscape, held as a portrait vessel.
+    { name: 'landscape tablet held upright', o: { width: 820, height: 1180, dpr: 2, type: 'portraitPrimary', angle: 90 },
+      g: [G, 0, 0], angle: 0, rot: 0 },
+  ];
+  for (const c of cases) {
+    const ctx = await env.browser.newContext({ ...BIG, serviceWorkers: 'block' });
+    await ctx.addInitScript(begin);
+    const page = await ctx.newPage();
+    const cdp = await ctx.newCDPSession(page);
+    try {
+      await orient(page, cdp, c.o);
+      await page.goto(env.base + '?seed=1' + (c.query || ''));
+      await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+      await page.evaluate(() => window.mixoraReady);
+      let s = await waitState(page, (s) => s.Database && s.Database.chemicals > 0 && s.isWelcome === 2);
+      const geo = await page.evaluate(() => window.mixoraGeometry());
+      assert.strictEqual(geo.rot, c.rot, `${c.name}: turned by ${geo.rot}`);
+      assert.ok(s.H > s.W, `${c.name}: the lab is ${s.W}x${s.H}`);
+      for (let i = 0; i < 20; ++i) {
+        await motion(page, ...c.g);
+        await page.waitForTimeout(25);
+      }
+      s = await state(page);
+      assert.ok(Math.abs(s.Ameter.angle - c.angle) < 0.05, `${c.name}: angle ${s.Ameter.angle} want ${c.angle}`);
+      // The library icon is where the lab shows it.
+      const icon = s.icons.LibraryMenuIcon;
+      const at = await toPage(page, icon.x, icon.y);
+      const hit = await page.evaluate(([x, y]) => document.elementFromPoint(x, y) === document.getElementById('lab'), at);
+      assert.ok(hit, `${c.name}: the icon's place ${at} is off the canvas`);
+      await finger(page, [at]);
+      await waitState(page, (t) => t.library.isOpen, 5000);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test('the lab follows the viewport after full screen from the next frame, keeping the vessel', async (env) => {
+  const init = () => {
+    localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+    Element.prototype.requestFullscreen = function () { window.__full = true; return Promise.resolve(); };
+  };
+  const { ctx, page, errors } = await openLab(env, { init, context: { viewport: { width: 360, height: 728 }, deviceScaleFactor: 3 } });
+  try {
+    let s = await waitState(page, (s) => s.isWelcome === 2);
+    assert.deepStrictEqual([s.W, s.H], [1080, 2184]);
+    await page.evaluate(() => window.mixoraPour('H2O', 120));
+    const before = await waitState(page, (t) => t.liquid.realVolume > 100);
+    await finger(page, [[180, 400]]);
+    await page.waitForFunction(() => window.__full);
+    // The browser's bars go: the viewport grows.
+    await page.setViewportSize({ width: 360, height: 800 });
+    await page.waitForFunction(() => window.mixoraTicks() > 0);
+    const ticks = await page.evaluate(() => window.mixoraTicks());
+    await page.waitForFunction((t) => window.mixoraTicks() > t, ticks);
+    s = await state(page);
+    assert.deepStrictEqual([s.W, s.H], [1080, 2400], 'the next frame is at the new size');
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('lab'), r = c.getBoundingClientRect();
+      return [c.width, c.height, r.left, r.top, r.width, r.height];
+    });
+    assert.deepStrictEqual(box, [1080, 2400, 0, 0, 360, 800], 'the canvas fills the viewport');
+    s = await waitState(page, (t) => t.liquid.realVolume > 0);
+    assert.ok(Math.abs(s.liquid.realVolume - before.liquid.realVolume) < 2, `${before.liquid.realVolume} mL became ${s.liquid.realVolume}`);
+    // A touch at the very bottom, where the black band was, reaches the lab: the burner.
+    const from = await toPage(page, s.W - 20, s.H - 30), to = await toPage(page, s.W * 0.15, s.H - 30);
+    assert.ok(from[1] > 728, 'the grab area lies in the grown part');
+    await finger(page, line(from, to, 20), 16);
+    await waitState(page, (t) => t.tools.Burner === 1, 5000);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a missing wasm or table shows a message in the device language with a retry that works', async (env) => {
+  const cases = [
+    { file: /mixora\.wasm$/, query: 'lang=jp', kind: 'wasm', text: '\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093' },
+    { file: /rdb\.csv$/, query: 'lang=ko', kind: 'table', text: '\uc2e4\ud5d8 \ub370\uc774\ud130' },
+    { file: /cdb\.csv$/, query: 'lang=en', kind: 'table', text: 'data could not be loaded' },
+  ];
+  for (const c of cases) {
+    const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+    const page = await ctx.newPage();
+    try {
+      let missing = true;
+      await page.route(c.file, (route) => (missing ? route.fulfill({ status: 404, body: 'not found' }) : route.continue()));
+      await page.goto(env.base + '?' + c.query);
+      await page.waitForSelector('#failure', { state: 'visible', timeout: 30000 });
+      const shown = await page.evaluate(() => {
+        const f = document.getElementById('failure');
+        return { kind: f.dataset.kind, text: f.querySelector('p').textContent, button: f.querySelector('button').textContent };
+      });
+      assert.strictEqual(shown.kind, c.kind);
+      assert.ok(shown.text.includes(c.text), `${c.kind}: "${shown.text}"`);
+      assert.ok(shown.button.length > 0);
+      missing = false;
+      await Promise.all([page.waitForNavigation(), page.click('#failure button')]);
+      await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+      await page.evaluate(() => window.mixoraReady);
+      const s = await waitState(page, (s) => s.Database && s.Database.reactions > 0);
+      assert.ok(s.Database.chemicals > 0);
+      assert.strictEqual(await page.isVisible('#failure'), false);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test('a progress bar shows while the wasm and the tables arrive, whose requests start with the page', async (env) => {
+  const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+  const page = await ctx.newPage();
+  try {
+    const order = [];
+    page.on('request', (r) => order.push(new URL(r.url()).pathname.split('/').pop()));
+    // The wasm held back: the tables must not wait for it.
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route(/mixora\.wasm$/, async (route) => { await held; route.continue(); });
+    await page.goto(env.base);
+    await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => /\.csv$/.test(e.name) && e.responseEnd > 0).length === 2);
+    const width = await page.evaluate(() => document.getElementById('progress').style.width);
+    assert.ok(parseFloat(width) > 0 && parseFloat(width) < 100, `progress ${width} with the tables in and the wasm not`);
+    assert.ok(await page.isVisible('#bar'));
+    release();
+    await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+    await page.evaluate(() => window.mixoraReady);
+    await waitState(page, (s) => s.Database && s.Database.reactions > 0);
+    assert.strictEqual(await page.isVisible('#bar'), false);
+    assert.ok(order.indexOf('cdb.csv') < order.indexOf('mixora.js'), `requests in order ${order}`);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('the screen stays awake while the lab runs, and the page prints nothing on load', async (env) => {
+  const init = () => {
+    window.__locks = [];
+    Object.defineProperty(Navigator.prototype, 'wakeLock', { configurable: true, get: () => ({
+      request: (kind) => {
+        const l = new EventTarget();
+        l.release = () => { l.dispatchEvent(new Event('release')); return Promise.resolve(); };
+        window.__locks.push({ kind, l });
+        return Promise.resolve(l);
+      } }) });
+  };
+  const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+  await ctx.addInitScript(init);
+  const page = await ctx.newPage();
+  const printed = [];
+  page.on('console', (m) => printed.push(m.text()));
+  try {
+    await page.goto(env.base + '?nosw');
+    await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+    await page.evaluate(() => window.mixoraReady);
+    await waitState(page, (s) => s.Database && s.Database.reactions > 0);
+    await page.waitForFunction(() => window.__locks.length === 1);
+    assert.strictEqual(await page.evaluate(() => window.__locks[0].kind), 'screen');
+    // The browser lets the lock go when the page hides; it is taken again on return.
+    await page.evaluate(() => window.__locks[0].l.release());
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await page.waitForFunction(() => window.__locks.length === 2);
+    await page.waitForTimeout(300);
+    assert.deepStrictEqual(printed, [], 'printed on load');
+    const log = await page.evaluate(() => window.mixoraLog());
+    assert.ok(log.includes('g supported'), 'the diagnostic lines are kept for a look');
   } finally {
     await ctx.close();
   }
