@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/Delayer.h"
 #include "app/Input.h"
 #include "app/Json.h"
+#include "app/Session.h"
 #include "app/StateJson.h"
 #include "common/LanguageTag.h"
 #include "app/main.h"
@@ -137,9 +140,18 @@ HeadlessApp::HeadlessApp(const Options& o)
   renderer_ = std::make_unique<engine::Renderer>(*canvas_);
   stage_ = std::make_shared<engine::Stage>(o.width, o.height);
   main_ = main::start(*stage_);
+  Session::commandHandler = [this](const std::string& line) {
+    std::ostringstream sink;
+    try {
+      command(line, sink);
+    } catch (const std::runtime_error&) {
+      // A line that was refused when recorded is refused again, to the same effect.
+    }
+  };
 }
 
 HeadlessApp::~HeadlessApp() {
+  Session::commandHandler = nullptr;
   main_->shutdown();
   main_.reset();
   stage_.reset();
@@ -162,6 +174,7 @@ void HeadlessApp::render() {
 }
 
 void HeadlessApp::oneFrame() {
+  Session::beforeTick();
   nextFrameAt_ += 1000.0 / rate_.get();
   // Between frames: timers, samples and loads that fell due, then tween steps.
   Timers::advanceTo(nextFrameAt_);
@@ -188,9 +201,9 @@ void HeadlessApp::waitMs(double ms) {
   while (nextFrameAt_ < until - 1e-9) oneFrame();
 }
 
-void HeadlessApp::press(double x, double y) { stage_->pointerDown(x, y); }
-void HeadlessApp::move(double x, double y) { stage_->pointerMove(x, y); }
-void HeadlessApp::release(double x, double y) { stage_->pointerUp(x, y); }
+void HeadlessApp::press(double x, double y) { Session::devicePointer('D', x, y); }
+void HeadlessApp::move(double x, double y) { Session::devicePointer('M', x, y); }
+void HeadlessApp::release(double x, double y) { Session::devicePointer('U', x, y); }
 
 std::string HeadlessApp::state() const { return stateJson(frame_); }
 
@@ -228,6 +241,11 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd) || cmd[0] == '#') return;
+  // The commands that act on the lab directly are inputs of a recording.
+  static const char* const kLabCommands[] = {"pour", "lump", "gas", "open", "help", "locate", "receive"};
+  for (const char* c : kLabCommands) {
+    if (cmd == c) Session::noteCommand(line);
+  }
 
   if (cmd == "frames") {
     int n = count(in, line);
@@ -366,6 +384,18 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     noMore(in, line);
     if (!main::MainVideo || !main::MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
     if (!main::MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
+  } else if (cmd == "record") {
+    std::string file;
+    if (!(in >> file)) throw std::runtime_error("missing file in: " + line);
+    noMore(in, line);
+    if (file == "stop") {
+      if (!Session::isRecording()) throw std::runtime_error("not recording in: " + line);
+      writeRecording();
+    } else {
+      if (Session::isRecording()) writeRecording();
+      recordFile_ = file;
+      Session::startRecording();
+    }
   } else if (cmd == "receive") {
     // The rest of the line after one space, as the relay would deliver it.
     const size_t at = line.find(cmd) + cmd.size();
@@ -374,6 +404,68 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   } else {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }
+}
+
+void HeadlessApp::writeRecording() {
+  std::string file = recordFile_;
+  recordFile_.clear();
+  Recording r = Session::stopRecording();
+  std::ofstream f(file, std::ios::binary);
+  f << r.serialize();
+  if (!f.good()) throw std::runtime_error("cannot write " + file);
+}
+
+void HeadlessApp::finishScript() {
+  if (Session::isRecording() && !recordFile_.empty()) writeRecording();
+}
+
+void HeadlessApp::replayToEnd() {
+  bool drew = opt_.render;
+  opt_.render = false;  // nothing is looked at until the replay ends
+  Timers::advanceTo(Timers::now());
+  for (;;) {
+    Session::paused = false;
+    Session::beforeTick();  // hands over once the recorded end is reached
+    if (!Session::replaying()) break;
+    oneFrame();
+  }
+  opt_.render = drew;
+}
+
+void runScript(std::unique_ptr<HeadlessApp>& app, std::istream& script, std::ostream& out) {
+  Timers::advanceTo(Timers::now());
+  std::string line;
+  long n = 0;
+  while (std::getline(script, line)) {
+    ++n;
+    try {
+      std::istringstream in(line);
+      std::string cmd, file, extra;
+      if ((in >> cmd) && cmd == "replay") {
+        if (!(in >> file) || (in >> extra)) throw std::runtime_error("want: replay FILE");
+        std::ifstream f(file, std::ios::binary);
+        if (!f) throw std::runtime_error("cannot read " + file);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        Recording r;
+        std::string why;
+        if (!Recording::parse(ss.str(), buildId(), r, why)) throw std::runtime_error(file + ": " + why);
+        // The recorded run, made again from its start: its size, language and seed.
+        Options o = app->options();
+        o.width = r.width, o.height = r.height, o.lang = r.lang, o.seed = r.seed;
+        app.reset();
+        Session::prepareReplay(r);
+        app = std::make_unique<HeadlessApp>(o);
+        app->replayToEnd();
+      } else {
+        app->command(line, out);
+      }
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error("line " + std::to_string(n) + ": " + e.what());
+    }
+    out.flush();
+  }
+  app->finishScript();
 }
 
 void HeadlessApp::run(std::istream& script, std::ostream& out) {
@@ -399,7 +491,8 @@ std::string usage() {
          "  frames N | wait MS | press X Y | move X Y | release X Y | tap X Y\n"
          "  drag X1 Y1 X2 Y2 N | accel AX AY AZ | tilt DEG | shake N | location LAT LON\n"
          "  pour CNAME ML [TEMP] | lump CNAME GRAMS X Y | gas CNAME | open TOOL\n"
-         "  help PAGE | locate | receive TEXT | state | sounds | shot FILE | profile\n";
+         "  help PAGE | locate | receive TEXT | state | sounds | shot FILE | profile\n"
+         "  record FILE | record stop | replay FILE\n";
 }
 
 }  // namespace mixora::headless

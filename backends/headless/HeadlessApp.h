@@ -110,6 +110,11 @@ class HeadlessApp {
   // Runs one command line; answers (JSON) go to out. Throws std::runtime_error on a bad line.
   void command(const std::string& line, std::ostream& out);
   void run(std::istream& script, std::ostream& out);
+  // Plays the prepared recording to its end, as fast as it goes.
+  void replayToEnd();
+  // A recording still going when the script ends is written out.
+  void finishScript();
+  const Options& options() const { return opt_; }
 
   std::string state() const;
   bool shot(const std::string& file);
@@ -126,6 +131,8 @@ class HeadlessApp {
 
  private:
   void oneFrame();
+  void writeRecording();
+  std::string recordFile_;
   Options opt_;
   RecordingAudio audio_;
   Accel accel_;
@@ -150,5 +157,8 @@ class HeadlessApp {
 };
 
 std::string usage();
+
+// Runs a script on the app; a "replay FILE" line makes the app anew from the recording.
+void runScript(std::unique_ptr<HeadlessApp>& app, std::istream& script, std::ostream& out);
 
 }  // namespace mixora::headless

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "headless/HeadlessApp.h"
@@ -70,16 +71,16 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    HeadlessApp app(o);
+    auto app = std::make_unique<HeadlessApp>(o);
     if (!script.empty()) {
       std::ifstream in(script);
       if (!in) {
         std::cerr << "mixora-headless: cannot read script " << script << "\n";
         return 2;
       }
-      app.run(in, std::cout);
+      mixora::headless::runScript(app, in, std::cout);
     } else {
-      app.run(std::cin, std::cout);
+      mixora::headless::runScript(app, std::cin, std::cout);
     }
   } catch (const std::exception& e) {
     std::cerr << "mixora-headless: " << e.what() << "\n";

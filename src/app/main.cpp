@@ -9,6 +9,7 @@
 #include "app/Loc.h"
 #include "app/Macro.h"
 #include "app/Saver.h"
+#include "app/Session.h"
 #include "app/Window.h"
 #include "art/Art.h"
 #include "art/help/HelpArt.h"
@@ -147,6 +148,8 @@ void main::startUp() {
   isWelcome = 2;
   MassLib.clear();
   MassId = 1;
+  // Before anything reads the device: the session records (or replays) its inputs.
+  Session::attach(stage);
   auto& pf = platform::current();
 
   // 1. Touch input, ambient sound, unscaled top-left display: the backend's part;
@@ -423,6 +426,7 @@ void main::shutdown() {
   watching_ = lit_ = false;
   heatGesture = {};
   if (instance == this) instance = nullptr;
+  Session::detach();
 }
 
 // The stage may already be gone here: only shutdown() touches it.
@@ -907,6 +911,7 @@ void main::watchHeatGesture() {
 }
 
 void main::update() {
+  Session::tick();
   frameSteps.clear();
   if (Running) {
     if (MainSolid) {

@@ -51,6 +51,10 @@ class Node : public std::enable_shared_from_this<Node> {
   bool mouseChildren = true;
   // Draws the subtree once into an image and reuses it while nothing in it changes.
   bool cacheAsImage = false;
+  // The subtree is drawn once into an image while neither it nor its place on the
+  // screen changes (by more than a fifth of a pixel), and that image is put back
+  // pixel for pixel. Nodes with a mask, a tint or text do this by themselves.
+  bool cacheWhenStill = false;
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
   double renderScale = 1;
@@ -122,6 +126,10 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t cacheSignature_ = 0;
   double cacheScale_ = 0;
   Rect cacheRect_;
+  std::shared_ptr<platform::Image> still_;
+  uint64_t stillKey_ = 0, prevKey_ = 0;
+  std::vector<double> stillGeo_, prevGeo_;
+  int stillX_ = 0, stillY_ = 0;
 
  protected:
   virtual Stage* asStage() { return nullptr; }

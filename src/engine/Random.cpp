@@ -10,9 +10,18 @@ std::mt19937_64& gen() {
   static std::mt19937_64 g(20261223);
   return g;
 }
+uint64_t& seeded() {
+  static uint64_t s = 20261223;
+  return s;
+}
 }  // namespace
 
-void Random::seed(uint64_t s) { gen().seed(s); }
+void Random::seed(uint64_t s) {
+  seeded() = s;
+  gen().seed(s);
+}
+
+uint64_t Random::lastSeed() { return seeded(); }
 
 double Random::next() { return static_cast<double>(gen()() >> 11) * (1.0 / 9007199254740992.0); }
 

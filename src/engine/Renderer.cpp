@@ -111,6 +111,82 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   canvas_.drawImage(*img, alpha);
 }
 
+namespace {
+// What decides a subtree's pixels: an exact part (content versions, opacity, tint)
+// and its place on the screen (each node's device transform). False when its
+// picture would not survive being drawn apart (a screen blend needs what lies below).
+bool probe(const Node& n, const Matrix& m, uint64_t& h, std::vector<double>& geo, int depth) {
+  if (n.blend != platform::Blend::Normal || n.renderScale < 1 || depth > 64) return false;
+  h = mix(h, n.alpha), h = mix(h, n.visible ? 1 : 0);
+  h = mix(h, static_cast<double>(n.contentVersion()));
+  h = mix(h, n.tint.amount), h = mix(h, n.tint.color);
+  h = mix(h, static_cast<double>(reinterpret_cast<uintptr_t>(&n)));
+  h = mix(h, static_cast<double>(n.numChildren()));
+  if (!n.visible) return true;
+  geo.insert(geo.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+  if (n.mask) {
+    const Node& mk = *n.mask;
+    Matrix mm = mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix();
+    h = mix(h, static_cast<double>(reinterpret_cast<uintptr_t>(&mk)));
+    if (!probe(mk, mm, h, geo, depth + 1)) return false;
+  }
+  for (auto& c : n.children())
+    if (!probe(*c, m * c->localMatrix(), h, geo, depth + 1)) return false;
+  return true;
+}
+
+// Within a fifth of a pixel of each other, for pictures up to a few hundred pixels.
+bool near(const std::vector<double>& p, const std::vector<double>& q) {
+  if (p.size() != q.size()) return false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    double tol = i % 6 >= 4 ? 0.2 : 1e-3 * std::max(1.0, std::fabs(p[i]));
+    if (!(std::fabs(p[i] - q[i]) <= tol)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// A still subtree is drawn into an image at its place (less whole pixels) with its
+// opacity, then copied over at whole pixels: the same picture for the cost of one
+// copy. It is made once the subtree has held still from one frame to the next, so
+// things on the move never pay for it.
+bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
+  uint64_t key = mix(1469598103934665603ULL, a);
+  std::vector<double> geo;
+  if (!probe(n, m, key, geo, 0)) {
+    n.still_.reset();
+    return false;
+  }
+  if (n.still_ && (key != n.stillKey_ || !near(geo, n.stillGeo_))) n.still_.reset();
+  if (!n.still_) {
+    bool held = key == n.prevKey_ && near(geo, n.prevGeo_);
+    n.prevKey_ = key;
+    n.prevGeo_ = geo;
+    if (!held) return false;
+    Rect b = n.contentBounds().transformed(m);
+    // Antialiased edges reach a pixel past the bounds.
+    double x0 = std::max(std::floor(b.x) - 2, -1.0), y0 = std::max(std::floor(b.y) - 2, -1.0);
+    double x1 = std::min(std::ceil(b.right()) + 2, screenW_ + 1.0);
+    double y1 = std::min(std::ceil(b.bottom()) + 2, screenH_ + 1.0);
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    // Large pictures gain nothing from a copy of themselves.
+    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 0.25 * screenW_ * screenH_) return false;
+    Matrix shift = Matrix::translate(-x0, -y0);
+    Matrix outer = device_;
+    n.still_ = canvas_.beginImage(w, h);
+    device_ = shift;
+    drawNode(n, shift * m, a);
+    device_ = outer;
+    canvas_.endImage();
+    n.stillX_ = static_cast<int>(x0), n.stillY_ = static_cast<int>(y0);
+    n.stillKey_ = key;
+    n.stillGeo_ = std::move(geo);
+  }
+  canvas_.setTransform(device_ * Matrix::translate(n.stillX_, n.stillY_));
+  canvas_.drawImageFast(*n.still_, 1);
+  return true;
+}
+
 void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   if (!n.visible) return;
   double a = alpha * n.alpha;
@@ -123,6 +199,12 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
     drawReduced(n, m, a);
     return;
   }
+  bool still = n.cacheWhenStill || n.mask || n.tint.amount > 0 || dynamic_cast<Text*>(&n);
+  if (still && screenW_ > 0 && drawStill(n, device_.inverse() * m, a)) return;
+  drawNode(n, m, a);
+}
+
+void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
   if (!group) {
     if (n.cacheAsImage) drawCached(n, m, a);
@@ -131,7 +213,7 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   }
   if (n.mask) {
     Node& mk = *n.mask;
-    Matrix mm = mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix();
+    Matrix mm = device_ * (mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix());
     if (!mm.drawable()) return;  // a mask of nothing lets nothing through
     Rect mb = mk.contentBounds().transformed(mm);
     canvas_.layerBounds(mb.x, mb.y, mb.w, mb.h);

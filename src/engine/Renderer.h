@@ -21,6 +21,9 @@ class Renderer {
   void drawContent(Node& n, const Matrix& m, double alpha);
   void drawCached(Node& n, const Matrix& m, double alpha);
   void drawReduced(Node& n, const Matrix& m, double alpha);
+  void drawNode(Node& n, const Matrix& m, double a);
+  bool drawStill(Node& n, const Matrix& m, double a);
+  Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;
   bool reduced_ = false;  // drawing inside a reduced-resolution layer

@@ -15,6 +15,13 @@ double opacityOf(const LiquidMass& e) {
   return e.soluted ? e.chem->getSolAlpha() : e.chem->getAlpha(e.temp);
 }
 
+// What a coloured solution lends the liquid's opacity: the vessel is dark behind it, so
+// even a pale one must not let the dark through as grey.
+double shownOpacity(const LiquidMass& e) {
+  const double o = opacityOf(e);
+  return e.soluted && o > 0 ? 0.4 + 0.6 * o : o;
+}
+
 // A dissolved substance tints by its strength per gram, set by its dissolved opacity on
 // a scale of powers of ten: 0.5 weighs 10 g of water per gram, 0.7 about 160, 0.85
 // about 1,300 (permanganate, which a tenth of a gram turns deep purple). Colourless
@@ -39,6 +46,14 @@ struct Sum {
   }
   uint32_t mean() const { return w > 0 ? ConvertColor::RGBToHex(r / w, g / w, b / w) : 0; }
 };
+
+// Clear liquids (water, most solvents) are white at a low opacity: alone they show as
+// themselves, but beside a coloured substance they only thin its opacity, they do not
+// whiten its hue (a copper solution is blue, not pale steel).
+bool colourless(uint32_t colour) {
+  const RGB c = ConvertColor::HexToRGB(colour);
+  return c.r >= 235 && c.g >= 235 && c.b >= 235;
+}
 
 // The two other indicators of the library turn with the pH as litmus does, but barely
 // dissolve, so each gram of them tints as strongly as a few thousand grams of water.
@@ -75,7 +90,7 @@ const IndicatorBand* indicatorBand(const LiquidMass& e, double ph, double& weigh
 uint32_t AverageColor::CalcColor(const ChemList& entries) {
   double ph = pHer::getPh(entries);
   const LiquidMass* water = Liquid::waterOf(entries);
-  Sum sum;
+  Sum sum, clear;
   for (auto& ep : entries) {
     const LiquidMass& e = *ep;
     if (!e.Life) continue;
@@ -91,10 +106,10 @@ uint32_t AverageColor::CalcColor(const ChemList& entries) {
     }
     if (!(opacityOf(e) > 0)) continue;
     uint32_t c = e.soluted ? e.chem->getSolColor() : e.chem->getColor(e.temp);
-    sum.add(c, weightOf(e, water));
+    (colourless(c) ? clear : sum).add(c, weightOf(e, water));
   }
   if (Liquid::aquaRegiaIn(entries)) sum.add(kAquaRegia, 100);
-  return sum.mean();
+  return sum.w > 0 ? sum.mean() : clear.mean();
 }
 
 double AverageColor::CalcAlpha(const ChemList& entries, bool blenderOpen) {
@@ -117,7 +132,7 @@ double AverageColor::CalcAlpha(const ChemList& entries, bool blenderOpen) {
       }
       continue;
     }
-    double o = opacityOf(e);
+    double o = shownOpacity(e);
     if (!(o > 0)) continue;
     double weight = weightOf(e, water);
     a += o * weight;

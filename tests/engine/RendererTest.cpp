@@ -129,3 +129,52 @@ TEST(Renderer, ANodeScaledToNothingDoesNotBlankLaterFrames) {
   f.renderer.render(f.stage);
   EXPECT_NEAR(channel(pixel(f.canvas, 4, 4), 16), 255, 2);
 }
+
+namespace {
+// A tinted square seen through a smaller mask, placed at a fraction of a pixel.
+NodePtr maskedTinted(Stage& stage, uint32_t color, double x) {
+  auto n = square(color, 30);
+  n->x = x, n->y = 5.6;
+  n->tint = {0x0000FF, 0.3};
+  auto m = square(0xFFFFFF, 20);
+  m->x = x + 3, m->y = 8.6;
+  m->visible = false;
+  stage.addChild(m);
+  n->mask = m;
+  stage.addChild(n);
+  return n;
+}
+
+int maxDifference(cairo::CairoCanvas& a, cairo::CairoCanvas& b) {
+  int worst = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      for (int s : {0, 8, 16}) worst = std::max(worst, std::abs(channel(pixel(a, x, y), s) - channel(pixel(b, x, y), s)));
+  return worst;
+}
+}  // namespace
+
+TEST(Renderer, StillPictureIsCopiedAsDrawnAndFollowsEveryChange) {
+  Fixture cached, fresh;
+  auto n = maskedTinted(cached.stage, 0xFF0000, 10.3);
+  maskedTinted(fresh.stage, 0xFF0000, 10.3);
+  fresh.renderer.render(fresh.stage);
+  for (int i = 0; i < 3; ++i) cached.renderer.render(cached.stage);  // the copy is in use by now
+  EXPECT_LE(maxDifference(cached.canvas, fresh.canvas), 1);
+
+  // New content shows at once.
+  n->graphics.clear();
+  n->graphics.beginFill(0x00FF00);
+  n->graphics.drawRect(0, 0, 30, 30);
+  cached.renderer.render(cached.stage);
+  EXPECT_GT(channel(pixel(cached.canvas, 20, 15), 8), 150);
+  EXPECT_LT(channel(pixel(cached.canvas, 20, 15), 16), 20);
+
+  // Moved with its mask, it is drawn at the new place, nothing left at the old one.
+  n->x += 25, n->mask->x += 25;
+  for (int i = 0; i < 3; ++i) {
+    cached.renderer.render(cached.stage);
+    EXPECT_EQ(pixel(cached.canvas, 20, 15), 0u) << i;
+    EXPECT_GT(channel(pixel(cached.canvas, 45, 15), 8), 150) << i;
+  }
+}

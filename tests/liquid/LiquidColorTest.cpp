@@ -124,36 +124,37 @@ TEST_F(Colour, LitmusTurnsWithPh) {
     liquid->removeAllChem();
     liquid->addVolume(10, chem("Litmus"));
     if (c.add) liquid->addSoloVolume(c.grams, chem(c.add));
-    RGB l = rgb(c.litmus);
-    RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
-    EXPECT_EQ(mix.r, static_cast<int>((255 * 9 + l.r * 1500) / 1509.0));
-    EXPECT_EQ(mix.g, static_cast<int>((255 * 9 + l.g * 1500) / 1509.0));
-    EXPECT_EQ(mix.b, static_cast<int>((255 * 9 + l.b * 1500) / 1509.0));
+    // The clear water thins the opacity but leaves the hue to the litmus.
+    EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), c.litmus);
     EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
   }
 }
 
 TEST_F(Colour, DissolvedTintsByItsStrengthPerGram) {
   // Salt dissolved: black at 0.5, so a gram of it weighs 10 g of water.
+  // Its opacity 0.5 shows as 0.4 + 0.6 × 0.5 = 0.7 over the dark vessel; the water
+  // thins that by its weight but does not whiten the hue.
   struct Case {
     double water, salt;
-    int channel;
     double alpha;
   } cases[] = {
-      {100, 36, static_cast<int>(255 * 100 / 460.0), (10 + 0.5 * 360) / 460},
-      {100, 18, static_cast<int>(255 * 100 / 280.0), (10 + 0.5 * 180) / 280},
-      {0, 36, 0, 0.5},
+      {100, 36, (10 + 0.7 * 360) / 460},
+      {100, 18, (10 + 0.7 * 180) / 280},
+      {100, 0.1, (10 + 0.7 * 1) / 101},
+      {0, 36, 0.7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.salt);
     liquid->removeAllChem();
     if (c.water > 0) liquid->addVolume(c.water, chem("H2O"));
     liquid->addSoloVolume(c.salt, chem("Salt"));
-    RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
-    EXPECT_EQ(mix.r, c.channel);
-    EXPECT_EQ(mix.b, c.channel);
+    EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0x000000u);
     EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
   }
+  // Water alone still shows as itself.
+  liquid->removeAllChem();
+  liquid->addVolume(100, chem("H2O"));
+  EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xFFFFFFu);
 }
 
 TEST_F(Colour, AquaRegiaPullsTowardsYellow) {
@@ -161,10 +162,7 @@ TEST_F(Colour, AquaRegiaPullsTowardsYellow) {
   liquid->addSoloVolume(1, chem("HNO3"));
   EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xFFFFFFu);
   liquid->addSoloVolume(1, chem("HCl"));
-  RGB mix = rgb(AverageColor::CalcColor(liquid->chemList));
-  EXPECT_EQ(mix.r, (255 * 100 + 240 * 100) / 200);
-  EXPECT_EQ(mix.g, (255 * 100 + 230 * 100) / 200);
-  EXPECT_EQ(mix.b, (255 * 100 + 10 * 100) / 200);
+  EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xF0E60Au);
   EXPECT_DOUBLE_EQ(AverageColor::CalcAlpha(liquid->chemList), 0.1);
 }
 
