@@ -15,6 +15,8 @@ struct Macro {
   static constexpr double TW = 30.0 / 45.0;      // motions tuned for 30 fps run at 45
   static constexpr double G = 9.8 * TW * TW * 1.6;
   static constexpr double UNIT_WEIGHT = 0.7;
+  // Lumps alive at once: a precipitate forming every frame must not fill memory.
+  static constexpr int MAX_LUMPS = 120;
 };
 
 }  // namespace mixora

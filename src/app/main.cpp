@@ -256,6 +256,9 @@ void main::startUp() {
     if (MainGas) MainGas->addGas(t.chem, 10);
   };
   ReagentLibrary->shell.distempMass = [] { distempMass(); };
+  Library::closeMarkLeft = [] {
+    return LibraryMenuIcon ? LibraryMenuIcon->x - LibraryMenuIcon->scaleX * art::kCloseMarkRadius : 1e9;
+  };
   // The pages are built from the chemical table when it arrives.
   Database::onChemicalsInstalled([l = std::weak_ptr<Library>(ReagentLibrary)] {
     if (auto lib = l.lock()) lib->init();
@@ -412,6 +415,7 @@ void main::shutdown() {
   AirTool::reset();
   MeterBox::arrowPointsAt = nullptr;
   MeterBox::hideArrow = nullptr;
+  Library::closeMarkLeft = nullptr;
   MainCap = nullptr;
   MainFilter = nullptr;
   MainSeparator = nullptr;
@@ -695,9 +699,15 @@ void main::removeAllMass() {
     if (lump) lump->Remove();
 }
 
+int main::livingLumps() {
+  int n = 0;
+  for (auto& [key, lump] : MassLib) n += lump && lump->Life;
+  return n;
+}
+
 std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, double amount, double temp,
                                         bool prep) {
-  if (chem && amount > Macro::MIN_MASS * Window::getDev()) {
+  if (chem && amount > Macro::MIN_MASS * Window::getDev() && livingLumps() < Macro::MAX_LUMPS) {
     const std::string key = nextMassKey();
     auto lump = engine::make<Mass>();
     MassLib[key] = lump;
@@ -709,7 +719,8 @@ std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, do
     if (prep) lump->Prep();
     return lump;
   }
-  // Too small for a lump: a fresh precipitate shows as clouds of the picture's size.
+  // Too small for a lump (or no room for one): a fresh precipitate shows as clouds of the
+  // picture's size.
   if (prep && MainLiquid && chem && amount > 0 && std::isfinite(x) && std::isfinite(y)) {
     auto picture = engine::make<Material>();
     picture->Set(chem, Mass::sizeFor(chem, amount), 0);
@@ -721,6 +732,7 @@ std::shared_ptr<Mass> main::produceMass(const Chem* chem, double x, double y, do
 }
 
 std::shared_ptr<Mass> main::createMass(Reagent& tile, bool isUp, bool laying) {
+  if (livingLumps() >= Macro::MAX_LUMPS) return nullptr;
   const std::string key = nextMassKey();
   auto lump = engine::make<Mass>();
   MassLib[key] = lump;
@@ -737,6 +749,11 @@ std::shared_ptr<Mass> main::createMass(Reagent& tile, bool isUp, bool laying) {
 
 std::shared_ptr<Mass> main::breakMass(Mass& lump, int n, double p) {
   auto keep = std::static_pointer_cast<Mass>(lump.shared_from_this());
+  if (n > 1 && livingLumps() + n - 1 > Macro::MAX_LUMPS) {
+    // No room for more lumps: one piece weighing what the n would have.
+    p /= std::sqrt(static_cast<double>(n));
+    n = 1;
+  }
   p /= n;
   std::shared_ptr<Mass> last;
   for (int i = 0; i < n; ++i) {
@@ -755,6 +772,7 @@ std::shared_ptr<Mass> main::breakMass(Mass& lump, int n, double p) {
 }
 
 void main::transferMass(const std::string& key, double size, double temp) {
+  if (livingLumps() >= Macro::MAX_LUMPS) return;
   const std::string k = nextMassKey();
   auto lump = engine::make<Mass>();
   MassLib[k] = lump;

@@ -115,7 +115,10 @@ class main : public engine::Node {
   static int MassId;
   static std::string nextMassKey();
   static void removeMass(const Mass* m);
-  // A lump of `amount` g at (x, y); shown and returned only above MIN_MASS × getDev().
+  // Lumps in the registry that have not begun to go; at most Macro::MAX_LUMPS.
+  static int livingLumps();
+  // A lump of `amount` g at (x, y); shown and returned only above MIN_MASS × getDev() and
+  // while fewer than MAX_LUMPS live.
   // temp 0 keeps the lump's own 25 °C; prep fades it in as a fresh precipitate.
   static std::shared_ptr<Mass> produceMass(const Chem* chem, double x, double y, double amount,
                                            double temp = 0, bool prep = false);

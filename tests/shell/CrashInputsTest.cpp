@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Loc.h"
+#include "app/Macro.h"
 #include "app/Window.h"
 #include "app/main.h"
 #include "chem/Chem.h"
@@ -175,4 +176,23 @@ TEST(HeadlessScript, FirstLineFindsTheTablesAndLanguageCodesMatchTheDesktop) {
     EXPECT_EQ(Loc::LG, lg) << code;
   }
   std::filesystem::remove(storage);
+}
+
+TEST_F(CrashInputs, LumpsAliveAreCappedAndSplittingAtTheCapKeepsTheMass) {
+  main::MainLiquid->addVolume(100, chem("H2O"));
+  for (int i = 0; i < Macro::MAX_LUMPS + 30; ++i)
+    main::produceMass(chem("BaSO4"), 50 + (i * 37) % 650, 300 + (i * 53) % 700, 2);
+  EXPECT_EQ(main::livingLumps(), Macro::MAX_LUMPS);
+  EXPECT_FALSE(main::produceMass(chem("BaSO4"), 300, 300, 2));
+  std::shared_ptr<Mass> one;
+  for (auto& [key, m] : main::MassLib)
+    if (m && m->Life) one = m;
+  ASSERT_TRUE(one);
+  const double before = one->getMass();
+  auto piece = one->Split(2, 0.8);  // two pieces would pass the cap: one of the same mass
+  ASSERT_TRUE(piece);
+  EXPECT_EQ(main::livingLumps(), Macro::MAX_LUMPS);
+  EXPECT_NEAR(piece->getMass(), 2 * before * 0.4 * 0.4, 1e-3 * before);
+  app->frames(5);
+  EXPECT_LE(main::livingLumps(), Macro::MAX_LUMPS);
 }
