@@ -243,6 +243,9 @@ void main::startUp() {
   HelpIconIn = art::makeHelpIcon();
   InfoIconIn = art::makeInfoIcon();
   VivUroIcon = art::makeVivuroIcon();
+  // The icons stand still nearly always: drawn once, copied back each frame.
+  for (auto* icon : {&LibraryMenuIcon, &HelpIconIn, &InfoIconIn, &VivUroIcon})
+    if (*icon) (*icon)->cacheWhenStill = true;
   MainGas = std::make_shared<Gas>();
   // The air arrives with the chemical table.
   Database::onChemicalsInstalled([g = std::weak_ptr<Gas>(MainGas)] {
