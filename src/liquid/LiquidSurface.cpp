@@ -433,7 +433,7 @@ void Liquid::drawBase() {
   // A floor squashed flat has no picture; a zero scale would also leave the drawing
   // transform without an inverse.
   base->visible = h > 0.01;
-  if (base->visible && std::fabs(h - floorHeight_) > 1) {
+  if (base->visible && std::fabs(h - floorHeight_) > 0.05) {
     floorHeight_ = h;
     art::drawFloor(base->graphics, Window::getWidth(140), h);
   }
