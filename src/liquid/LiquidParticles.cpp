@@ -229,13 +229,14 @@ void Bubble::enterFrame() {
   const double TW = Macro::TW;
   double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
-  if (y <= yth) {
-    // Held just under the surface line, never above it, until it pops.
-    y = std::max(yth - 4, 50 * std::fabs(scaleY));
+  // Held just under the surface line, never above it, until it pops.
+  const double hold = std::max(yth - 4, 50 * std::fabs(scaleY));
+  if (y <= std::max(yth, hold)) {
+    y = hold;
     x += drift * TW;
     if (Random::next() < 0.03) pop();
   } else {
-    y -= ysp * TW;
+    y = std::max(y - ysp * TW, hold);
   }
 }
 

@@ -137,10 +137,24 @@ TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
   liquid->chemList[0]->temp = 100;
   frame(200);
   EXPECT_GT(liquid->bubbleTotal, 0u);
+  // Every bubble keeps under the surface line (the layer's y runs into the liquid).
+  for (size_t i = 0; i < liquid->BubblePlace->numChildren(); ++i) {
+    auto& b = *liquid->BubblePlace->childAt(i);
+    EXPECT_GE(b.y, 50 * std::fabs(b.scaleY) - 1e-9) << i;
+  }
   liquid->chemList[0]->temp = 1;
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
   EXPECT_EQ(effects->numChildren(), 1u);  // the frost, behind the liquid
+  // The frozen block is drawn opaque over the body.
+  frame(1);
+  ASSERT_TRUE(liquid->Ice->visible);
+  ASSERT_FALSE(liquid->Ice->graphics.shapes().empty());
+  EXPECT_GE(liquid->Ice->graphics.shapes().front().fill.stops.back().alpha, 0.85);
+  liquid->chemList[0]->temp = 10;
+  liquid->calcVolume();
+  frame(1);
+  EXPECT_FALSE(liquid->Ice->visible);
 }
 
 }  // namespace
