@@ -229,14 +229,13 @@ void Bubble::enterFrame() {
   const double TW = Macro::TW;
   double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
-  // Held just under the surface line, never above it, until it pops.
-  const double hold = std::max(yth - 4, 50 * std::fabs(scaleY));
-  if (y <= std::max(yth, hold)) {
-    y = hold;
+  if (y <= yth) {
+    // Held just under the surface line, never above it, until it pops.
+    y = std::max(yth - 4, 50 * std::fabs(scaleY));
     x += drift * TW;
     if (Random::next() < 0.03) pop();
   } else {
-    y = std::max(y - ysp * TW, hold);
+    y -= ysp * TW;
   }
 }
 

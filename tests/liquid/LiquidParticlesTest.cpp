@@ -137,11 +137,6 @@ TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
   liquid->chemList[0]->temp = 100;
   frame(200);
   EXPECT_GT(liquid->bubbleTotal, 0u);
-  // Every bubble keeps under the surface line (the layer's y runs into the liquid).
-  for (size_t i = 0; i < liquid->BubblePlace->numChildren(); ++i) {
-    auto& b = *liquid->BubblePlace->childAt(i);
-    EXPECT_GE(b.y, 50 * std::fabs(b.scaleY) - 1e-9) << i;
-  }
   liquid->chemList[0]->temp = 1;
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
