@@ -318,6 +318,64 @@ void CairoCanvas::popMask() {
   masks_.push_back(m);
 }
 
+namespace {
+inline unsigned mulUn8(unsigned a, unsigned b) {
+  unsigned t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Screen blend of a layer onto what lies below, premultiplied: r = s + d − s·d on every
+// channel, alpha included. Pixman's screen has no vector path; this loop vectorises.
+// False when either surface is not a plain ARGB32 image (the caller lets Cairo do it).
+bool screenComposite(cairo_t* c, cairo_pattern_t* content, double alpha) {
+  cairo_surface_t* src = nullptr;
+  if (cairo_pattern_get_surface(content, &src) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* dst = cairo_get_group_target(c);
+  for (cairo_surface_t* s : {src, dst})
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32 ||
+        cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+      return false;
+  double sox, soy, dox, doy;
+  cairo_surface_get_device_offset(src, &sox, &soy);
+  cairo_surface_get_device_offset(dst, &dox, &doy);
+  if (sox != std::floor(sox) || soy != std::floor(soy) || dox != std::floor(dox) || doy != std::floor(doy))
+    return false;
+  // Device coordinate X is pixel X + offset of each surface.
+  int x0 = std::max(static_cast<int>(-sox), static_cast<int>(-dox));
+  int y0 = std::max(static_cast<int>(-soy), static_cast<int>(-doy));
+  int x1 = std::min(static_cast<int>(-sox) + cairo_image_surface_get_width(src),
+                    static_cast<int>(-dox) + cairo_image_surface_get_width(dst));
+  int y1 = std::min(static_cast<int>(-soy) + cairo_image_surface_get_height(src),
+                    static_cast<int>(-doy) + cairo_image_surface_get_height(dst));
+  cairo_surface_flush(src);
+  cairo_surface_flush(dst);
+  if (x1 > x0 && y1 > y0) {
+    const unsigned a8 = static_cast<unsigned>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    const int ss = cairo_image_surface_get_stride(src), ds = cairo_image_surface_get_stride(dst);
+    const unsigned char* sp = cairo_image_surface_get_data(src);
+    unsigned char* dp = cairo_image_surface_get_data(dst);
+    const int n = 4 * (x1 - x0);
+    for (int y = y0; y < y1; ++y) {
+      const unsigned char* srow = sp + (y + static_cast<int>(soy)) * ss + 4 * (x0 + static_cast<int>(sox));
+      unsigned char* drow = dp + (y + static_cast<int>(doy)) * ds + 4 * (x0 + static_cast<int>(dox));
+      if (a8 == 255) {
+        for (int i = 0; i < n; ++i) {
+          unsigned sv = srow[i], dv = drow[i];
+          drow[i] = static_cast<unsigned char>(sv + dv - mulUn8(sv, dv));
+        }
+      } else {
+        for (int i = 0; i < n; ++i) {
+          unsigned sv = mulUn8(srow[i], a8), dv = drow[i];
+          drow[i] = static_cast<unsigned char>(sv + dv - mulUn8(sv, dv));
+        }
+      }
+    }
+  }
+  cairo_surface_mark_dirty(dst);
+  return true;
+}
+}  // namespace
+
 void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) {
   cairo_t* c = cr();
   if (tint.amount > 0) {
@@ -333,6 +391,11 @@ void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::
   }
   cairo_pattern_t* content = cairo_pop_group(c);
   deviceSpace(content);
+  if (blend == platform::Blend::Screen && !masked && screenComposite(c, content, alpha)) {
+    cairo_pattern_destroy(content);
+    endClip();
+    return;
+  }
   cairo_save(c);
   cairo_identity_matrix(c);
   cairo_set_operator(c, blend == platform::Blend::Screen ? CAIRO_OPERATOR_SCREEN : CAIRO_OPERATOR_OVER);
@@ -377,12 +440,56 @@ void CairoCanvas::endImage() {
   images_.pop_back();
 }
 
+// A small image stretched over a large area (the soft layers drawn at reduced size)
+// is painted band by band, each only as wide as its non-transparent pixels reach
+// through the filter: the same pixels, without blending nothing over the rest.
+static bool paintStretchedSparse(cairo_t* c, cairo_surface_t* s, double alpha) {
+  cairo_matrix_t m;
+  cairo_get_matrix(c, &m);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  if (m.xy != 0 || m.yx != 0 || m.xx < 2 || m.yy < 2 || w * h < 4096) return false;
+  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return false;
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  if (!data) return false;
+  // Per row: the first and last column with any coverage.
+  std::vector<int> first(h, w), last(h, -1);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    int a = 0;
+    while (a < w && (row[a] >> 24) == 0) ++a;
+    if (a == w) continue;
+    int b = w - 1;
+    while ((row[b] >> 24) == 0) --b;
+    first[y] = a, last[y] = b;
+  }
+  constexpr int kBand = 8;
+  for (int r0 = 0; r0 < h; r0 += kBand) {
+    int r1 = std::min(h, r0 + kBand);
+    int c0 = w, c1 = -1;
+    // Bilinear samples reach one row and one column past the band.
+    for (int y = std::max(0, r0 - 1); y <= std::min(h - 1, r1); ++y) c0 = std::min(c0, first[y]), c1 = std::max(c1, last[y]);
+    if (c1 < 0) continue;
+    int x0 = std::max(0, c0 - 1), x1 = std::min(w, c1 + 2);
+    cairo_save(c);
+    // The first and last bands reach the image's edges, which the filter pads.
+    double top = r0 == 0 ? -1 : r0, bottom = r1 == h ? h + 1 : r1;
+    double left = x0 == 0 ? -1 : x0, right = x1 == w ? w + 1 : x1;
+    cairo_rectangle(c, left, top, right - left, bottom - top);
+    cairo_clip(c);
+    cairo_paint_with_alpha(c, alpha);
+    cairo_restore(c);
+  }
+  return true;
+}
+
 void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
   if (hidden_) return;
   auto& ci = static_cast<const CairoImage&>(img);
   cairo_set_source_surface(cr(), ci.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_BILINEAR);
-  cairo_paint_with_alpha(cr(), alpha);
+  if (!paintStretchedSparse(cr(), ci.surface(), alpha)) cairo_paint_with_alpha(cr(), alpha);
 }
 
 void CairoCanvas::drawImageFast(const platform::Image& img, double alpha) {

@@ -12,6 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <fstream>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -31,6 +35,9 @@
 #include "engine/Renderer.h"
 #include "engine/Timers.h"
 #include "engine/Tween.h"
+#include "app/Recording.h"
+#include "app/Session.h"
+#include "engine/Random.h"
 #include "platform/Audio.h"
 #include "sound/Limiter.h"
 #include "platform/Platform.h"
@@ -220,11 +227,31 @@ std::string envLanguage() {
   return "";
 }
 
+// Recordings go beside the saved flag, one file each.
+void saveRecording(const Recording& r) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(backend::FileStorage::defaultFolder()) / "recordings";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::time_t t = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "mixora-%Y%m%d-%H%M%S.mxr", std::localtime(&t));
+  fs::path file = dir / name;
+  std::ofstream out(file, std::ios::binary);
+  out << r.serialize();
+  if (out.good()) {
+    std::cout << "mixora: recording saved to " << file.string() << " (" << r.serialize().size() << " bytes)\n";
+  } else {
+    std::cerr << "mixora: cannot save the recording to " << file.string() << "\n";
+  }
+}
+
 void usage() {
   std::cout << "usage: mixora [--size WxH] [--lang CODE] [--storage FILE] [--location LAT,LON]\n"
                "              [--relay-entry URL] [--store-url URL]\n"
+               "              [--replay FILE]\n"
                "keys: Left/Right turn the device, Up/Down lay it back/forward, T turns it over,\n"
-               "      Space shakes while held, Escape quits\n";
+               "      Space shakes while held, R starts and stops a recording, Escape quits\n";
 }
 
 }  // namespace
@@ -234,7 +261,7 @@ int main(int argc, char** argv) {
   // MIXORA_FIRST_FRAME=1: print the milliseconds from start to the first shown frame, then quit.
   const bool firstFrameOnly = std::getenv("MIXORA_FIRST_FRAME") != nullptr;
   int W = 750, H = 1334;
-  std::string lang, storageFile, relayEntry;
+  std::string lang, storageFile, relayEntry, replayFile;
   bool hasLoc = false;
   double la = 0, lo = 0;
   if (const char* s = std::getenv("MIXORA_SIZE")) std::sscanf(s, "%dx%d", &W, &H);
@@ -261,6 +288,8 @@ int main(int argc, char** argv) {
       VideoShow::storeURL = next();
     } else if (a == "--storage") {
       storageFile = next();
+    } else if (a == "--replay") {
+      replayFile = next();
     } else if (a == "--location") {
       std::string v = next();
       if (std::sscanf(v.c_str(), "%lf,%lf", &la, &lo) != 2) return usage(), 2;
@@ -269,6 +298,27 @@ int main(int argc, char** argv) {
       usage();
       return a == "--help" ? 0 : 2;
     }
+  }
+
+  // A recording plays at the size, in the language and from the seed it was made with.
+  if (!replayFile.empty()) {
+    std::ifstream f(replayFile, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    Recording r;
+    std::string why = f ? "" : "cannot be read";
+    if (!f || !Recording::parse(ss.str(), buildId(), r, why)) {
+      std::cerr << "mixora: " << replayFile << ": " << why << "; not played\n";
+      return 2;
+    }
+    if (r.usesDriverCommands()) {
+      std::cerr << "mixora: " << replayFile << " was made with the headless driver's own commands; "
+                << "play it with mixora-headless\n";
+      return 2;
+    }
+    W = r.width, H = r.height, lang = r.lang;
+    engine::Random::seed(r.seed);
+    Session::prepareReplay(r);
   }
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
@@ -331,7 +381,10 @@ int main(int argc, char** argv) {
   Uint64 t0 = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   auto nowMs = [&] { return (SDL_GetPerformanceCounter() - t0) * 1000.0 / freq; };
-  double nextFrame = 0;
+  // The lab runs on a tick clock of its own: tick k happens at app time k periods,
+  // whatever the real time, so a recording of its inputs plays back exactly. The
+  // real clock only paces it (faster or not at all during a replay).
+  double appNow = 0, appNext = 1000.0 / rate.get(), lastReal = nowMs();
   bool running = true;
   double shownPose = 1e18;
   auto toApp = [&](int x, int y) { return std::pair<double, double>{x / scale, y / scale}; };
@@ -343,18 +396,18 @@ int main(int argc, char** argv) {
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT) {
             auto [x, y] = toApp(e.button.x, e.button.y);
-            stage->pointerDown(x, y);
+            Session::devicePointer('D', x, y);
           }
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.button == SDL_BUTTON_LEFT) {
             auto [x, y] = toApp(e.button.x, e.button.y);
-            stage->pointerUp(x, y);
+            Session::devicePointer('U', x, y);
           }
           break;
         case SDL_MOUSEMOTION: {
           auto [x, y] = toApp(e.motion.x, e.motion.y);
-          stage->pointerMove(x, y);
+          Session::devicePointer('M', x, y);
           break;
         }
         case SDL_KEYDOWN:
@@ -369,6 +422,17 @@ int main(int argc, char** argv) {
             case SDLK_t:
               if (d && !e.key.repeat) accel.flipped = !accel.flipped;
               break;
+            case SDLK_r:
+              if (d && !e.key.repeat && !Session::replaying()) {
+                if (!Session::isRecording()) {
+                  Session::startRecording();
+                  shownPose = 1e18;  // the title shows the recording
+                } else {
+                  saveRecording(Session::stopRecording());
+                  shownPose = 1e18;
+                }
+              }
+              break;
             case SDLK_ESCAPE: running = false; break;
             default: break;
           }
@@ -377,15 +441,24 @@ int main(int argc, char** argv) {
         default: break;
       }
     }
-    double now = nowMs();
-    engine::Timers::advanceTo(now);
-    engine::Tween::stepAll(now);
-    if (now >= nextFrame) {
-      double period = 1000.0 / rate.get();
-      nextFrame += period;
-      if (now - nextFrame > 5 * period) nextFrame = now + period;  // don't run to catch up after a stall
+    double real = nowMs();
+    double pace = Session::replaying() ? (Session::paused ? 0 : Session::speed) : 1;
+    appNow += (real - lastReal) * pace;
+    lastReal = real;
+    // Behind after a stall: the clock waits for the lab rather than skipping ticks.
+    if (appNow - appNext > 5 * 1000.0 / rate.get()) appNow = appNext;
+    int ran = 0;
+    while (appNow >= appNext || (Session::skipping() && ran < 400)) {
+      Session::beforeTick();
+      engine::Timers::advanceTo(appNext);
+      engine::Tween::stepAll(appNext);
       stage->advanceClips();
       stage->runFrameHooks();
+      appNext += 1000.0 / rate.get();
+      if (Session::skipping()) appNow = appNext;
+      if (++ran >= 8 && !Session::skipping()) break;
+    }
+    if (ran) {
       renderer.render(*stage, 0x000000);
       cairo_surface_flush(canvas.surface());
       SDL_UpdateTexture(tex, nullptr, aligned, stride);
@@ -400,15 +473,16 @@ int main(int argc, char** argv) {
       double pose = accel.angleDeg() * 1000 + accel.layDeg;
       if (pose != shownPose) {
         shownPose = pose;
-        char title[96];
-        std::snprintf(title, sizeof title, "Mixora - tilt %.0f deg, laid back %.0f deg", accel.angleDeg(),
-                      accel.layDeg);
+        char title[128];
+        std::snprintf(title, sizeof title, "Mixora - tilt %.0f deg, laid back %.0f deg%s", accel.angleDeg(),
+                      accel.layDeg, Session::isRecording() ? " - recording (R stops)" : "");
         SDL_SetWindowTitle(win, title);
       }
     } else {
       SDL_Delay(1);
     }
   }
+  if (Session::isRecording()) saveRecording(Session::stopRecording());
   lab->shutdown();
   lab.reset();
   stage.reset();

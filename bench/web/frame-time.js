@@ -60,9 +60,9 @@ function fmt(o) {
     const open = await lib.openLab(env, { init, query: 'seed=1', context: big });
     await lib.waitState(open.page, (s) => s.isWelcome === 2);
     await open.page.waitForTimeout(1000);
-    await open.page.evaluate(() => window.mixoraFrameMs());
+    await open.page.evaluate(() => { window.mixoraFrameMs(); window.mixoraProfile(); });
     await open.page.waitForTimeout(seconds * 1000);
-    const emptyMs = await open.page.evaluate(() => window.mixoraFrameMs());
+    const [emptyMs, emptyPhases] = await open.page.evaluate(() => [window.mixoraFrameMs(), window.mixoraProfile()]);
     const solidPage = await open.page.evaluate(() => window.mixoraFirstSolidPage());
     await open.page.evaluate((n) => window.mixoraLibraryPage(n), solidPage);
     await open.page.waitForTimeout(1500);
@@ -72,7 +72,10 @@ function fmt(o) {
     const libState = JSON.parse(await open.page.evaluate(() => window.mixoraState()));
     await open.ctx.close();
     console.log(`open library, ${libState.W}x${libState.H}, page ${libState.library.page} (solids)`);
-    console.log(`web (headless chromium): empty vessel ${emptyMs.toFixed(3)} ms, open library ${openMs.toFixed(3)} ms`);
+    // The render phase is per drawn frame; tick+render is per tick (several ticks share
+    // one drawn frame when frames are slow).
+    console.log(`web (headless chromium): render per frame: empty vessel ${emptyPhases.render.toFixed(3)} ms, ` +
+      `open library ${openPhases.render.toFixed(3)} ms; tick+render per tick ${emptyMs.toFixed(3)} / ${openMs.toFixed(3)} ms`);
     console.log(`  phases: ${fmt(openPhases)}`);
     const bench = path.join(__dirname, '../../build/release/mixora_bench');
     try {

@@ -18,8 +18,6 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kMaxRefusing = 256;
-constexpr auto kRefusalLinger = std::chrono::milliseconds(1000);
 const std::string k503 =
     "HTTP/1.1 503 Service Unavailable\r\nServer: vivuro-relay\r\nContent-Type: text/plain\r\n"
     "Access-Control-Allow-Origin: *\r\nRetry-After: 10\r\nConnection: close\r\n"
@@ -46,12 +44,13 @@ bool offersProtocol(const std::string& list) {
 class Refusal : public std::enable_shared_from_this<Refusal> {
  public:
   Refusal(Server& server, tcp::socket socket)
-      : admission_(server.admission().shared_from_this()), stream_(std::move(socket)) {
+      : admission_(server.admission().shared_from_this()), stream_(std::move(socket)),
+        linger_(server.settings().refuseLingerMs) {
     admission_->refusing += 1;
   }
   ~Refusal() { admission_->refusing -= 1; }
   void start() {
-    stream_.expires_after(kRefusalLinger);
+    stream_.expires_after(linger_);
     auto self = shared_from_this();
     net::async_write(stream_, net::buffer(k503), [self](beast::error_code ec, std::size_t) {
       if (ec) return;
@@ -70,6 +69,7 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
   }
   std::shared_ptr<Admission> admission_;
   beast::tcp_stream stream_;
+  std::chrono::milliseconds linger_;
   char sink_[512];
 };
 
@@ -171,7 +171,7 @@ void startPeer(Server& server, tcp::socket socket, std::unique_ptr<Admission::Ti
 }
 
 void startRefusal(Server& server, tcp::socket socket) {
-  if (server.admission().refusing < kMaxRefusing) {
+  if (server.admission().refusing < server.settings().maxRefusing) {
     std::make_shared<Refusal>(server, std::move(socket))->start();
     return;
   }

@@ -72,6 +72,8 @@ void Settings::load(const std::string& text) {
     else if (key == "max_clients") maxClients = whole(1, 1000000);
     else if (key == "max_handshakes") maxHandshakes = whole(1, 1000000);
     else if (key == "max_per_address") maxPerAddress = whole(1, 1000000);
+    else if (key == "max_refusing") maxRefusing = whole(0, 1000000);
+    else if (key == "refuse_linger_ms") refuseLingerMs = static_cast<int>(whole(0, 60000));
     else if (key == "flood_drops") floodDrops = whole(1, 1000000);
     else if (key == "heartbeat_ms") heartbeatMs = static_cast<int>(whole(10, 600000));
     else if (key == "node_ttl_ms") nodeTtlMs = static_cast<int>(whole(30, 3600000));

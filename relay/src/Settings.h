@@ -25,6 +25,8 @@ struct Settings {
   std::size_t maxClients = 1000;       // sockets held in all
   std::size_t maxHandshakes = 64;      // sockets still in their HTTP request or upgrade
   std::size_t maxPerAddress = 32;      // sockets held per client address
+  std::size_t maxRefusing = 256;       // refused sockets still being told 503
+  int refuseLingerMs = 1000;           // how long a refused socket is read before closing
   // Addresses of proxies whose X-Forwarded-For names the client; their own sockets are not
   // counted against the per-address cap.
   std::vector<std::string> trustedProxies;

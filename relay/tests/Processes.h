@@ -37,6 +37,9 @@ class Process {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+      // A session of its own: on a machine with scheduler autogroups the process then gets
+      // its own share of the CPU instead of splitting the caller's with the clients.
+      setsid();
       FILE* log = std::fopen(logFile.c_str(), "w");
       if (log) {
         dup2(fileno(log), 1);

@@ -84,6 +84,8 @@ TEST(RelaySettings, TheExampleFileStatesTheDefaults) {
   EXPECT_EQ(s.maxHandshakes, d.maxHandshakes);
   EXPECT_EQ(s.maxPerAddress, d.maxPerAddress);
   EXPECT_EQ(s.floodDrops, d.floodDrops);
+  EXPECT_EQ(s.maxRefusing, d.maxRefusing);
+  EXPECT_EQ(s.refuseLingerMs, d.refuseLingerMs);
   EXPECT_EQ(s.handshakeMs, d.handshakeMs);
   EXPECT_EQ(s.trustedProxies, d.trustedProxies);
   EXPECT_EQ(s.redis, d.redis);

@@ -25,6 +25,12 @@ struct Recording {
   long endTick = 0;
   std::vector<Event> events;
 
+  // True when it holds a driver's own commands, which only the headless driver plays.
+  bool usesDriverCommands() const {
+    for (const Event& e : events)
+      if (e.kind == 'X') return true;
+    return false;
+  }
   // Text, one line per event; compact enough for a link.
   std::string serialize() const;
   // Refuses (false, with a reason) anything damaged, another format or another build.

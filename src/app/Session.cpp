@@ -318,9 +318,11 @@ void deliver(const Recording::Event& e) {
   }
 }
 
-// The replay's mark: "replay", a progress bar, pause and speed buttons.
+// The replay's mark: a small plate at the top centre, clear of the icons, with
+// "replay", pause and speed buttons and the progress along its foot.
 struct Mark {
-  static constexpr double kPause = 0.62, kSpeed = 0.80;  // button centres, fractions of W
+  static constexpr double kLeft = 0.25, kRight = 0.75, kTop = 0.006, kBottom = 0.046;  // of W, H
+  static constexpr double kPause = 0.58, kSpeed = 0.69;  // button centres, of W
 };
 
 }  // namespace
@@ -377,9 +379,10 @@ void Session::devicePointer(char kind, double x, double y) {
     if (kind != 'D') return;
     // The mark's buttons steer the replay; any other touch takes over the lab.
     double W = s.stage->stageWidth, H = s.stage->stageHeight;
-    if (y < H * 0.075 && std::fabs(x - W * Mark::kPause) < W * 0.07) {
+    bool onMark = y < H * (Mark::kBottom + 0.01);
+    if (onMark && std::fabs(x - W * Mark::kPause) < W * 0.05) {
       paused = !paused;
-    } else if (y < H * 0.075 && std::fabs(x - W * Mark::kSpeed) < W * 0.07) {
+    } else if (onMark && std::fabs(x - W * Mark::kSpeed) < W * 0.05) {
       speed = speed == 1 ? 4 : 1;
     } else {
       handOver();
@@ -402,7 +405,7 @@ void Session::beforeTick() {
     ++s.next;
   }
   if (s.ticks >= s.replay.endTick) handOver();
-  if (s.stage && s.mark) drawMark(*s.stage);
+  if (s.stage && !Session::skipping()) drawMark(*s.stage);
 }
 
 void Session::noteCommand(const std::string& line) { note('X', {}, line); }
@@ -474,43 +477,52 @@ void Session::drawMark(engine::Stage& stage) {
     return;
   }
   double W = stage.stageWidth, H = stage.stageHeight;
+  double top = H * Mark::kTop, bottom = H * Mark::kBottom, mid = (top + bottom) / 2, size = H * 0.016;
+  auto text = [&](const char* name) {
+    auto t = engine::make<engine::Text>();
+    t->name = name;
+    t->setSize(size);
+    t->setColor(0xFFFFFF);
+    t->alpha = 0.9;
+    s.mark->addChild(t);
+    return t;
+  };
   if (!s.mark) {
     s.mark = engine::make<engine::Node>("replayMark");
     s.mark->mouseEnabled = false;
     s.mark->mouseChildren = false;
-    auto label = engine::make<engine::Text>();
-    label->name = "replayText";
-    label->setSize(H * 0.018);
-    label->setColor(0xFFFFFF);
-    label->setText("\u25CF replay");
-    label->x = W * 0.06;
-    label->y = H * 0.022;
-    s.mark->addChild(label);
-    auto speedText = engine::make<engine::Text>();
-    speedText->name = "replaySpeed";
-    speedText->setSize(H * 0.018);
-    speedText->setColor(0xFFFFFF);
-    speedText->y = H * 0.022;
-    s.mark->addChild(speedText);
+    auto label = text("replayText");
+    label->setText("replay");
+    label->x = W * (Mark::kLeft + 0.07);
+    label->y = mid - label->textHeight() / 2 - H * 0.002;
+    text("replaySpeed");
     stage.addChild(s.mark);
   }
   s.mark->visible = true;
   engine::Graphics& g = s.mark->graphics;
   g.clear();
-  g.beginFill(0x000000, 0.55);
-  g.drawRoundRect(W * 0.03, H * 0.012, W * 0.94, H * 0.06, H * 0.02);
+  double x0 = W * Mark::kLeft, w = W * (Mark::kRight - Mark::kLeft);
+  g.beginFill(0x14171C, 0.92);
+  g.drawRoundRect(x0, top, w, bottom - top, (bottom - top) * 0.9);
   g.endFill();
-  // The progress bar along the plate's foot.
-  double bx = W * 0.06, bw = W * 0.88, by = H * 0.062;
-  g.beginFill(0xFFFFFF, 0.18);
-  g.drawRect(bx, by, bw, H * 0.004);
+  g.lineStyle(1, 0xFFFFFF, 0.14);
+  g.drawRoundRect(x0, top, w, bottom - top, (bottom - top) * 0.9);
+  g.lineStyle(0, 0, 0);
+  // A red dot like a recorder's.
+  g.beginFill(0xFF4D55, 1);
+  g.drawCircle(x0 + W * 0.04, mid - H * 0.002, H * 0.005);
   g.endFill();
-  g.beginFill(0xFF5A5F, 0.9);
-  g.drawRect(bx, by, bw * progress(), H * 0.004);
+  // Progress along the foot of the plate.
+  double bx = x0 + W * 0.03, bw = w - W * 0.06, by = bottom - H * 0.007;
+  g.beginFill(0xFFFFFF, 0.16);
+  g.drawRect(bx, by, bw, H * 0.0025);
+  g.endFill();
+  g.beginFill(0xFF4D55, 0.95);
+  g.drawRect(bx, by, bw * progress(), H * 0.0025);
   g.endFill();
   // Pause (two bars) or play (a triangle).
-  double px = W * Mark::kPause, py = H * 0.036, r = H * 0.012;
-  g.beginFill(0xFFFFFF, 0.85);
+  double px = W * Mark::kPause, py = mid - H * 0.002, r = H * 0.008;
+  g.beginFill(0xFFFFFF, 0.9);
   if (paused) {
     g.moveTo(px - r * 0.6, py - r);
     g.lineTo(px + r, py);
@@ -524,10 +536,10 @@ void Session::drawMark(engine::Stage& stage) {
   if (st) {
     st->setText(speed == 4 ? "4\u00D7" : "1\u00D7");
     st->x = W * Mark::kSpeed - st->textWidth() / 2;
+    st->y = mid - st->textHeight() / 2 - H * 0.002;
   }
   // Above everything the lab draws.
-  if (s.mark->parent() == &stage && stage.numChildren() > 0 && stage.childAt(stage.numChildren() - 1) != s.mark)
-    stage.addChild(s.mark);
+  if (stage.numChildren() > 0 && stage.childAt(stage.numChildren() - 1) != s.mark) stage.addChild(s.mark);
 }
 
 }  // namespace mixora

@@ -243,6 +243,9 @@ void main::startUp() {
   HelpIconIn = art::makeHelpIcon();
   InfoIconIn = art::makeInfoIcon();
   VivUroIcon = art::makeVivuroIcon();
+  // The icons stand still nearly always: drawn once, copied back each frame.
+  for (auto* icon : {&LibraryMenuIcon, &HelpIconIn, &InfoIconIn, &VivUroIcon})
+    if (*icon) (*icon)->cacheWhenStill = true;
   MainGas = std::make_shared<Gas>();
   // The air arrives with the chemical table.
   Database::onChemicalsInstalled([g = std::weak_ptr<Gas>(MainGas)] {
@@ -256,6 +259,9 @@ void main::startUp() {
     if (MainGas) MainGas->addGas(t.chem, 10);
   };
   ReagentLibrary->shell.distempMass = [] { distempMass(); };
+  Library::closeMarkLeft = [] {
+    return LibraryMenuIcon ? LibraryMenuIcon->x - LibraryMenuIcon->scaleX * art::kCloseMarkRadius : 1e9;
+  };
   // The pages are built from the chemical table when it arrives.
   Database::onChemicalsInstalled([l = std::weak_ptr<Library>(ReagentLibrary)] {
     if (auto lib = l.lock()) lib->init();
@@ -412,6 +418,7 @@ void main::shutdown() {
   AirTool::reset();
   MeterBox::arrowPointsAt = nullptr;
   MeterBox::hideArrow = nullptr;
+  Library::closeMarkLeft = nullptr;
   MainCap = nullptr;
   MainFilter = nullptr;
   MainSeparator = nullptr;

@@ -21,6 +21,8 @@ std::shared_ptr<engine::Clip> makeWelcome();
 // Square icons, nominal 200 x 200 around the centre. Each keeps a transparent
 // square under its glyph, so its bounds and its hit area are the whole square.
 std::shared_ptr<engine::Clip> makeLibraryIcon();  // 1 closed, 2 open
+// The close mark of frame 2 reaches this far from the centre of the 200 px square.
+constexpr double kCloseMarkRadius = 56;
 std::shared_ptr<engine::Clip> makeHelpIcon();     // 1; child "iconNew" badge
 std::shared_ptr<engine::Clip> makeInfoIcon();     // 1..5, one per caption mode
 // 20 frames: 1 unpaired (holds), 2..10 pairing, 11 paired (holds), 12..20 unpairing.

@@ -72,14 +72,15 @@ void drawRack(Graphics& g) {
   g.lineTo(foot, floor);
 }
 
+// Kept small in its square: the label of the page's top-right tile lies beside it.
 void drawClose(Graphics& g) {
   pen(g, 3.5, kWhite, 0.35);
-  g.drawCircle(0, 0, 70);
+  g.drawCircle(0, 0, kCloseMarkRadius - 2);
   pen(g, kLine + 1, kWhite, kLibraryInk);
-  g.moveTo(-32, -32);
-  g.lineTo(32, 32);
-  g.moveTo(32, -32);
-  g.lineTo(-32, 32);
+  g.moveTo(-24, -24);
+  g.lineTo(24, 24);
+  g.moveTo(24, -24);
+  g.lineTo(-24, 24);
 }
 
 void drawGear(Graphics& g) {

@@ -45,8 +45,10 @@ void Liquid::createSmoke(double strength, double x, double y) {
     p->tintTo(0xE8A030, 0.8);
     p->gain = 3.5;
   } else {
+    // Steam thickens towards the boil; warm water only breathes a little.
+    const double t = getAvgTemp();
     p->tintTo(0xF4F8FF, 0.5);
-    p->gain = 3.5;
+    p->gain = 3.5 * std::clamp(std::isfinite(t) ? (t - 25) / 70 : 0.0, 0.25, 1.0);
   }
   p->rise = 0.2;
   p->init(strength, Smoke::giveBack(self));

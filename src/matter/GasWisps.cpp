@@ -42,7 +42,13 @@ bool colouredGas(const Gas& gas, uint32_t& color, double& strength) {
 }
 }  // namespace
 
-GasWisps::GasWisps() : engine::Node("GasWisps") { mouseEnabled = mouseChildren = false; }
+GasWisps::GasWisps() : engine::Node("GasWisps") {
+  mouseEnabled = mouseChildren = false;
+  // Wisps are soft and as wide as the screen: drawn at an eighth of the resolution
+  // and stretched back, as the smoke is, their detail is the same and their cost
+  // a sixtieth.
+  renderScale = 0.125;
+}
 
 void GasWisps::init(std::weak_ptr<Gas> gas, std::weak_ptr<Liquid> liquid) {
   gas_ = std::move(gas);

@@ -213,7 +213,7 @@ void Mass::Prep() {
   if (que0->ImageColor->currentFrame() <= Material::kCompoundFrames) {
     que0->ImageColor->gotoAndStop(Material::kPrecipitate);
     // A loose floc looks larger than the grains' packed volume the body stands for.
-    que0->changeSize(que0->imageHeight() * 1.35);
+    que0->changeSize(que0->imageHeight() * 1.6);
     que1->Copy(*que0);
     tintPictures();
     que0->tint(chem, 0.85);

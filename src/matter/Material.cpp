@@ -45,8 +45,7 @@ void Material::Set(const Chem* c, double size, double rotation, bool isReagent) 
         ImageColor->gotoAndStop(kNonMetal);
       } else {
         size *= 1.2;
-        int f = static_cast<int>(std::ceil(engine::Random::next() * kCompoundFrames));
-        ImageColor->gotoAndStop(std::clamp(f, 1, kCompoundFrames));
+        ImageColor->gotoAndStop(habitFrame(*c));
       }
     } else if (c->Type == "Gas") {
       ImageColor->gotoAndStop(c->Alpha3 > 0 ? kGasColoured : kGasColourless);
@@ -56,6 +55,28 @@ void Material::Set(const Chem* c, double size, double rotation, bool isReagent) 
   maxSize = size;
   Rotation = rotation;
   semiSet(c, size, rotation);
+}
+
+int Material::habitFrame(const Chem& c) {
+  // Looks of frames 1..30 go round six habits; frames 31 on are the single looks.
+  enum { Prisms = 1, Cubes, Powder, Pellets, Lump, Octahedra };
+  auto in = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (c.CName == n) return true;
+    return false;
+  };
+  int habit;
+  if (in({"C25H52", "C17H35COOH", "C17H35COONa"})) return kWax;
+  if (in({"C10H8", "C6H5COOH", "H3BO3", "C6H5OH", "PbI2", "MoS2"})) return kFlakes;
+  if (in({"NaOH", "KOH", "LiOH", "CsOH", "CaCl2"})) habit = Pellets;
+  else if (in({"KAlSO4212H2O", "Fe3O4", "Pb3O4"})) habit = Octahedra;
+  else if (in({"NaCl", "KCl", "KBr", "NaBr", "KI", "NaI", "LiCl", "PbS", "NaClO3", "C12H22O11"}))
+    habit = Cubes;
+  else if (in({"CaC2", "FeS", "Cu2S", "CuS", "Ag2S", "ZnS", "HgS", "Na2O2", "SiO2"})) habit = Lump;
+  else if (c.Solubility > 1 || c.CName.find("H2O") != std::string::npos) habit = Prisms;  // soluble salts crystallise
+  else habit = Powder;  // oxides, hydroxides, carbonates, insoluble salts
+  const int variant = std::min(4, static_cast<int>(engine::Random::next() * 5));
+  return habit + 6 * variant;
 }
 
 void Material::semiSet(const Chem* c, double size, double rotation) {

@@ -14,7 +14,8 @@ class Material : public engine::Clip {
   // Frames of the look clip.
   static constexpr int kCompoundFrames = 30;  // 1..30 solid compounds
   static constexpr int kLiquidTile = 31, kGasColoured = 32, kMetal = 34, kNonMetal = 35,
-                       kGasColourless = 36, kLiquid = 37, kPrecipitate = 38, kFrames = 38;
+                       kGasColourless = 36, kLiquid = 37, kPrecipitate = 38, kWax = 39, kFlakes = 40,
+                       kFrames = 40;
 
   Material();
 
@@ -38,6 +39,9 @@ class Material : public engine::Clip {
   void changeSize(double s);
 
   bool isLiquidLook() const;
+  // The look that shows a solid compound's habit: crystals, cubes, powder, pellets,
+  // wax or flakes; among a habit's variants one is picked at random.
+  static int habitFrame(const Chem& c);
   // The child that carries the colour of a liquid look (null for other looks).
   engine::NodePtr body() const;
   double imageHeight() const;

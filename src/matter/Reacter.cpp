@@ -212,6 +212,11 @@ void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) 
       }
     } else if (m == Meet::GasGas && Window::stage) {
       makeSmoke(Window::stage->pointerX(), Window::stage->pointerY(), r);
+    } else if (m == Meet::LiquidLiquid && form == 1 && !dissolves && liq && liq->realVolume > 0) {
+      // A precipitate clouds the liquid from the first step, before enough has gathered
+      // to settle as lumps (thiosulfate and acid cloud over slowly).
+      const double s = surfaceY(*liq), h = liq->getLiquidY();
+      liq->addTurbidity(rnd() * Window::W, s + rnd() * h, p);
     }
     double& held = held_[{&r, i}];
     held += grams;

@@ -50,6 +50,8 @@ void Library::detach() {
   if (strip) strip->detach();
 }
 
+std::function<double()> Library::closeMarkLeft;
+
 double Library::cellX(int j, int p) { return (j % 3 + 1) * Window::getWidth(25) + p * Window::getWidth(); }
 double Library::cellY(int j) { return Window::getHeight(15.5) + (j / 3) * Window::getHeight(11.5); }
 

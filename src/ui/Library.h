@@ -62,6 +62,9 @@ class Library : public Div {
 
   // Cell j of global page p.
   static double cellX(int j, int p);
+  // Stage x where the close mark of the open library begins; labels of the
+  // top-right cell end before it. Unset: nothing to keep clear of.
+  static std::function<double()> closeMarkLeft;
   static double cellY(int j);
   bool visibleNow() const { return visible; }
   // Stops timers, hooks and listeners (before the stage goes).

@@ -53,7 +53,13 @@ Reagent::Reagent(const Chem* c) : Div("Reagent"), chem(c) {
   txt = engine::make<ReagentName>();
   HelpBox = engine::make<engine::Node>("HelpBox");
   HelpBox->visible = false;
-  addChild(que0);
+  // A solid's picture is shown larger on its shelf than the lump it gives: the frame
+  // scales the view only, so the lump keeps the picture's own size.
+  auto frame = engine::make<engine::Node>("picture");
+  frame->mouseEnabled = false;
+  if (chem && chem->Type == "Solid") frame->scaleX = frame->scaleY = kSolidView;
+  frame->addChild(que0);
+  addChild(frame);
   addChild(txt);
   addChild(HelpBox);
   mouseChildren = false;
@@ -109,7 +115,10 @@ void Reagent::init() {
 void Reagent::Open(int currentPage) {
   visible = true;
   if (chem) {
-    que0->Set(chem, imageSize(*chem), engine::Random::next() * 360, true);
+    // A heap of powder, a block of wax or a crystal group stands on its shelf: turned a
+    // little, never upside down.
+    const double turn = chem->Type == "Solid" ? engine::Random::next() * 40 - 20 : engine::Random::next() * 360;
+    que0->Set(chem, imageSize(*chem), turn, true);
     que0->tint(chem);
   }
   alpha = 0;
@@ -176,8 +185,41 @@ void Reagent::update() {
   txt->alpha = std::clamp(cpop, 0.0, 1.0);
   const double t = -Window::getHeight(0.8);
   if (std::fabs(dy - t) > 1) dy += (2.4 * t - dy) * 0.3;
-  txt->x = dx * cpop;
-  txt->y = dy * cpop - Window::getHeight(4);
+  fitLabel();
+  txt->x = dx * cpop + labelShift_;
+  txt->y = dy * cpop - Window::getHeight(4) - labelLift_;
+}
+
+void Reagent::fitLabel() {
+  txt->scaleX = txt->scaleY = 1;
+  engine::Rect b = txt->contentBounds();
+  if (b.empty()) {
+    labelLift_ = labelShift_ = 0;
+    return;
+  }
+  // The label sits between its own drop and the drop of the row above, a gap from
+  // each: a tall one (three lines) shrinks to that room.
+  // The picture as drawn (a gas cloud is larger than a drop); the one of the row
+  // above reaches about as far below its middle as this one does.
+  engine::Rect pic = que0->boundsIn(this);
+  const double gap = Window::getHeight(0.9);
+  const double drop = pic.empty() ? Window::getHeight(1.65) : -pic.y;
+  const double above = std::max(Window::getHeight(2.1), pic.empty() ? 0.0 : pic.bottom());
+  const double room = Window::getHeight(11.5) - above - drop - 2 * gap;
+  double s = std::min(1.0, room / b.h);
+  // The top-right label ends before the open library's close mark, moving left
+  // within its column and shrinking when that is not room enough.
+  double right = 1e9;
+  if (count == 2 && Library::closeMarkLeft) {
+    right = Library::closeMarkLeft() - Window::getWidth(1) - Library::cellX(2, 0);
+    const double left = -Window::getWidth(12);
+    if (s * b.right() > right) s = std::min(s, (right - left) / b.w);
+  }
+  txt->scaleX = txt->scaleY = s;
+  labelShift_ = s * b.right() > right ? right - s * b.right() : 0;
+  // At rest the label's middle stands 4.8 % H above the tile's; it rises until its
+  // lower edge keeps the gap above the drop.
+  labelLift_ = std::max(0.0, -Window::getHeight(4.8) + s * b.bottom() + drop + gap);
 }
 
 }  // namespace mixora

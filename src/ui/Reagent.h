@@ -22,6 +22,8 @@ class Reagent : public Div {
   double cpop = 0;    // label visibility
   double dx = 0, dy = 0;  // label drift
   std::shared_ptr<Material> que0;
+  // How much larger a solid's picture shows on the tile than its size.
+  static constexpr double kSolidView = 1.9;
   std::shared_ptr<ReagentName> txt;
   engine::NodePtr HelpBox;
 
@@ -49,7 +51,10 @@ class Reagent : public Div {
 
  private:
   void applyLabel();
+  // Keeps the label off its drop, inside its column and clear of the close mark.
+  void fitLabel();
   std::string timerTag() const { return name; }
+  double labelLift_ = 0, labelShift_ = 0;
 };
 
 }  // namespace mixora

@@ -39,9 +39,14 @@ ReagentName::ReagentName() : engine::Clip(1) {
 }
 
 void ReagentName::centre(engine::Text& t) {
+  // A line longer than the cell ("hexacyanoferrate(II)") shrinks to fit it rather
+  // than run into the next column.
   engine::Rect b = t.box();
-  t.x = -(b.x + b.w / 2);
-  t.y = -(b.y + b.h / 2);
+  const double cell = Window::getWidth(kCellWidth);
+  const double s = b.w > cell ? cell / b.w : 1;
+  t.scaleX = t.scaleY = s;
+  t.x = -(b.x + b.w / 2) * s;
+  t.y = -(b.y + b.h / 2) * s;
 }
 
 void ReagentName::setMain(const std::string& t) {
@@ -54,7 +59,7 @@ void ReagentName::setSecond(const std::string& t) {
   txtName2->setFieldSize(0, 0);
   // Names in Chinese, Japanese and Korean break between words and morphemes, a step
   // smaller before they take a third line, and always within the cell.
-  const double cell = Window::getWidth(23), size = Window::getWidth(3);
+  const double cell = Window::getWidth(kCellWidth), size = Window::getWidth(3);
   auto measure = [this](const std::string& line, double s) {
     txtName2->setSize(s);
     txtName2->setText(line);

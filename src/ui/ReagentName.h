@@ -11,6 +11,7 @@ namespace mixora {
 
 class ReagentName : public engine::Clip {
  public:
+  static constexpr double kCellWidth = 23;  // % W a label may take: its column less a gap
   ReagentName();
   std::shared_ptr<engine::Text> txtName, txtName2;
   // Sets a field's text and keeps it centred on the clip.

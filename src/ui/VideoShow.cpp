@@ -45,8 +45,16 @@ void VideoShow::layout() {
   back->setHeight(Window::getHeight(150));
   // By the nominal width: a page's drawn bounds change as it plays.
   for (auto& [n, clip] : pages) clip->scaleX = clip->scaleY = Window::getWidth() / art::kHelpPageW;
+  showStoreButton();
+}
+
+void VideoShow::showStoreButton() {
   // Without a store address there is nowhere to send the user.
-  if (auto btn = pages.at("Retorva")->childByName("btnLocate")) btn->visible = !storeURL.empty();
+  auto& page = *pages.at("Retorva");
+  const bool has = !storeURL.empty();
+  if (auto btn = page.childByName("btnLocate")) btn->visible = has;
+  if (auto h = page.childByName("hintBeside")) h->visible = has;
+  if (auto h = page.childByName("hintAny")) h->visible = !has;
 }
 
 void VideoShow::Show(const std::string& name) {
@@ -66,7 +74,7 @@ void VideoShow::Show(const std::string& name) {
       clip->stop();
     }
   }
-  if (auto btn = pages.at("Retorva")->childByName("btnLocate")) btn->visible = !storeURL.empty();
+  showStoreButton();
   if (shell.setFrameRate) shell.setFrameRate(kHelpRate);
   if (!backListener_) backListener_ = back->on(PointerType::Down, [this](PointerEvent&) { DisShow(); });
 }

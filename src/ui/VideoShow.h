@@ -40,6 +40,7 @@ class VideoShow : public engine::Clip {
   bool locate();
 
  private:
+  void showStoreButton();
   int backListener_ = 0;
   std::shared_ptr<engine::Tween> fade_;
 };

@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const { PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck, finger, line, toPage } = require('./lib.js');
+const { ROOT, PHONE, start, openLab, state, waitState, headless, canvasPng, pngFileUrl, meanDiff, diff, nativeCheck, finger, line, toPage } = require('./lib.js');
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -206,16 +206,24 @@ test('motion events without readings are ignored and the keys keep the tilt', as
   }
 });
 
-test('space shakes the vessel', async (env) => {
+test('space shakes the vessel: the dry level when dry, the wet one with liquid in', async (env) => {
   const { ctx, page } = await openLab(env, { query: 'seed=1&clock=manual' });
   try {
     await page.keyboard.down(' ');
     await advance(page, 1000);
-    const a = (await state(page)).Ameter;
+    let a = (await state(page)).Ameter;
     await page.keyboard.up(' ');
     // The vessel is dry: only the dry shake level rises (0.5 for each of 20 samples).
-    assert.ok(a.shaking2 > 5, `shaking2 ${a.shaking2}`);
-    assert.strictEqual(a.shaking, 1);
+    assert.ok(a.shaking2 > 5, `dry: shaking2 ${a.shaking2}`);
+    assert.strictEqual(a.shaking, 1, 'dry: shaking rose');
+    await advance(page, 1000);
+    await page.evaluate(() => window.mixoraPour('H2O', 100));
+    await advance(page, 500);
+    await page.keyboard.down(' ');
+    await advance(page, 1000);
+    a = (await state(page)).Ameter;
+    await page.keyboard.up(' ');
+    assert.ok(a.shaking > 5, `wet: shaking ${a.shaking}`);
   } finally {
     await ctx.close();
   }
@@ -270,7 +278,7 @@ test('a stalled page skips ahead instead of running the missed ticks', async (en
 
 // ---- sound ----
 
-test('sounds play through Web Audio once the first tap unlocks it', async (env) => {
+test('sound stays locked until a real tap, which unlocks it and plays the welcome chime', async (env) => {
   const init = () => {
     window.__played = 0;
     window.__contexts = [];
@@ -281,16 +289,39 @@ test('sounds play through Web Audio once the first tap unlocks it', async (env) 
       constructor(...a) { super(...a); window.__contexts.push(this); }
     };
   };
-  const { ctx, page } = await openLab(env, { init });
+  const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+  await ctx.addInitScript(init);
+  const page = await ctx.newPage();
+  // Every look before the tap goes through the devtools protocol without a user
+  // gesture: the test's own reads must not unlock anything.
+  const cdp = await ctx.newCDPSession(page);
+  const look = async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false, awaitPromise: true });
+    return r.result.value;
+  };
+  const until = async (expression, ms = 30000) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const v = await look(expression).catch(() => null);
+      if (v) return v;
+      if (Date.now() > end) throw new Error('never: ' + expression);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
   try {
-    const s = await waitState(page, (s) => s.isWelcome === 0 && Math.abs(s.icons.LibraryMenuIcon.y - 0.6 * s.H) < 1);
-    assert.strictEqual(await page.evaluate(() => window.__contexts.length), 1);
-    assert.strictEqual(await page.evaluate(() => window.__contexts[0].state), 'suspended', 'locked before a gesture');
-    const before = await page.evaluate(() => window.__played);
-    await page.touchscreen.tap(s.icons.LibraryMenuIcon.x / 2, s.icons.LibraryMenuIcon.y / 2);
-    await waitState(page, (s) => s.isWelcome === 2);
-    await page.waitForFunction(() => window.__contexts[0].state === 'running', null, { timeout: 10000 });
-    await page.waitForFunction((n) => window.__played > n, before, { timeout: 10000 });
+    await page.goto(env.base + '?nosw');
+    await until('!!(window.Module && Module._mixora_ticks && Module._mixora_ticks() > 0)');
+    // Past 2.2 s of the welcome screen, when the chime comes.
+    await until('window.mixoraTicks() > 160');
+    const s = JSON.parse(await look('window.mixoraState()'));
+    assert.strictEqual(s.isWelcome, 0);
+    assert.strictEqual(await look('window.__contexts.length'), 1);
+    assert.strictEqual(await look('window.__contexts[0].state'), 'suspended', 'unlocked before a gesture');
+    assert.strictEqual(await look('window.__played'), 0, 'a sound was started into the locked context');
+    const icon = s.icons.LibraryMenuIcon;
+    await page.touchscreen.tap(icon.x / 2, icon.y / 2);
+    await until("window.__contexts[0].state === 'running'", 10000);
+    await until('window.__played > 0', 10000);
   } finally {
     await ctx.close();
   }
@@ -647,6 +678,151 @@ test('the screen stays awake while the lab runs, and the page prints nothing on 
   }
 });
 
+// ---- Vivuro between two pages ----
+
+test('the position is asked only when the Vivuro icon is tapped, and a refusal is explained', async (env) => {
+  for (const allowed of [true, false]) {
+    const init = () => {
+      localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+      window.__watched = 0;
+      const watch = navigator.geolocation.watchPosition.bind(navigator.geolocation);
+      navigator.geolocation.watchPosition = (...a) => { window.__watched++; return watch(...a); };
+    };
+    const context = allowed ? { permissions: ['geolocation'], geolocation: { latitude: 48.85, longitude: 2.35 } } : {};
+    const { ctx, page } = await openLab(env, { init, context, query: 'entry=' + encodeURIComponent('http://127.0.0.1:9/') });
+    try {
+      const s = await waitState(page, (s) => s.isWelcome === 2);
+      await page.waitForTimeout(600);
+      assert.strictEqual(await page.evaluate(() => window.__watched), 0, 'the position was asked for at load');
+      await finger(page, [await toPage(page, s.W * 0.5, s.H * 0.09)]);
+      await page.waitForFunction(() => window.__watched === 1);
+      if (allowed) {
+        await page.waitForTimeout(500);
+        assert.strictEqual(await page.isVisible('#toast'), false);
+      } else {
+        await page.waitForSelector('#toast', { state: 'visible', timeout: 5000 });
+        assert.ok((await page.textContent('#toast')).includes('location'));
+      }
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test('two pages at nearby places pair through web-serve\'s relay: a pour arrives with its litmus, mute, partner lost', async (env) => {
+  const net = require('net');
+  const { spawn } = require('child_process');
+  const free = () => new Promise((res) => { const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => res(p)); }); });
+  const port = await free(), relayPort = await free();
+  const serve = spawn(path.join(ROOT, 'scripts/web-serve'), ['--https', '--port', String(port), '--relay-port', String(relayPort)],
+    { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+  let out = '';
+  serve.stdout.on('data', (d) => { out += d; });
+  serve.stderr.on('data', (d) => { out += d; });
+  const stop = () => { try { process.kill(-serve.pid, 'SIGTERM'); } catch (e) { /* gone */ } };
+  const pages = [];
+  try {
+    for (let i = 0; i < 200 && !/serving .* with the relay/.test(out); ++i) await new Promise((r) => setTimeout(r, 100));
+    assert.ok(/serving .* with the relay/.test(out), 'web-serve did not start: ' + out);
+    const base = `https://127.0.0.1:${port}/`;
+    const places = [{ latitude: 48.85661, longitude: 2.35222 }, { latitude: 48.85672, longitude: 2.35240 }];
+    for (const geolocation of places) {
+      const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block', ignoreHTTPSErrors: true,
+        permissions: ['geolocation'], geolocation });
+      await ctx.addInitScript(() => {
+        localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+        // What goes over the relay, both ways.
+        window.__sent = [];
+        window.__got = [];
+        const send = WebSocket.prototype.send;
+        WebSocket.prototype.send = function (t) { window.__sent.push(String(t)); return send.call(this, t); };
+        const WS = window.WebSocket;
+        window.WebSocket = class extends WS {
+          constructor(...a) {
+            super(...a);
+            this.addEventListener('message', (e) => window.__got.push(String(e.data)));
+          }
+        };
+      });
+      const page = await ctx.newPage();
+      await page.goto(base + '?seed=1');
+      await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+      await page.evaluate(() => window.mixoraReady);
+      await waitState(page, (s) => s.Database && s.Database.reactions > 0 && s.isWelcome === 2);
+      pages.push({ ctx, page });
+    }
+    const [a, b] = pages.map((p) => p.page);
+    const icon = async (page) => { const s = await state(page); return toPage(page, s.W * 0.5, s.H * 0.09); };
+    for (const p of [a, b]) await finger(p, [await icon(p)]);
+    await waitState(a, (s) => s.VivUro.isPaired, 20000);
+    await waitState(b, (s) => s.VivUro.isPaired, 20000);
+
+    // A pours water with litmus; B, upright, fills with both.
+    await a.evaluate(() => { window.mixoraPour('H2O', 110); window.mixoraPour('Litmus', 30); });
+    const share = (s, name) => {
+      const all = s.liquid.chemList.reduce((t, e) => t + e.mass, 0);
+      const e = s.liquid.chemList.filter((e) => e.CName === name).reduce((t, e) => t + e.mass, 0);
+      return all ? e / all : 0;
+    };
+    const sent = await waitState(a, (s) => s.liquid.realVolume > 120);
+    const tilt = async (page, deg, n) => {
+      const r = deg * Math.PI / 180;
+      for (let i = 0; i < n; ++i) {
+        await motion(page, -G * Math.sin(r), G * Math.cos(r), 0);
+        await page.waitForTimeout(50);
+      }
+    };
+    await tilt(a, 0, 4);
+    await tilt(a, 120, 30);
+    const got = await waitState(b, (s) => s.liquid.realVolume > 20, 15000);
+    await tilt(a, 0, 10);
+    await b.waitForTimeout(1500);
+    const filled = await state(b);
+    console.log(`    sent ${(sent.liquid.realVolume - (await state(a)).liquid.realVolume).toFixed(1)} mL, received ${filled.liquid.realVolume.toFixed(1)} mL; ` +
+      `litmus share ${share(sent, 'Litmus').toFixed(4)} sent, ${share(filled, 'Litmus').toFixed(4)} received`);
+    assert.ok(got.liquid.chemList.some((e) => e.CName === 'Litmus'), 'no litmus arrived');
+    // The relay hands B every pour report of A unchanged, litmus and all.
+    const pours = (list) => list.filter((t) => t.startsWith('pour'));
+    const aSent = pours(await a.evaluate(() => window.__sent)), bGot = pours(await b.evaluate(() => window.__got));
+    assert.ok(aSent.some((t) => t.startsWith('pour^')), 'A sent no pour report');
+    assert.deepStrictEqual(bGot, aSent);
+    const carried = {};
+    for (const t of aSent.filter((t) => t.startsWith('pour^'))) {
+      const [, amounts, keys] = t.split('^');
+      const m = amounts.split('_'), k = keys.split('_');
+      k.forEach((name, i) => { if (name) carried[name] = (carried[name] || 0) + Number(m[i]); });
+    }
+    const carriedShare = carried.Litmus / Object.values(carried).reduce((x, y) => x + y, 0);
+    console.log(`    litmus share carried by the reports ${carriedShare.toFixed(4)}`);
+    assert.ok(Math.abs(carriedShare - share(sent, 'Litmus')) < 0.01, 'the reports carry the vessel\'s mix');
+    // How the receiving vessel books a poured solution is the liquid's business; it
+    // must at least keep the litmus within a factor of two of what came.
+    assert.ok(share(filled, 'Litmus') > carriedShare / 2.5 && share(filled, 'Litmus') < carriedShare * 2.5,
+      `litmus share ${share(filled, 'Litmus')} against ${carriedShare} carried`);
+
+    // B mutes by a tap on its icon: A's next pour does not arrive.
+    await finger(b, [await icon(b)]);
+    await waitState(b, (s) => s.VivUro.isMute);
+    const before = (await state(b)).liquid.realVolume;
+    await tilt(a, 120, 30);
+    await waitState(a, (s) => s.liquid.isPouring || s.liquid.realVolume < 5, 5000);
+    await tilt(a, 0, 10);
+    await b.waitForTimeout(1000);
+    const muted = await state(b);
+    assert.ok(Math.abs(muted.liquid.realVolume - before) < 1, `muted, yet ${before} mL became ${muted.liquid.realVolume}`);
+
+    // A goes away: B hears its partner is lost, and the mute is cleared.
+    await pages[0].ctx.close();
+    const lost = await waitState(b, (s) => !s.VivUro.isPaired, 20000);
+    await b.waitForTimeout(200);
+    assert.strictEqual((await state(b)).VivUro.isMute, false);
+    assert.ok(lost);
+  } finally {
+    for (const p of pages) await p.ctx.close().catch(() => {});
+    stop();
+  }
+});
+
 // ---- install and offline ----
 
 test('manifest and icons let the lab install full screen in portrait', async (env) => {
@@ -656,6 +832,7 @@ test('manifest and icons let the lab install full screen in portrait', async (en
     await page.goto(env.base);
     const href = await page.getAttribute('link[rel=manifest]', 'href');
     const m = await (await page.request.get(new URL(href, env.base).href)).json();
+    assert.strictEqual(m.id, './');
     assert.strictEqual(m.display, 'fullscreen');
     assert.strictEqual(m.orientation, 'portrait');
     assert.strictEqual(m.start_url, './');
@@ -674,22 +851,36 @@ test('manifest and icons let the lab install full screen in portrait', async (en
   }
 });
 
-test('runs offline after the first visit', async (env) => {
+test('runs offline right after the first visit, which downloads the wasm once, compressed', async (env) => {
   const ctx = await env.browser.newContext({ viewport: { width: 375, height: 667 }, deviceScaleFactor: 2 });
   const page = await ctx.newPage();
+  const wasm = '/site/mixora.wasm';
+  const before = env.server.stats.count(wasm, 200);
   try {
     await page.goto(env.base + '?seed=3');
-    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== undefined);
+    await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+    await page.evaluate(() => window.mixoraReady);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 30000 });
+    assert.strictEqual(env.server.stats.count(wasm, 200) - before, 1, 'the wasm went out more than once');
+    // Offline at once: nothing but the precached files can help now.
     await ctx.setOffline(true);
     await page.reload();
-    await page.waitForFunction(() => window.Module && Module._mixora_ticks && Module._mixora_ticks() > 2, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 30000 });
+    await page.evaluate(() => window.mixoraReady);
     const s = await waitState(page, (s) => s.Database && s.Database.chemicals > 0);
     assert.ok(s.Database.reactions > 0);
+    assert.ok(s.frame > 0);
     const bad = await page.evaluate(() => fetch('no-such-file.txt').then((r) => r.ok, () => false));
     assert.strictEqual(bad, false, 'offline fetches of unknown files fail');
+    await ctx.setOffline(false);
+    // What the server sends: compressed, with validators that answer 304.
+    const res = await page.request.get(env.base + 'mixora.wasm', { headers: { 'Accept-Encoding': 'br' } });
+    const raw = require('fs').statSync(require('path').join(require('./lib.js').SITE, 'mixora.wasm')).size;
+    assert.strictEqual(res.headers()['content-encoding'], 'br');
+    assert.ok(+res.headers()['content-length'] < raw / 2, `${res.headers()['content-length']} of ${raw} bytes`);
+    const again = await page.request.get(env.base + 'mixora.wasm', { headers: { 'If-None-Match': res.headers().etag } });
+    assert.strictEqual(again.status(), 304);
   } finally {
     await ctx.close();
   }

@@ -53,10 +53,12 @@ void bottomStrip(Graphics& g, double p, int dir, bool cold, double live) {
     double x = x0 + 40 + i * 49;
     if (cold) {
       pen(g, 3, kIce, 0.5 + 0.5 * live);
-      g.moveTo(x - 10, top + 20);
-      g.lineTo(x + 10, top + 38);
-      g.moveTo(x + 10, top + 20);
-      g.lineTo(x - 10, top + 38);
+      // A small snowflake: three strokes through one point.
+      for (int k = 0; k < 3; ++k) {
+        double a = k * M_PI / 3, c = 11 * std::cos(a), d = 11 * std::sin(a);
+        g.moveTo(x - d, top + 29 - c);
+        g.lineTo(x + d, top + 29 + c);
+      }
     } else {
       brush(g, live > 0 ? kAmber : kWhite, live > 0 ? 0.9 : 0.35);
       g.drawCircle(x, top + 29, 6);
@@ -67,7 +69,7 @@ void bottomStrip(Graphics& g, double p, int dir, bool cold, double live) {
 
 void burner(Scene& s, double t) {
   std::vector<Key> keys = {{0, 270, 260, false, 0},  {0.08, 175, 150, false, 1}, {0.14, 168, 168, true, 1},
-                           {0.45, -90, 168, true, 1}, {0.5, -90, 168, false, 1},  {0.62, -150, 320, false, 0}};
+                           {0.45, -90, 168, true, 1}, {0.5, -90, 168, false, 1},  {0.6, -110, 240, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   double p = smooth(ramp(t, 0.14, 0.45)), live = ramp(t, 0.47, 0.6), heat = ramp(t, 0.55, 0.9);
   drawLiquid(g, kLevel, heat > 0 ? 0xFF9A6A : kCyan, heat > 0.5 ? kCoral : kViolet, 1);
@@ -84,7 +86,7 @@ void burner(Scene& s, double t) {
 
 void cooler(Scene& s, double t) {
   std::vector<Key> keys = {{0, -270, 260, false, 0}, {0.08, -175, 150, false, 1}, {0.14, -168, 168, true, 1},
-                           {0.45, 90, 168, true, 1},   {0.5, 90, 168, false, 1},   {0.62, 150, 320, false, 0}};
+                           {0.45, 90, 168, true, 1},   {0.5, 90, 168, false, 1},   {0.6, 110, 240, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   double p = smooth(ramp(t, 0.14, 0.45)), live = ramp(t, 0.47, 0.6), cold = ramp(t, 0.55, 0.92);
   drawLiquid(g, kLevel, cold > 0.3 ? kIce : kCyan, cold > 0.6 ? 0xDDF4FF : kDeep, 1);
@@ -128,8 +130,8 @@ void topBand(Graphics& g, double x0, bool mesh) {
 }
 
 void lid(Scene& s, double t) {
-  std::vector<Key> keys = {{0, 270, -560, false, 0}, {0.08, 178, -470, false, 1}, {0.13, 170, -468, true, 1},
-                           {0.3, -60, -468, true, 1}, {0.33, -80, -470, false, 1}, {0.46, -130, -640, false, 0}};
+  std::vector<Key> keys = {{0, 260, -400, false, 0}, {0.08, 178, -470, false, 1}, {0.13, 170, -468, true, 1},
+                           {0.3, -60, -468, true, 1}, {0.33, -80, -470, false, 1}, {0.46, -40, -280, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   double p = smooth(ramp(t, 0.13, 0.36)), on = ramp(t, 0.36, 0.4);
   drawLiquid(g, kLevel, 0x7BE0A8, 0x2F9E8F, 1);
@@ -148,8 +150,8 @@ void lid(Scene& s, double t) {
 }
 
 void filter(Scene& s, double t) {
-  std::vector<Key> keys = {{0, -270, -560, false, 0}, {0.06, -178, -470, false, 1}, {0.11, -170, -468, true, 1},
-                           {0.27, 60, -468, true, 1},   {0.3, 80, -470, false, 1},   {0.4, 130, -640, false, 0}};
+  std::vector<Key> keys = {{0, -260, -400, false, 0}, {0.06, -178, -470, false, 1}, {0.11, -170, -468, true, 1},
+                           {0.27, 60, -468, true, 1},   {0.3, 80, -470, false, 1},   {0.4, 60, -280, false, 0}};
   double p = smooth(ramp(t, 0.11, 0.32));
   double turn = 165 * smooth(ramp(t, 0.42, 0.6));
   s.phone.root->rotation = turn;
@@ -176,8 +178,8 @@ void filter(Scene& s, double t) {
 }
 
 void separator(Scene& s, double t) {
-  std::vector<Key> keys = {{0, 30, -640, false, 0}, {0.08, 16, -480, false, 1}, {0.13, 16, -478, true, 1},
-                           {0.34, 16, -300, true, 1}, {0.38, 16, -300, false, 1}, {0.5, 70, -660, false, 0}};
+  std::vector<Key> keys = {{0, 60, -360, false, 0}, {0.08, 16, -480, false, 1}, {0.13, 16, -478, true, 1},
+                           {0.34, 16, -300, true, 1}, {0.38, 16, -300, false, 1}, {0.5, 110, -160, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   double p = smooth(ramp(t, 0.13, 0.36));
   drawLiquid(g, kLevel, 0xFF8FB8, 0x9A4BD8, 1);
@@ -215,7 +217,7 @@ void separator(Scene& s, double t) {
 
 void blender(Scene& s, double t) {
   std::vector<Key> keys = {{0, 30, 330, false, 0}, {0.08, 16, 186, false, 1}, {0.13, 16, 184, true, 1},
-                           {0.34, 16, 60, true, 1}, {0.38, 16, 60, false, 1}, {0.5, 80, 330, false, 0}};
+                           {0.34, 16, 60, true, 1}, {0.38, 16, 60, false, 1}, {0.48, 60, 200, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   double p = smooth(ramp(t, 0.13, 0.36)), spin = ramp(t, 0.38, 0.48) * (1 - ramp(t, 0.9, 0.97));
   double phase = t * 60;
@@ -284,7 +286,7 @@ void meter(Scene& s, double t) {
 void match(Scene& s, double t) {
   std::vector<Key> keys = {{0, -220, 60, false, 0},   {0.08, -120, -40, false, 1}, {0.12, -120, -40, true, 1},
                            {0.19, 60, -280, true, 1},  {0.45, 70, -290, true, 1},   {0.7, 50, -276, true, 1},
-                           {0.72, 50, -276, false, 1}, {0.86, 160, -440, false, 0}};
+                           {0.72, 50, -276, false, 1}, {0.86, 170, -120, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   Pose hp = poseAt(keys, t);
   double lit = ramp(t, 0.19, 0.21) * (1 - ramp(t, 0.72, 0.74));
@@ -467,9 +469,17 @@ std::shared_ptr<engine::Clip> makeHelpPage(const std::string& page) {
                                        "ほかの場所をタップして閉じる", "다른 곳을 탭하면 닫힙니다"};
   static const LocLines closeAny = {"Tap anywhere to close", "轻点任意处关闭", "輕點任意處關閉",
                                     "タップして閉じる", "탭하면 닫힙니다"};
-  auto hint = makeLocText(action ? closeBeside : closeAny, 28, 900, 700, kWhite, false, false);
-  hint->alpha = 0.45;
-  clip->addChild(hint);
+  // Both hints on a page with a button: with the button hidden the other one shows.
+  for (const LocLines* lines : {&closeBeside, &closeAny}) {
+    if (!action && lines == &closeBeside) continue;
+    auto hint = makeLocText(*lines, 28, 900, 700, kWhite, false, false);
+    hint->alpha = 0.45;
+    auto holder = engine::make(lines == &closeAny ? "hintAny" : "hintBeside");
+    holder->mouseEnabled = false;
+    holder->addChild(hint);
+    holder->visible = !action || lines == &closeBeside;
+    clip->addChild(holder);
+  }
 
   Paint paint = painters().count(page) ? painters().at(page) : Paint{};
   clip->setPainter([scene, paint](engine::Clip&, int f) {

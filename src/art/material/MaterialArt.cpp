@@ -418,6 +418,39 @@ void cloud(Graphics& g, double alpha, bool clear) {
   }
 }
 
+// A block of wax: rounded, smooth and translucent, with a soft sheen and no facets.
+void wax(Graphics& g) {
+  glow(g, 0, 36, 46, 11, kWhite, 0.16);
+  brush(g, ellipseGradient(-14, -16, 70, 60, {{0, grey(0.98), 0.95}, {0.55, grey(0.82), 0.9}, {1, grey(0.55), 0.9}}));
+  g.drawRoundRect(-42, -22, 84, 58, 18);
+  // The top face, lighter, and the light caught under the skin.
+  brush(g, engine::linearGradient(0, -22, 0, -4, {{0, grey(1), 0.7}, {1, grey(0.9), 0}}));
+  g.drawRoundRect(-38, -20, 76, 18, 10);
+  glow(g, -16, -8, 18, 7, kWhite, 0.45);
+  glow(g, 10, 18, 22, 10, kWhite, 0.18);
+  pen(g, 1, kWhite, 0.22);
+  g.drawRoundRect(-42, -22, 84, 58, 18);
+}
+
+// Thin flakes and scales lying over one another, catching the light on their faces.
+void flakes(Graphics& g) {
+  glow(g, 0, 36, 48, 11, kWhite, 0.16);
+  Seq r(4711);
+  for (int i = 0; i < 11; ++i) {
+    double cx = r.range(-30, 30), cy = r.range(-12, 30), w = r.range(16, 26), h = r.range(7, 12);
+    double deg = r.range(-40, 40);
+    std::vector<Point> pts;
+    for (int k = 0; k < 5; ++k) {
+      double a = 2 * M_PI * k / 5 + r.range(-0.3, 0.3);
+      Point p = rot({std::cos(a) * w * r.range(0.8, 1.1), std::sin(a) * h * r.range(0.8, 1.1)}, deg);
+      pts.push_back({cx + p.x, cy + p.y});
+    }
+    double v = r.range(0.6, 1.0);
+    face(g, pts, {cx - w, cy - h}, {cx + w, cy + h}, v, v * 0.7, 0.95);
+    edges(g, pts, 0.4, 1);
+  }
+}
+
 // A floc of fresh precipitate: fine grains clumped into a soft round heap, so that
 // however the lump turns it reads as a settled powder rather than a crystal.
 void precipitate(Graphics& g) {
@@ -457,6 +490,10 @@ void paintMaterial(engine::Clip& clip, int frame) {
     nonMetal(g);
   } else if (frame == 38) {
     precipitate(g);
+  } else if (frame == 39) {
+    wax(g);
+  } else if (frame == 40) {
+    flakes(g);
   }
   clip.addChild(pic);
 }

@@ -88,15 +88,28 @@ TEST_F(MaterialTest, SetPicksTheLookAndSizeByKind) {
   EXPECT_NEAR(m.imageHeight(), 40, 1e-9);
 }
 
-TEST_F(MaterialTest, CompoundLooksAreDrawnFromAllThirty) {
-  auto salt = solid("NaCl");
-  std::vector<bool> seen(31, false);
-  Material m;
-  for (int i = 0; i < 600; ++i) {
-    m.Set(salt.get(), 40, 0);
-    seen[m.ImageColor->currentFrame()] = true;
+TEST_F(MaterialTest, CompoundLooksShowTheirHabitInEveryVariant) {
+  // Frames 1..30 go round six habits: prisms, cubes, powder, pellets, lumps, octahedra.
+  struct Case {
+    const char* key;
+    int habit;  // the frame of its first variant, or a single look
+  } cases[] = {{"NaCl", 2}, {"CuSO45H2O", 1}, {"BaSO4", 3}, {"NaOH", 4}, {"KAlSO4212H2O", 6},
+               {"C25H52", Material::kWax}, {"C10H8", Material::kFlakes}};
+  for (const Case& c : cases) {
+    auto chem = solid(c.key);
+    std::vector<bool> seen(Material::kFrames + 1, false);
+    Material m;
+    for (int i = 0; i < 200; ++i) {
+      m.Set(chem.get(), 40, 0);
+      int f = m.ImageColor->currentFrame();
+      seen[f] = true;
+      if (c.habit > Material::kCompoundFrames) EXPECT_EQ(f, c.habit) << c.key;
+      else EXPECT_EQ((f - 1) % 6 + 1, c.habit) << c.key << " " << f;
+    }
+    if (c.habit <= Material::kCompoundFrames)
+      for (int v = 0; v < 5; ++v) EXPECT_TRUE(seen[c.habit + 6 * v]) << c.key << " variant " << v;
   }
-  for (int f = 1; f <= 30; ++f) EXPECT_TRUE(seen[f]) << f;
+  Material m;
   // Every look draws something of a sensible size.
   for (int f = 1; f <= Material::kFrames; ++f) {
     if (f == 33) continue;

@@ -96,6 +96,9 @@ const Demo kDemos[] = {
     {"LeadIodide", "pour H2O 60;pour PbNO32 6;pour KI 6;wait 8000;expect lump PbI2 yellow"},
     {"LeadChromate", "pour H2O 60;pour PbNO32 6;pour K2CrO4 6;wait 8000;expect lump PbCrO4 yellow|orange"},
     {"IronHydroxide", "pour H2O 60;pour FeCl3 6;pour NaOH 6;wait 8000;expect lump FeOH3 red|orange"},
+    {"ThiosulfateAndAcidCloudWithSulfur", "pour H2O 60;pour HCl 10;pour Na2S2O3 10;wait 40000;expect lump S yellow;"
+                                          "expect solute SO2"},
+    {"ChalkDecomposesToLime", "lump CaCO3 6 375 300 900;wait 40000;expect lump CaO white;expect gas CO2"},
     // A metal displacing another from its salt.
     {"ZincDisplacesCopper",
      "pour H2O 60;lump CuSO4 4 375 700;wait 3000;expect band blue;lump Zn 5 375 700;wait 40000;expect lump Cu orange|red;"

@@ -24,6 +24,7 @@
 #include "matter/Gas.h"
 #include "matter/Mass.h"
 #include "matter/Reacter.h"
+#include "matter/ReactionStep.h"
 #include "matter/Smoke.h"
 #include "matter/Solid.h"
 #include "matter/Spark.h"
@@ -414,4 +415,41 @@ TEST_F(React, ExplosionSoundAndHapticKindGoTogether) {
     EXPECT_EQ(p[0].name, c.sound);
     EXPECT_EQ(p[0].volume, 1);
   }
+}
+
+TEST(ReactionStepTable, EveryShippedReactionWeighsOutAndKeepsItsCatalyst) {
+  // Through the shipped tables: per mole of reaction, what the products gain is what the
+  // reactants give up (the molar masses agree with the balanced equation).
+  auto storage = fresh::uniqueStorage("weigh");
+  auto app = fresh::startLab(storage);
+  app->frames(2);
+  ASSERT_TRUE(Database::reactionsInstalled());
+  int checked = 0;
+  for (auto& [key, r] : Database::ReactionPool()) {
+    double in = 0, out = 0;
+    bool formula = true;
+    for (size_t i = 0; i < r->Reactant.size(); ++i) {
+      in += ReactionStep::reactantGrams(*r, i);
+      formula = formula && r->Reactant[i]->CName != "Litmus";
+    }
+    for (size_t j = 0; j < r->Product.size(); ++j) out += ReactionStep::productGrams(*r, j);
+    if (!formula) continue;
+    EXPECT_NEAR(out, in, 0.005 * in + 0.02) << key;
+    ++checked;
+  }
+  EXPECT_GT(checked, 400);
+  // Manganese dioxide on both sides of the peroxide row: neither used nor made.
+  const Reaction* mn = Database::GetMassReaction("MnO2_H2O2");
+  ASSERT_TRUE(mn);
+  EXPECT_EQ(ReactionStep::reactantGrams(*mn, 0), 0);
+  EXPECT_EQ(ReactionStep::productGrams(*mn, 0), 0);
+  EXPECT_NEAR(ReactionStep::reactantGrams(*mn, 1), 2 * 34.01, 1e-9);
+  // A step never takes more than is there, and a crumb that would be left goes too.
+  const Reaction* zn = Database::GetMassReaction("Zn_HCl");
+  const double whole = 1.0 / 65.41;
+  EXPECT_NEAR(ReactionStep::limit(*zn, 1, {1.0, 100}, {0.4, 0.01}), whole, 1e-12);
+  EXPECT_NEAR(ReactionStep::limit(*zn, 0.9 * whole, {1.0, 100}, {0.4, 0.01}), whole, 1e-12);
+  EXPECT_NEAR(ReactionStep::limit(*zn, 0.1 * whole, {1.0, 100}, {0.4, 0.01}), 0.1 * whole, 1e-12);
+  app.reset();
+  std::filesystem::remove(storage);
 }
