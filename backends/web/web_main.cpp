@@ -538,6 +538,11 @@ struct App {
     WSocket::entryURL = entry;
     stage = std::make_shared<engine::Stage>(W, H);
     lab = main::start(*stage);
+    // The logo belongs to the start of the app, not to a new size.
+    if (main::logo) {
+      main::logo->stop();
+      main::logo->visible = false;
+    }
     stage->addFrameHook([this] { if (carry) restore(); });
     render();
     page_resized(W, H);

@@ -2,6 +2,8 @@
 // everyone else, and a refused client is told so.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -49,10 +51,18 @@ const Case kCases[] = {
     {"AThousandHalfHeadersFromOneAddressLockNobodyElseOut",
      [](Settings& s) { s.handshakeMs = 1000; },
      [](unsigned short port) {
+       // Each client here holds its socket and its own io_context (epoll, eventfd, timerfd),
+       // and the relay side one more.
+       rlimit lim{};
+       getrlimit(RLIMIT_NOFILE, &lim);
+       lim.rlim_cur = lim.rlim_max;
+       setrlimit(RLIMIT_NOFILE, &lim);
+       const int n = static_cast<int>(std::min<rlim_t>(1000, (lim.rlim_cur - 200) / 5));
+       ASSERT_GT(n, 100);
        std::stringstream logged;
        auto* was = std::clog.rdbuf(logged.rdbuf());
        std::vector<std::unique_ptr<Raw>> held;
-       for (int i = 0; i < 1000; ++i) held.push_back(std::make_unique<Raw>(port, "GET /1"));
+       for (int i = 0; i < n; ++i) held.push_back(std::make_unique<Raw>(port, "GET /1"));
        // Another address is served at once, the entry lookup and the relay alike.
        EXPECT_EQ(get(port, "/12.5/45.25", "127.0.0.2").first, 200);
        int refused = 0, cut = 0;
@@ -63,7 +73,7 @@ const Case kCases[] = {
        }
        std::clog.rdbuf(was);
        EXPECT_EQ(cut, 32);  // the per-address cap
-       EXPECT_EQ(refused, 1000 - 32);
+       EXPECT_EQ(refused, n - 32);
        std::string line;
        int lines = 0;
        while (std::getline(logged, line)) lines += line.find("refused 127.0.0.1") != std::string::npos;

@@ -210,8 +210,8 @@ void main::startUp() {
   MainArrow = art::makeArrowIn();
   MainArrow->visible = false;
   MainArrow->mouseEnabled = MainArrow->mouseChildren = false;
-  MainArrow->setWidth(Window::getWidth(10));
-  MainArrow->scaleY = MainArrow->scaleX;
+  // By its nominal square: its glow reaches past it.
+  MainArrow->scaleX = MainArrow->scaleY = Window::getWidth(10) / art::kArrowSize;
   AirTool::arrow = MainArrow;
   AirTool::closePages = [] {
     if (MainVideo) MainVideo->DisShow();

@@ -49,5 +49,6 @@ constexpr double kHelpPageW = 1000;
 
 // The locator arrow, nominal 200 x 200, pointing left at rotation 0 of its child "arrow".
 std::shared_ptr<engine::Clip> makeArrowIn();
+constexpr double kArrowSize = 200;
 
 }  // namespace mixora::art
