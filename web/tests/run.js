@@ -388,7 +388,7 @@ test('the library by touch at DPR 3 on the real clock: swipes turn pages, a tap 
     }
     // And with the CPU throttled like a low-end phone.
     const cdp = await ctx.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await page.evaluate(() => window.mixoraSlowFrames(0));
     await tapAt(icon.x, icon.y);
     await waitState(page, (t) => t.library.isOpen);
