@@ -33,6 +33,7 @@
 #include "ui/Reagent.h"
 #include "ui/ScrollerContainer.h"
 #include "app/Window.h"
+#include "app/Session.h"
 #include "app/main.h"
 #include "chem/Database.h"
 #include "liquid/Liquid.h"
@@ -476,6 +477,7 @@ struct App {
   std::string stateText;
 
   void tick() {
+    Session::beforeTick();
     engine::Timers::advanceTo(nextTick);
     engine::Tween::stepAll(nextTick);
     {
@@ -599,9 +601,8 @@ EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
   if (!app) return;
   double t = app->eventTime;
   app->eventTime = -1;
-  if (kind == 0) app->stage->pointerDown(x, y, t);
-  else if (kind == 1) app->stage->pointerMove(x, y, t);
-  else app->stage->pointerUp(x, y, t);
+  // Through the session, which records it (or, during a replay, steers the replay).
+  Session::devicePointer(kind == 0 ? 'D' : kind == 1 ? 'M' : 'U', x, y, t);
   // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
   // pair, so the position is asked for then (and a refusal is explained).
   auto viv = main::VivUroIcon;
