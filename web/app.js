@@ -51,6 +51,7 @@
           copied: "Recording stopped. The link to it ({size}) is copied.",
           linked: "Recording stopped. Its link is in the address bar ({size}).",
           damaged: "This recording is damaged and cannot be played. The lab starts as usual.",
+          reload: "Recording starts from the lab as it opened: reload the page, then press R.",
           other: "This recording was made with another version of Mixora and cannot be played here. The lab starts as usual." },
     zh: { wasm: '\u65e0\u6cd5\u52a0\u8f7d Mixora\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
           table: '\u65e0\u6cd5\u52a0\u8f7d\u5b9e\u9a8c\u5ba4\u6570\u636e\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
@@ -61,6 +62,7 @@
           copied: "\u5f55\u5236\u5df2\u505c\u6b62\u3002\u5b83\u7684\u94fe\u63a5\uff08{size}\uff09\u5df2\u590d\u5236\u3002",
           linked: "\u5f55\u5236\u5df2\u505c\u6b62\u3002\u5b83\u7684\u94fe\u63a5\u5728\u5730\u5740\u680f\u4e2d\uff08{size}\uff09\u3002",
           damaged: "\u6b64\u5f55\u5236\u5df2\u635f\u574f\uff0c\u65e0\u6cd5\u64ad\u653e\u3002\u5b9e\u9a8c\u5ba4\u5c06\u7167\u5e38\u542f\u52a8\u3002",
+          reload: "\u5f55\u5236\u9700\u8981\u4ece\u5b9e\u9a8c\u5ba4\u521a\u6253\u5f00\u65f6\u5f00\u59cb\uff1a\u8bf7\u91cd\u65b0\u52a0\u8f7d\u9875\u9762\uff0c\u7136\u540e\u6309 R\u3002",
           other: "\u6b64\u5f55\u5236\u6765\u81ea\u5176\u4ed6\u7248\u672c\u7684 Mixora\uff0c\u65e0\u6cd5\u5728\u6b64\u64ad\u653e\u3002\u5b9e\u9a8c\u5ba4\u5c06\u7167\u5e38\u542f\u52a8\u3002" },
     tw: { wasm: '\u7121\u6cd5\u8f09\u5165 Mixora\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
           table: '\u7121\u6cd5\u8f09\u5165\u5be6\u9a57\u5ba4\u8cc7\u6599\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
@@ -71,6 +73,7 @@
           copied: "\u9304\u88fd\u5df2\u505c\u6b62\u3002\u5b83\u7684\u9023\u7d50\uff08{size}\uff09\u5df2\u8907\u88fd\u3002",
           linked: "\u9304\u88fd\u5df2\u505c\u6b62\u3002\u5b83\u7684\u9023\u7d50\u5728\u7db2\u5740\u5217\u4e2d\uff08{size}\uff09\u3002",
           damaged: "\u6b64\u9304\u88fd\u5df2\u640d\u58de\uff0c\u7121\u6cd5\u64ad\u653e\u3002\u5be6\u9a57\u5ba4\u5c07\u7167\u5e38\u555f\u52d5\u3002",
+          reload: "\u9304\u88fd\u9700\u8981\u5f9e\u5be6\u9a57\u5ba4\u525b\u958b\u555f\u6642\u958b\u59cb\uff1a\u8acb\u91cd\u65b0\u8f09\u5165\u9801\u9762\uff0c\u7136\u5f8c\u6309 R\u3002",
           other: "\u6b64\u9304\u88fd\u4f86\u81ea\u5176\u4ed6\u7248\u672c\u7684 Mixora\uff0c\u7121\u6cd5\u5728\u6b64\u64ad\u653e\u3002\u5be6\u9a57\u5ba4\u5c07\u7167\u5e38\u555f\u52d5\u3002" },
     jp: { wasm: 'Mixora\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
           table: '\u5b9f\u9a13\u30c7\u30fc\u30bf\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
@@ -81,6 +84,7 @@
           copied: "\u9332\u753b\u3092\u505c\u6b62\u3057\u307e\u3057\u305f\u3002\u30ea\u30f3\u30af\uff08{size}\uff09\u3092\u30b3\u30d4\u30fc\u3057\u307e\u3057\u305f\u3002",
           linked: "\u9332\u753b\u3092\u505c\u6b62\u3057\u307e\u3057\u305f\u3002\u30ea\u30f3\u30af\u306f\u30a2\u30c9\u30ec\u30b9\u30d0\u30fc\u306b\u3042\u308a\u307e\u3059\uff08{size}\uff09\u3002",
           damaged: "\u3053\u306e\u9332\u753b\u306f\u58ca\u308c\u3066\u3044\u308b\u305f\u3081\u518d\u751f\u3067\u304d\u307e\u305b\u3093\u3002\u5b9f\u9a13\u5ba4\u306f\u901a\u5e38\u3069\u304a\u308a\u59cb\u307e\u308a\u307e\u3059\u3002",
+          reload: "\u9332\u753b\u306f\u5b9f\u9a13\u5ba4\u3092\u958b\u3044\u305f\u3068\u304d\u304b\u3089\u59cb\u307e\u308a\u307e\u3059\u3002\u30da\u30fc\u30b8\u3092\u518d\u8aad\u307f\u8fbc\u307f\u3057\u3066\u304b\u3089 R \u3092\u62bc\u3057\u3066\u304f\u3060\u3055\u3044\u3002",
           other: "\u3053\u306e\u9332\u753b\u306f\u5225\u306e\u30d0\u30fc\u30b8\u30e7\u30f3\u306e Mixora \u3067\u4f5c\u3089\u308c\u305f\u305f\u3081\u3001\u3053\u3053\u3067\u306f\u518d\u751f\u3067\u304d\u307e\u305b\u3093\u3002\u5b9f\u9a13\u5ba4\u306f\u901a\u5e38\u3069\u304a\u308a\u59cb\u307e\u308a\u307e\u3059\u3002" },
     ko: { wasm: 'Mixora\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
           table: '\uc2e4\ud5d8 \ub370\uc774\ud130\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
@@ -91,6 +95,7 @@
           copied: "\ub179\ud654\ub97c \uba48\ucd94\uc5c8\uc2b5\ub2c8\ub2e4. \ub9c1\ud06c({size})\uac00 \ubcf5\uc0ac\ub418\uc5c8\uc2b5\ub2c8\ub2e4.",
           linked: "\ub179\ud654\ub97c \uba48\ucd94\uc5c8\uc2b5\ub2c8\ub2e4. \ub9c1\ud06c\ub294 \uc8fc\uc18c\ucc3d\uc5d0 \uc788\uc2b5\ub2c8\ub2e4({size}).",
           damaged: "\uc774 \ub179\ud654\ub294 \uc190\uc0c1\ub418\uc5b4 \uc7ac\uc0dd\ud560 \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc2e4\ud5d8\uc2e4\uc740 \ud3c9\uc18c\ucc98\ub7fc \uc2dc\uc791\ub429\ub2c8\ub2e4.",
+          reload: "\ub179\ud654\ub294 \uc2e4\ud5d8\uc2e4\uc744 \ucc98\uc74c \uc5f0 \uc0c1\ud0dc\uc5d0\uc11c \uc2dc\uc791\ud569\ub2c8\ub2e4. \ud398\uc774\uc9c0\ub97c \uc0c8\ub85c \uace0\uce5c \ub4a4 R\uc744 \ub204\ub974\uc138\uc694.",
           other: "\uc774 \ub179\ud654\ub294 \ub2e4\ub978 \ubc84\uc804\uc758 Mixora\ub85c \ub9cc\ub4e4\uc5b4\uc838 \uc5ec\uae30\uc11c \uc7ac\uc0dd\ud560 \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc2e4\ud5d8\uc2e4\uc740 \ud3c9\uc18c\ucc98\ub7fc \uc2dc\uc791\ub429\ub2c8\ub2e4." },
   }[LANG];
   document.documentElement.lang = { en: 'en', zh: 'zh-Hans', tw: 'zh-Hant', jp: 'ja', ko: 'ko' }[LANG];
@@ -432,23 +437,31 @@
     if ((e.key !== 'r' && e.key !== 'R') || e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
     if (!running || !Module._mixora_record_toggle || Module._mixora_replaying()) return;
     e.preventDefault();
+    var was = Module._mixora_recording();
     var text = Module.UTF8ToString(Module._mixora_record_toggle());
     if (Module._mixora_recording()) {
       toast(TEXT.recording, 'recording');
       return;
     }
+    if (!was) {
+      toast(TEXT.reload, 'norecord');
+      return;
+    }
     fixSize(0, 0);
     if (!text) return;
     recordingLink(text).then(function (link) {
-      window.mixoraLastRecordingLink = link;
-      window.mixoraLastRecording = text;
       var size = (link.length / 1024).toFixed(1) + ' KB';
-      var shown = function () { toast(TEXT.linked.replace('{size}', size), 'recorded'); };
+      // Told once the link is where the message says.
+      var done = function (message) {
+        toast(message.replace('{size}', size), 'recorded');
+        window.mixoraLastRecording = text;
+        window.mixoraLastRecordingLink = link;
+      };
       var copied = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(link) : Promise.reject();
-      copied.then(function () { toast(TEXT.copied.replace('{size}', size), 'recorded'); }, function () {
+      copied.then(function () { done(TEXT.copied); }, function () {
         // No clipboard here: the address bar holds the link, and the device may share it.
         history.replaceState(null, '', link);
-        shown();
+        done(TEXT.linked);
         if (navigator.share) navigator.share({ title: 'Mixora', url: link }).catch(function () {});
       });
     });

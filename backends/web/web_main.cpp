@@ -482,6 +482,7 @@ struct App {
   double lastFrame = -1;   // real time of the last animation frame
   double appNow = 0;       // app time: real time, or the page's steps, at a replay's pace
   bool shownPaused = false;
+  bool rebuilt = false;    // built anew for a viewport, with what it carried over
   double nextTick = 1000.0 / 45;  // app time of the next tick: the first one is one period in
   double eventTime = -1;
   double slowMs = 0;
@@ -544,11 +545,9 @@ struct App {
     // A new lab would end the replay or the recording: both keep their size.
     if (Session::replaying() || Session::isRecording()) return;
     carry = std::make_unique<Contents>(snapshot());
+    rebuilt = true;
     lab->shutdown();
     lab.reset();
-    // The new lab's run starts from a seed of its own, so a recording made in it plays
-    // from that seed the way it ran.
-    engine::Random::seed(engine::Random::lastSeed() * 6364136223846793005ull + static_cast<uint64_t>(ticks) + 1);
     W = w;
     H = h;
     canvas->resize(W, H);
@@ -762,6 +761,9 @@ EMSCRIPTEN_KEEPALIVE const char* mixora_record_toggle() {
   text.clear();
   if (!app || Session::replaying()) return "";
   if (!Session::isRecording()) {
+    // A replay starts the lab from its start: one built anew, with its contents
+    // carried over, would not play back as it ran.
+    if (app->rebuilt) return "";
     Session::startRecording();
     page_fix_size(app->W, app->H);  // a new lab would lose the run
   } else {

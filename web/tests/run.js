@@ -966,6 +966,13 @@ test('a damaged link or one from another build is refused in the device language
     await advance(maker.page, 500);
     await maker.page.keyboard.press('r');
     good = await maker.page.waitForFunction(() => window.mixoraLastRecording).then((h) => h.jsonValue());
+    // A lab built anew for another viewport carried its contents over: not recorded, as
+    // a replay could not make that run again.
+    await maker.page.setViewportSize({ width: 320, height: 600 });
+    await waitState(maker.page, (s) => s.W === 640);
+    await maker.page.keyboard.press('r');
+    assert.strictEqual(await maker.page.evaluate(() => document.getElementById('toast').dataset.kind), 'norecord');
+    assert.strictEqual(await maker.page.evaluate(() => Module._mixora_recording()), 0);
   } finally {
     await maker.ctx.close();
   }

@@ -119,13 +119,20 @@ function siteConfig(root) {
   }
 }
 
+// The client's own address for the relay, which trusts this server's word for it (its
+// per-address cap then counts devices, not this proxy). Whatever the client itself
+// claimed is dropped: this server is the first hop.
+function clientAddress(req) {
+  return String(req.socket.remoteAddress || '').replace(/^::ffff:(?=\d+\.)/, '');
+}
+
 // An entry lookup or any other plain request to the relay, without the prefix. The
 // relay answers the address devices should connect to; behind this server that is
 // the prefix on the address the page itself was loaded from.
 function proxy(req, res, opt) {
   const target = '/' + req.url.slice(PREFIX.length);
   const up = http.request({ host: '127.0.0.1', port: opt.relay, method: req.method, path: target,
-    headers: { ...req.headers, host: '127.0.0.1:' + opt.relay } }, (r) => {
+    headers: { ...req.headers, host: '127.0.0.1:' + opt.relay, 'x-forwarded-for': clientAddress(req) } }, (r) => {
     const parts = [];
     r.on('data', (d) => parts.push(d));
     r.on('end', () => {
@@ -153,8 +160,10 @@ function upgrade(opt) {
       const lines = [`${req.method} /${req.url.slice(PREFIX.length)} HTTP/${req.httpVersion}`];
       for (let i = 0; i < req.rawHeaders.length; i += 2) {
         const k = req.rawHeaders[i];
+        if (k.toLowerCase() === 'x-forwarded-for') continue;
         lines.push(`${k}: ${k.toLowerCase() === 'host' ? '127.0.0.1:' + opt.relay : req.rawHeaders[i + 1]}`);
       }
+      lines.push(`X-Forwarded-For: ${clientAddress(req)}`);
       up.write(lines.join('\r\n') + '\r\n\r\n');
       if (head && head.length) up.write(head);
       up.pipe(socket);
