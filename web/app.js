@@ -3,7 +3,9 @@
 // wasm and table downloads at once with a progress bar, tells load failures with a
 // retry, feeds touch, mouse and keys in, asks for what needs a user gesture on a tap
 // (sound, motion permission, full screen, the screen wake lock), registers the
-// offline worker and exposes small hooks for tests and benchmarks.
+// offline worker and exposes small hooks for tests and benchmarks. The R key
+// records; a recording becomes a link of this page with it compressed into the
+// fragment, and a page opened from such a link plays it.
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -44,27 +46,52 @@
           table: 'The lab\u2019s data could not be loaded. Check the connection and try again.',
           retry: 'Try again',
           located: 'Pairing needs your location. Allow location for this site in the browser\u2019s settings, then tap the icon again.',
-          noentry: 'Pairing is not set up on this site.' },
+          noentry: 'Pairing is not set up on this site.',
+          recording: "Recording. Press R again to stop.",
+          copied: "Recording stopped. The link to it ({size}) is copied.",
+          linked: "Recording stopped. Its link is in the address bar ({size}).",
+          damaged: "This recording is damaged and cannot be played. The lab starts as usual.",
+          other: "This recording was made with another version of Mixora and cannot be played here. The lab starts as usual." },
     zh: { wasm: '\u65e0\u6cd5\u52a0\u8f7d Mixora\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
           table: '\u65e0\u6cd5\u52a0\u8f7d\u5b9e\u9a8c\u5ba4\u6570\u636e\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
           retry: '\u91cd\u8bd5',
           located: '\u914d\u5bf9\u9700\u8981\u60a8\u7684\u4f4d\u7f6e\u3002\u8bf7\u5728\u6d4f\u89c8\u5668\u8bbe\u7f6e\u4e2d\u5141\u8bb8\u6b64\u7f51\u7ad9\u4f7f\u7528\u4f4d\u7f6e\u4fe1\u606f\uff0c\u7136\u540e\u518d\u70b9\u4e00\u4e0b\u56fe\u6807\u3002',
-          noentry: '\u6b64\u7f51\u7ad9\u672a\u8bbe\u7f6e\u914d\u5bf9\u670d\u52a1\u3002' },
+          noentry: '\u6b64\u7f51\u7ad9\u672a\u8bbe\u7f6e\u914d\u5bf9\u670d\u52a1\u3002',
+          recording: "\u6b63\u5728\u5f55\u5236\u3002\u518d\u6309 R \u505c\u6b62\u3002",
+          copied: "\u5f55\u5236\u5df2\u505c\u6b62\u3002\u5b83\u7684\u94fe\u63a5\uff08{size}\uff09\u5df2\u590d\u5236\u3002",
+          linked: "\u5f55\u5236\u5df2\u505c\u6b62\u3002\u5b83\u7684\u94fe\u63a5\u5728\u5730\u5740\u680f\u4e2d\uff08{size}\uff09\u3002",
+          damaged: "\u6b64\u5f55\u5236\u5df2\u635f\u574f\uff0c\u65e0\u6cd5\u64ad\u653e\u3002\u5b9e\u9a8c\u5ba4\u5c06\u7167\u5e38\u542f\u52a8\u3002",
+          other: "\u6b64\u5f55\u5236\u6765\u81ea\u5176\u4ed6\u7248\u672c\u7684 Mixora\uff0c\u65e0\u6cd5\u5728\u6b64\u64ad\u653e\u3002\u5b9e\u9a8c\u5ba4\u5c06\u7167\u5e38\u542f\u52a8\u3002" },
     tw: { wasm: '\u7121\u6cd5\u8f09\u5165 Mixora\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
           table: '\u7121\u6cd5\u8f09\u5165\u5be6\u9a57\u5ba4\u8cc7\u6599\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
           retry: '\u91cd\u8a66',
           located: '\u914d\u5c0d\u9700\u8981\u60a8\u7684\u4f4d\u7f6e\u3002\u8acb\u5728\u700f\u89bd\u5668\u8a2d\u5b9a\u4e2d\u5141\u8a31\u6b64\u7db2\u7ad9\u4f7f\u7528\u4f4d\u7f6e\u8cc7\u8a0a\uff0c\u7136\u5f8c\u518d\u9ede\u4e00\u4e0b\u5716\u793a\u3002',
-          noentry: '\u6b64\u7db2\u7ad9\u672a\u8a2d\u5b9a\u914d\u5c0d\u670d\u52d9\u3002' },
+          noentry: '\u6b64\u7db2\u7ad9\u672a\u8a2d\u5b9a\u914d\u5c0d\u670d\u52d9\u3002',
+          recording: "\u6b63\u5728\u9304\u88fd\u3002\u518d\u6309 R \u505c\u6b62\u3002",
+          copied: "\u9304\u88fd\u5df2\u505c\u6b62\u3002\u5b83\u7684\u9023\u7d50\uff08{size}\uff09\u5df2\u8907\u88fd\u3002",
+          linked: "\u9304\u88fd\u5df2\u505c\u6b62\u3002\u5b83\u7684\u9023\u7d50\u5728\u7db2\u5740\u5217\u4e2d\uff08{size}\uff09\u3002",
+          damaged: "\u6b64\u9304\u88fd\u5df2\u640d\u58de\uff0c\u7121\u6cd5\u64ad\u653e\u3002\u5be6\u9a57\u5ba4\u5c07\u7167\u5e38\u555f\u52d5\u3002",
+          other: "\u6b64\u9304\u88fd\u4f86\u81ea\u5176\u4ed6\u7248\u672c\u7684 Mixora\uff0c\u7121\u6cd5\u5728\u6b64\u64ad\u653e\u3002\u5be6\u9a57\u5ba4\u5c07\u7167\u5e38\u555f\u52d5\u3002" },
     jp: { wasm: 'Mixora\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
           table: '\u5b9f\u9a13\u30c7\u30fc\u30bf\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
           retry: '\u518d\u8a66\u884c',
           located: '\u30da\u30a2\u30ea\u30f3\u30b0\u306b\u306f\u4f4d\u7f6e\u60c5\u5831\u304c\u5fc5\u8981\u3067\u3059\u3002\u30d6\u30e9\u30a6\u30b6\u306e\u8a2d\u5b9a\u3067\u3053\u306e\u30b5\u30a4\u30c8\u306b\u4f4d\u7f6e\u60c5\u5831\u3092\u8a31\u53ef\u3057\u3066\u304b\u3089\u3001\u3082\u3046\u4e00\u5ea6\u30a2\u30a4\u30b3\u30f3\u3092\u30bf\u30c3\u30d7\u3057\u3066\u304f\u3060\u3055\u3044\u3002',
-          noentry: '\u3053\u306e\u30b5\u30a4\u30c8\u3067\u306f\u30da\u30a2\u30ea\u30f3\u30b0\u304c\u8a2d\u5b9a\u3055\u308c\u3066\u3044\u307e\u305b\u3093\u3002' },
+          noentry: '\u3053\u306e\u30b5\u30a4\u30c8\u3067\u306f\u30da\u30a2\u30ea\u30f3\u30b0\u304c\u8a2d\u5b9a\u3055\u308c\u3066\u3044\u307e\u305b\u3093\u3002',
+          recording: "\u9332\u753b\u4e2d\u3002\u3082\u3046\u4e00\u5ea6 R \u3067\u505c\u6b62\u3057\u307e\u3059\u3002",
+          copied: "\u9332\u753b\u3092\u505c\u6b62\u3057\u307e\u3057\u305f\u3002\u30ea\u30f3\u30af\uff08{size}\uff09\u3092\u30b3\u30d4\u30fc\u3057\u307e\u3057\u305f\u3002",
+          linked: "\u9332\u753b\u3092\u505c\u6b62\u3057\u307e\u3057\u305f\u3002\u30ea\u30f3\u30af\u306f\u30a2\u30c9\u30ec\u30b9\u30d0\u30fc\u306b\u3042\u308a\u307e\u3059\uff08{size}\uff09\u3002",
+          damaged: "\u3053\u306e\u9332\u753b\u306f\u58ca\u308c\u3066\u3044\u308b\u305f\u3081\u518d\u751f\u3067\u304d\u307e\u305b\u3093\u3002\u5b9f\u9a13\u5ba4\u306f\u901a\u5e38\u3069\u304a\u308a\u59cb\u307e\u308a\u307e\u3059\u3002",
+          other: "\u3053\u306e\u9332\u753b\u306f\u5225\u306e\u30d0\u30fc\u30b8\u30e7\u30f3\u306e Mixora \u3067\u4f5c\u3089\u308c\u305f\u305f\u3081\u3001\u3053\u3053\u3067\u306f\u518d\u751f\u3067\u304d\u307e\u305b\u3093\u3002\u5b9f\u9a13\u5ba4\u306f\u901a\u5e38\u3069\u304a\u308a\u59cb\u307e\u308a\u307e\u3059\u3002" },
     ko: { wasm: 'Mixora\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
           table: '\uc2e4\ud5d8 \ub370\uc774\ud130\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
           retry: '\ub2e4\uc2dc \uc2dc\ub3c4',
           located: '\ud398\uc5b4\ub9c1\ud558\ub824\uba74 \uc704\uce58 \uc815\ubcf4\uac00 \ud544\uc694\ud569\ub2c8\ub2e4. \ube0c\ub77c\uc6b0\uc800 \uc124\uc815\uc5d0\uc11c \uc774 \uc0ac\uc774\ud2b8\uc758 \uc704\uce58 \uc811\uadfc\uc744 \ud5c8\uc6a9\ud55c \ub4a4 \uc544\uc774\ucf58\uc744 \ub2e4\uc2dc \ub204\ub974\uc138\uc694.',
-          noentry: '\uc774 \uc0ac\uc774\ud2b8\uc5d0\ub294 \ud398\uc5b4\ub9c1\uc774 \uc124\uc815\ub418\uc5b4 \uc788\uc9c0 \uc54a\uc2b5\ub2c8\ub2e4.' },
+          noentry: '\uc774 \uc0ac\uc774\ud2b8\uc5d0\ub294 \ud398\uc5b4\ub9c1\uc774 \uc124\uc815\ub418\uc5b4 \uc788\uc9c0 \uc54a\uc2b5\ub2c8\ub2e4.',
+          recording: "\ub179\ud654 \uc911\uc785\ub2c8\ub2e4. R\uc744 \ub2e4\uc2dc \ub204\ub974\uba74 \uba48\ucda5\ub2c8\ub2e4.",
+          copied: "\ub179\ud654\ub97c \uba48\ucd94\uc5c8\uc2b5\ub2c8\ub2e4. \ub9c1\ud06c({size})\uac00 \ubcf5\uc0ac\ub418\uc5c8\uc2b5\ub2c8\ub2e4.",
+          linked: "\ub179\ud654\ub97c \uba48\ucd94\uc5c8\uc2b5\ub2c8\ub2e4. \ub9c1\ud06c\ub294 \uc8fc\uc18c\ucc3d\uc5d0 \uc788\uc2b5\ub2c8\ub2e4({size}).",
+          damaged: "\uc774 \ub179\ud654\ub294 \uc190\uc0c1\ub418\uc5b4 \uc7ac\uc0dd\ud560 \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc2e4\ud5d8\uc2e4\uc740 \ud3c9\uc18c\ucc98\ub7fc \uc2dc\uc791\ub429\ub2c8\ub2e4.",
+          other: "\uc774 \ub179\ud654\ub294 \ub2e4\ub978 \ubc84\uc804\uc758 Mixora\ub85c \ub9cc\ub4e4\uc5b4\uc838 \uc5ec\uae30\uc11c \uc7ac\uc0dd\ud560 \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc2e4\ud5d8\uc2e4\uc740 \ud3c9\uc18c\ucc98\ub7fc \uc2dc\uc791\ub429\ub2c8\ub2e4." },
   }[LANG];
   document.documentElement.lang = { en: 'en', zh: 'zh-Hans', tw: 'zh-Hant', jp: 'ja', ko: 'ko' }[LANG];
 
@@ -85,9 +112,10 @@
   }
 
   var toastTimer = 0;
-  function toast(text) {
+  function toast(text, kind) {
     var t = document.getElementById('toast');
     t.textContent = text;
+    t.dataset.kind = kind || '';
     t.style.display = 'block';
     clearTimeout(toastTimer);
     toastTimer = setTimeout(function () { t.style.display = 'none'; }, 6000);
@@ -145,6 +173,12 @@
   geo = geometry();
   place(geo);
   var running = false;
+  // While recording or replaying, the lab keeps its size: the canvas is scaled instead.
+  var askedSize = fixed;
+  function fixSize(W, H) {
+    fixed = W ? [null, W, H] : askedSize;
+    follow();
+  }
   function follow() {
     var g = geometry();
     place(g);
@@ -231,6 +265,13 @@
       return {};
     },
     mixoraFailure: function () { failure('table'); },
+    mixoraFixSize: function (W, H) { fixSize(W, H); },
+    mixoraReplayRefused: function (why) {
+      // Another format or version is not damage: say which, so nobody hunts for a fault.
+      var other = /version|format/.test(why);
+      window.mixoraReplayRefusal = why;
+      toast(other ? TEXT.other : TEXT.damaged, 'refused');
+    },
     mixoraReady: function () {
       status.style.display = 'none';
       bar.parentNode.style.display = 'none';
@@ -278,6 +319,7 @@
   window.mixoraLibraryPage = function (n) { Module._mixora_library_page(n); };
   window.mixoraSlowFrames = function (ms) { Module._mixora_slow_frames(ms); };
   window.mixoraFirstSolidPage = function () { return Module._mixora_first_solid_page(); };
+  window.mixoraReplaying = function () { return Module._mixora_replaying() !== 0; };
 
   // ---- pointer: the first touch point is the finger; the mouse works too ----
   function toApp(cx, cy) {
@@ -333,6 +375,85 @@
     mouseDown = false;
     pointer(2, e.clientX, e.clientY, e.timeStamp);
   });
+
+  // ---- recordings as links: deflate-raw, base64url, in the fragment ----
+  function toBase64Url(bytes) {
+    var bin = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('not base64url');
+    var bin = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    var out = new Uint8Array(bin.length);
+    for (var i = 0; i < bin.length; ++i) out[i] = bin.charCodeAt(i);
+    return out;
+  }
+  function pipe(bytes, stream) {
+    return new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer();
+  }
+  function recordingLink(text) {
+    return pipe(new TextEncoder().encode(text), new CompressionStream('deflate-raw')).then(function (buf) {
+      return location.href.split('#')[0] + '#rec=' + toBase64Url(new Uint8Array(buf));
+    });
+  }
+  // A recording is a few kilobytes; far more than any could be is not inflated.
+  var MAX_RECORDING = 32 << 20;
+  function linkRecording() {
+    var m = /^#rec=(.*)$/.exec(location.hash);
+    if (!m) return Promise.resolve('');
+    return Promise.resolve().then(function () {
+      var reader = new Blob([fromBase64Url(m[1])]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+      var parts = [], n = 0;
+      var pump = function () {
+        return reader.read().then(function (x) {
+          if (x.done) return parts;
+          n += x.value.length;
+          if (n > MAX_RECORDING) { reader.cancel(); throw new Error('too large'); }
+          parts.push(x.value);
+          return pump();
+        });
+      };
+      return pump();
+    }).then(function (parts) {
+      // Not valid text is damage too; the lab's own parser judges the rest.
+      return new TextDecoder('utf-8', { fatal: true }).decode(new Uint8Array(parts.reduce(function (a, p) {
+        var out = new Uint8Array(a.length + p.length);
+        out.set(a);
+        out.set(p, a.length);
+        return out;
+      }, new Uint8Array(0)))) || 'empty';
+    }).catch(function (err) {
+      // Not even a recording's bytes: handed on so the lab refuses it in the usual way.
+      return 'not a recording (' + err.message + ')';
+    });
+  }
+  function recordKey(e) {
+    if ((e.key !== 'r' && e.key !== 'R') || e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (!running || !Module._mixora_record_toggle || Module._mixora_replaying()) return;
+    e.preventDefault();
+    var text = Module.UTF8ToString(Module._mixora_record_toggle());
+    if (Module._mixora_recording()) {
+      toast(TEXT.recording, 'recording');
+      return;
+    }
+    fixSize(0, 0);
+    if (!text) return;
+    recordingLink(text).then(function (link) {
+      window.mixoraLastRecordingLink = link;
+      window.mixoraLastRecording = text;
+      var size = (link.length / 1024).toFixed(1) + ' KB';
+      var shown = function () { toast(TEXT.linked.replace('{size}', size), 'recorded'); };
+      var copied = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(link) : Promise.reject();
+      copied.then(function () { toast(TEXT.copied.replace('{size}', size), 'recorded'); }, function () {
+        // No clipboard here: the address bar holds the link, and the device may share it.
+        history.replaceState(null, '', link);
+        shown();
+        if (navigator.share) navigator.share({ title: 'Mixora', url: link }).catch(function () {});
+      });
+    });
+  }
+  window.addEventListener('keydown', recordKey);
 
   // ---- keys stand in for the accelerometer while the device sends no motion ----
   var keys = { ArrowLeft: 1, ArrowRight: 2, ArrowUp: 3, ArrowDown: 4, ' ': 5, t: 6, T: 6 };
@@ -402,8 +523,12 @@
     });
   }
 
-  var s = document.createElement('script');
-  s.src = 'mixora.js';
-  s.onerror = function () { failure('wasm'); };
-  document.body.appendChild(s);
+  // A link's recording is inflated before the lab starts, which plays it.
+  linkRecording().then(function (text) {
+    if (text) Module.mixoraConfig.replay = text;
+    var s = document.createElement('script');
+    s.src = 'mixora.js';
+    s.onerror = function () { failure('wasm'); };
+    document.body.appendChild(s);
+  });
 })();

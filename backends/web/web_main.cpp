@@ -6,6 +6,8 @@
 // frame loop on requestAnimationFrame at a fixed tick rate, links opened in a new tab.
 // The lab follows every change of the viewport by building itself anew at the new
 // size, carrying the vessel's liquid and lumps over.
+// A recording (the R key) becomes a link the page makes; a link's recording plays
+// at its recorded size, scaled to fit, before the lab takes any other size.
 // Lacks: a settable WebSocket origin (the browser sends the page's own); a rebuild
 // for a new viewport closes the tools and starts Vivuro over.
 #include <emscripten.h>
@@ -33,6 +35,8 @@
 #include "ui/Reagent.h"
 #include "ui/ScrollerContainer.h"
 #include "app/Window.h"
+#include "app/Recording.h"
+#include "app/Session.h"
 #include "app/main.h"
 #include "chem/Database.h"
 #include "liquid/Liquid.h"
@@ -92,6 +96,13 @@ EM_JS(void, page_failure, (const char* what), {
 });
 EM_JS(void, page_resized, (int w, int h), {
   if (Module.mixoraResized) Module.mixoraResized(w, h);
+});
+// The lab keeps this size whatever the viewport does (a recording plays at its own).
+EM_JS(void, page_fix_size, (int w, int h), {
+  if (Module.mixoraFixSize) Module.mixoraFixSize(w, h);
+});
+EM_JS(void, page_replay_refused, (const char* why), {
+  if (Module.mixoraReplayRefused) Module.mixoraReplayRefused(UTF8ToString(why));
 });
 EM_JS(void, page_ready, (), {
   if (Module.mixoraReady) Module.mixoraReady();
@@ -296,6 +307,7 @@ class FetchFiles : public platform::Files {
     pending_[id] = {path, std::move(done)};
     mx_files_load(path.c_str(), id);
   }
+  bool loading() const { return !pending_.empty(); }
   void finish(int id, bool ok, std::string text) {
     auto it = pending_.find(id);
     if (it == pending_.end()) return;
@@ -467,8 +479,10 @@ struct App {
 
   bool manual = false;     // ticks only when the page asks (tests)
   double t0 = -1;          // real time of the first frame
+  double lastFrame = -1;   // real time of the last animation frame
+  double appNow = 0;       // app time: real time, or the page's steps, at a replay's pace
+  bool shownPaused = false;
   double nextTick = 1000.0 / 45;  // app time of the next tick: the first one is one period in
-  double manualNow = 0;
   double eventTime = -1;
   double slowMs = 0;
   long ticks = 0;
@@ -527,9 +541,14 @@ struct App {
   // The lab at a new viewport: as a device of that size, from the next frame.
   void resize(int w, int h) {
     if (w <= 0 || h <= 0 || (w == W && h == H)) return;
+    // A new lab would end the replay or the recording: both keep their size.
+    if (Session::replaying() || Session::isRecording()) return;
     carry = std::make_unique<Contents>(snapshot());
     lab->shutdown();
     lab.reset();
+    // The new lab's run starts from a seed of its own, so a recording made in it plays
+    // from that seed the way it ran.
+    engine::Random::seed(engine::Random::lastSeed() * 6364136223846793005ull + static_cast<uint64_t>(ticks) + 1);
     W = w;
     H = h;
     canvas->resize(W, H);
@@ -549,23 +568,50 @@ struct App {
   }
   std::string entry;
 
-  // Runs every tick that fell due by app time `now` at the fixed period, then
+  // How fast app time runs against real time (or the page's steps): a replay may
+  // be paused or run at 4x.
+  static double pace() { return Session::replaying() ? (Session::paused ? 0 : Session::speed) : 1; }
+
+  // Runs every tick that fell due by app time `appNow` at the fixed period, then
   // draws once. After a stall (a hidden tab) the clock skips ahead instead of
-  // running the missed ticks.
-  void advanceTo(double now) {
+  // running the missed ticks. A replay runs the part before its record press at
+  // once, and stops at its end so the lab stands where the recording stopped.
+  void advanceTo() {
     double period = 1000.0 / rate.get();
-    if (!manual && now - nextTick > 10 * period) nextTick = now - period * 0.5;
+    if (!manual && appNow - nextTick > 10 * period) nextTick = appNow - period * 0.5;
     int ran = 0;
     double start = realNow();
-    while (nextTick <= now + 1e-6) {
+    // A shipped file still on its way during a replay: the clock waits for it,
+    // as it arrived at a recorded tick.
+    while ((nextTick <= appNow + 1e-6 || (Session::skipping() && ran < 400)) &&
+           !(Session::replaying() && files.loading())) {
+      bool was = Session::replaying();
+      Session::beforeTick();
+      if (was && !Session::replaying()) {
+        appNow = std::min(appNow, nextTick);
+        break;
+      }
       tick();
       nextTick += 1000.0 / rate.get();
       ++ran;
+      if (Session::skipping()) {
+        appNow = std::max(appNow, nextTick - period);
+        continue;
+      }
       if (manual || ran < 10) continue;
-      nextTick = std::max(nextTick, now);
+      nextTick = std::max(nextTick, appNow);
       break;
     }
-    if (!ran) return;
+    if (!ran) {
+      // The replay's pause button shows its new state without a tick.
+      if (Session::replaying() && Session::paused != shownPaused) {
+        shownPaused = Session::paused;
+        Session::drawMark(*stage);
+        render();
+      }
+      return;
+    }
+    shownPaused = Session::paused;
     render();
     // A slow phone, for tests: the frame takes at least this long.
     while (slowMs > 0 && realNow() - start < slowMs) {
@@ -580,8 +626,10 @@ App* app = nullptr;
 
 EM_BOOL onAnimationFrame(double time, void*) {
   if (app->manual) return EM_TRUE;
-  if (app->t0 < 0) app->t0 = time;
-  app->advanceTo(time - app->t0);
+  if (app->t0 < 0) app->t0 = app->lastFrame = time;
+  app->appNow += (time - app->lastFrame) * App::pace();
+  app->lastFrame = time;
+  app->advanceTo();
   return EM_TRUE;
 }
 
@@ -599,9 +647,8 @@ EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
   if (!app) return;
   double t = app->eventTime;
   app->eventTime = -1;
-  if (kind == 0) app->stage->pointerDown(x, y, t);
-  else if (kind == 1) app->stage->pointerMove(x, y, t);
-  else app->stage->pointerUp(x, y, t);
+  // Through the session, which records it (or, during a replay, steers the replay).
+  Session::devicePointer(kind == 0 ? 'D' : kind == 1 ? 'M' : 'U', x, y, t);
   // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
   // pair, so the position is asked for then (and a refusal is explained).
   auto viv = main::VivUroIcon;
@@ -691,8 +738,8 @@ EMSCRIPTEN_KEEPALIVE double mixora_frame_ms() {
 // With a manual clock the page moves app time itself, so a run is repeatable.
 EMSCRIPTEN_KEEPALIVE void mixora_advance(double ms) {
   if (!app || !app->manual) return;
-  app->manualNow += ms;
-  app->advanceTo(app->manualNow);
+  app->appNow += ms * App::pace();
+  app->advanceTo();
 }
 
 // Median ms of each named phase since the last call, as JSON (as the headless `profile`).
@@ -708,6 +755,23 @@ EMSCRIPTEN_KEEPALIVE const char* mixora_profile() {
   text += "}";
   return text.c_str();
 }
+
+// The R key: starts a recording, or stops it and gives its text (for the page's link).
+EMSCRIPTEN_KEEPALIVE const char* mixora_record_toggle() {
+  static std::string text;
+  text.clear();
+  if (!app || Session::replaying()) return "";
+  if (!Session::isRecording()) {
+    Session::startRecording();
+    page_fix_size(app->W, app->H);  // a new lab would lose the run
+  } else {
+    text = Session::stopRecording().serialize();
+  }
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int mixora_recording() { return Session::isRecording() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int mixora_replaying() { return Session::replaying() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int mixora_ticks() { return app ? static_cast<int>(app->ticks) : 0; }
 
@@ -734,6 +798,34 @@ int main() {
   app->H = page_int("height", 1334);
   app->manual = page_int("manualClock", 0) != 0;
   engine::Random::seed(static_cast<unsigned long long>(page_int("seed", 1)));
+  std::string lang;
+  {
+    char* l = page_text("language");
+    lang = labTag(l);
+    std::free(l);
+  }
+  // A link's recording: played at its size, in its language, from its seed; one
+  // this build cannot play right is refused and the lab starts as usual.
+  {
+    char* text = page_text("replay");
+    std::string rec = text;
+    std::free(text);
+    Recording r;
+    std::string why;
+    if (!rec.empty()) {
+      if (!Recording::parse(rec, buildId(), r, why)) {
+        page_replay_refused(why.c_str());
+      } else if (r.usesDriverCommands()) {
+        page_replay_refused("made with the headless driver's own commands");
+      } else {
+        app->W = r.width, app->H = r.height;
+        lang = r.lang;
+        engine::Random::seed(r.seed);
+        Session::prepareReplay(r);
+        page_fix_size(app->W, app->H);
+      }
+    }
+  }
 
   app->canvas = std::make_unique<web::WebCanvas>(app->W, app->H);
   app->renderer = std::make_unique<engine::Renderer>(*app->canvas);
@@ -741,9 +833,7 @@ int main() {
 
   platform::Platform& pf = app->pf;
   pf.screen = {app->W, app->H};
-  char* lang = page_text("language");
-  pf.languages.push_back(labTag(lang));
-  std::free(lang);
+  pf.languages.push_back(lang);
   char* entry = page_text("entry");
   app->entry = entry;
   std::free(entry);

@@ -290,9 +290,9 @@ void deliver(const Recording::Event& e) {
   engine::Stage* st = S().stage;
   auto n = [&](size_t i) { return i < e.nums.size() ? e.nums[i] : 0.0; };
   switch (e.kind) {
-    case 'D': if (st) st->pointerDown(n(0), n(1)); break;
-    case 'M': if (st) st->pointerMove(n(0), n(1)); break;
-    case 'U': if (st) st->pointerUp(n(0), n(1)); break;
+    case 'D': if (st) st->pointerDown(n(0), n(1), e.nums.size() > 2 ? n(2) : -1); break;
+    case 'M': if (st) st->pointerMove(n(0), n(1), e.nums.size() > 2 ? n(2) : -1); break;
+    case 'U': if (st) st->pointerUp(n(0), n(1), e.nums.size() > 2 ? n(2) : -1); break;
     case 'L': if (w.location.onUpdate_) w.location.onUpdate_(n(0), n(1)); break;
     case 'K': if (w.location.onPermission_) w.location.onPermission_(n(0) != 0); break;
     case 'S': if (w.socket.h_.onOpen) w.socket.h_.onOpen(); break;
@@ -372,7 +372,7 @@ void Session::detach() {
 void Session::tick() { ++S().ticks; }
 long Session::ticks() { return S().ticks; }
 
-void Session::devicePointer(char kind, double x, double y) {
+void Session::devicePointer(char kind, double x, double y, double time) {
   State& s = S();
   if (!s.stage) return;
   if (!live()) {
@@ -389,10 +389,10 @@ void Session::devicePointer(char kind, double x, double y) {
     }
     return;
   }
-  note(kind, {x, y});
-  if (kind == 'D') s.stage->pointerDown(x, y);
-  else if (kind == 'M') s.stage->pointerMove(x, y);
-  else s.stage->pointerUp(x, y);
+  note(kind, time >= 0 ? std::vector<double>{x, y, time} : std::vector<double>{x, y});
+  if (kind == 'D') s.stage->pointerDown(x, y, time);
+  else if (kind == 'M') s.stage->pointerMove(x, y, time);
+  else s.stage->pointerUp(x, y, time);
 }
 
 void Session::beforeTick() {

@@ -33,7 +33,8 @@ class Session {
 
   // The device's pointer (kind 'D', 'M', 'U'): recorded and passed to the stage, or,
   // during a replay, taken by the replay's controls or ending the replay.
-  static void devicePointer(char kind, double x, double y);
+  // `time` is the event's own time where the device gives one (-1 otherwise).
+  static void devicePointer(char kind, double x, double y, double time = -1);
   // Backends call this before each tick; a replay hands its due inputs in here.
   static void beforeTick();
   // A driver's own command that acts on the lab directly (the headless driver's

@@ -35,5 +35,8 @@ engine::NodePtr makeRoundCorner(double size, bool right);
 
 // The vessel floor seen at a slant: nominal 1000 x 100, anchor at its bottom centre.
 engine::NodePtr makeFloor();
+// The floor's picture at a given size, anchored at its lower middle, unscaled, so a
+// cached image of it is drawn at the size it was made.
+void drawFloor(engine::Graphics& g, double width, double height);
 
 }  // namespace mixora::art

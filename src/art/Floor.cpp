@@ -7,7 +7,8 @@ namespace mixora::art {
 
 namespace {
 
-constexpr double kRx = 500, kRy = 50, kCy = -50;
+// The disc's semi-axes and centre, in the picture's own pixels.
+double kRx = 500, kRy = 50, kCy = -50;
 
 // A circle of the unit disc, as an ellipse of the picture.
 void disc(Graphics& g, double cx, double cy, double r) {
@@ -25,7 +26,13 @@ engine::NodePtr makeFloor() {
   n->mouseEnabled = false;
   n->mouseChildren = false;
   n->cacheAsImage = true;
-  Graphics& g = n->graphics;
+  drawFloor(n->graphics, 1000, 100);
+  return n;
+}
+
+void drawFloor(Graphics& g, double width, double height) {
+  g.clear();
+  kRx = width / 2, kRy = height / 2, kCy = -height / 2;
 
   // The disc: clear in the middle, denser towards the thick rim, soft at the edge.
   brush(g, discGradient(0, 0, 1,
@@ -55,7 +62,6 @@ engine::NodePtr makeFloor() {
                                    {1, kWhite, 0}}));
   disc(g, 0, 0, 1);
   disc(g, 0, 0.035, 0.965);
-  return n;
 }
 
 }  // namespace mixora::art

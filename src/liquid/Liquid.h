@@ -232,6 +232,7 @@ class Liquid : public engine::Node {
 
  private:
   std::array<double, 5> iceKey_{};
+  double floorHeight_ = -1;  // height the floor picture was last drawn at
   void boil(int count);
   void startFreeze();
   void sendPour();

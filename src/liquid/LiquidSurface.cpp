@@ -46,9 +46,9 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   Ice->visible = false;
   base = art::makeFloor();
   base->mouseEnabled = base->mouseChildren = false;
-  // Squashed to a sliver or stretched tall when laid flat: one cached image would
-  // be drawn far from the scale it was made at, cut and off centre.
-  base->cacheAsImage = false;
+  // Squashed to a sliver or stretched tall when laid flat, one cached image would be
+  // drawn far from the scale it was made at, cut and off centre: the picture is drawn
+  // at its size instead, again only when that changes.
   Surface = layer("Surface");
   Surface->blend = platform::Blend::Screen;
   DropPlace = layer("DropPlace");
@@ -59,7 +59,7 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   addChild(LiquidPourIn);
   base->x = Window::getWidth(50);
   base->y = Window::getHeight();
-  base->setWidth(Window::getWidth(140));
+  floorHeight_ = -1;
   mouseEnabled = mouseChildren = false;
   calcColor();
   liquidY = 0;
@@ -433,7 +433,10 @@ void Liquid::drawBase() {
   // A floor squashed flat has no picture; a zero scale would also leave the drawing
   // transform without an inverse.
   base->visible = h > 0.01;
-  if (base->visible) base->setHeight(h);
+  if (base->visible && std::fabs(h - floorHeight_) > 0.05) {
+    floorHeight_ = h;
+    art::drawFloor(base->graphics, Window::getWidth(140), h);
+  }
   base->alpha = (1 - colorAlpha) * 0.2;
 }
 

@@ -141,6 +141,15 @@ TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
   EXPECT_EQ(effects->numChildren(), 1u);  // the frost, behind the liquid
+  // The frozen block is drawn opaque over the body.
+  frame(1);
+  ASSERT_TRUE(liquid->Ice->visible);
+  ASSERT_FALSE(liquid->Ice->graphics.shapes().empty());
+  EXPECT_GE(liquid->Ice->graphics.shapes().front().fill.stops.back().alpha, 0.85);
+  liquid->chemList[0]->temp = 10;
+  liquid->calcVolume();
+  frame(1);
+  EXPECT_FALSE(liquid->Ice->visible);
 }
 
 }  // namespace

@@ -101,8 +101,9 @@ TEST_F(Vessel, DrawnBodyAndSurfaceAnswerHitsAndDepth) {
   EXPECT_NEAR(fill.stops.front().alpha, liquid->colorAlpha, 1e-12);
   EXPECT_NEAR(fill.stops.back().alpha, liquid->colorAlpha * 0.1, 1e-12);
 
-  // Floor: twice the depth high, showing through a clear liquid.
-  EXPECT_NEAR(liquid->base->height(), 2 * liquid->depth, 1e-6);
+  // Floor: twice the depth high (redrawn once it moves by a twentieth of a pixel),
+  // showing through a clear liquid.
+  EXPECT_NEAR(liquid->base->height(), 2 * liquid->depth, 0.06);
   EXPECT_NEAR(liquid->base->alpha, (1 - liquid->colorAlpha) * 0.2, 1e-12);
   EXPECT_NEAR(liquid->base->width(), 1.4 * W, 1e-6);
 }

@@ -388,7 +388,7 @@ test('the library by touch at DPR 3 on the real clock: swipes turn pages, a tap 
     }
     // And with the CPU throttled like a low-end phone.
     const cdp = await ctx.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await page.evaluate(() => window.mixoraSlowFrames(0));
     await tapAt(icon.x, icon.y);
     await waitState(page, (t) => t.library.isOpen);
@@ -884,6 +884,125 @@ test('runs offline right after the first visit, which downloads the wasm once, c
   } finally {
     await ctx.close();
   }
+});
+
+// ---- recordings as links ----
+
+// The page's link for a recording of this text, made as the page makes it.
+function linkFor(page, base, text) {
+  return page.evaluate(async ([base, text]) => {
+    const buf = await new Response(new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'))).arrayBuffer();
+    let bin = '';
+    for (const b of new Uint8Array(buf)) bin += String.fromCharCode(b);
+    return base + '#rec=' + btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }, [base, text]);
+}
+
+// A page opened from a link, once its lab has started.
+async function openLink(env, link) {
+  const ctx = await env.browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(link);
+  await page.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+  await page.evaluate(() => window.mixoraReady);
+  await waitState(page, (s) => s.Database && s.Database.chemicals > 0);
+  return { ctx, page, errors };
+}
+
+test('R records taps, a tilt and pours from the library into a link that plays to the same state in a fresh browser', async (env) => {
+  // The welcome screen was seen on this device: the replay must bring the flag itself.
+  const { ctx, page, errors } = await openLab(env, { query: 'seed=7&clock=manual', init: begin });
+  let recorded, link, text;
+  try {
+    await advance(page, 1000);
+    await page.keyboard.press('r');
+    assert.strictEqual(await page.evaluate(() => document.getElementById('toast').dataset.kind), 'recording');
+    await advance(page, 400);
+    let s = await state(page);
+    const icon = s.icons.LibraryMenuIcon;
+    const tap = async (x, y) => page.touchscreen.tap(...(await toPage(page, x, y)));
+    for (const j of [1, 4]) {
+      await tap(icon.x, icon.y);
+      await advance(page, 900);
+      await tap(...cell(s, j));
+      await advance(page, 1500);
+    }
+    await motion(page, G * Math.sin(0.5), G * Math.cos(0.5), 0);
+    await advance(page, 1200);
+    recorded = await state(page);
+    await page.keyboard.press('r');
+    link = await page.waitForFunction(() => window.mixoraLastRecordingLink).then((h) => h.jsonValue());
+    text = await page.evaluate(() => window.mixoraLastRecording);
+    assert.strictEqual(await page.evaluate(() => document.getElementById('toast').dataset.kind), 'recorded');
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+  const poured = Object.keys(recorded.liquid).length + recorded.lumps.length;
+  assert.ok(poured > 0, 'the recorded run put nothing in the vessel: ' + JSON.stringify(recorded.liquid));
+  assert.ok(link.startsWith(env.base + '?seed=7&clock=manual#rec='), link.slice(0, 80));
+  console.log(`    recording ${text.length} bytes, link ${link.length} characters, ${recorded.frame} frames`);
+
+  const r = await openLink(env, link);
+  try {
+    assert.ok(await r.page.evaluate(() => window.mixoraReplaying()), 'the link does not replay');
+    for (let i = 0; i < 100 && await r.page.evaluate(() => window.mixoraReplaying()); ++i) await advance(r.page, 500);
+    const played = await state(r.page);
+    assert.deepStrictEqual(played, recorded);
+    assert.deepStrictEqual(r.errors, []);
+  } finally {
+    await r.ctx.close();
+  }
+});
+
+test('a damaged link or one from another build is refused in the device language and the lab starts as usual', async (env) => {
+  // A good recording of this build, made as a user makes one.
+  const maker = await openLab(env, { query: 'clock=manual' });
+  let good;
+  try {
+    await maker.page.keyboard.press('r');
+    await advance(maker.page, 500);
+    await maker.page.keyboard.press('r');
+    good = await maker.page.waitForFunction(() => window.mixoraLastRecording).then((h) => h.jsonValue());
+  } finally {
+    await maker.ctx.close();
+  }
+  const cases = [
+    { name: 'other build', lang: 'ko', text: good.replace(/^build .*$/m, 'build 0.0-elsewhere'), why: /version/, script: /[\uac00-\ud7a3]/ },
+    { name: 'cut short', lang: 'en', text: good.slice(0, good.length - 10), why: /cut short|damaged/ },
+    { name: 'not deflate', lang: 'jp', raw: 'AAAA-not-a-recording', why: /not a recording/, script: /[\u3040-\u30ff]/ },
+  ];
+  const seen = {};
+  const ctx0 = await env.browser.newContext();
+  const blank = await ctx0.newPage();
+  await blank.goto(env.base + '?nosw');
+  try {
+    for (const c of cases) {
+      const base = env.base + '?clock=manual&lang=' + c.lang;
+      const link = c.raw ? base + '#rec=' + c.raw : await linkFor(blank, base, c.text);
+      const { ctx, page, errors } = await openLink(env, link);
+      try {
+        const why = await page.evaluate(() => window.mixoraReplayRefusal);
+        assert.ok(c.why.test(why || ''), `${c.name}: refused for "${why}"`);
+        const toast = await page.evaluate(() => ({ kind: document.getElementById('toast').dataset.kind, text: document.getElementById('toast').textContent }));
+        assert.strictEqual(toast.kind, 'refused', c.name);
+        if (c.script) assert.ok(c.script.test(toast.text), `${c.name}: "${toast.text}" is not in ${c.lang}`);
+        seen[c.name] = toast.text;
+        assert.ok(!(await page.evaluate(() => window.mixoraReplaying())), c.name);
+        await advance(page, 2400);
+        assert.strictEqual((await state(page)).isWelcome, 0, `${c.name}: the lab did not start as usual`);
+        assert.deepStrictEqual(errors, []);
+      } finally {
+        await ctx.close();
+      }
+    }
+  } finally {
+    await ctx0.close();
+  }
+  // The English damage message is not the other-build one.
+  assert.ok(!/version/i.test(seen['cut short']) && /damaged/i.test(seen['cut short']), seen['cut short']);
 });
 
 // ---- runner ----

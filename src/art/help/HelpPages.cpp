@@ -81,7 +81,7 @@ void burner(Scene& s, double t) {
   }
   floorLumps(g, 0);
   bottomStrip(g, p, -1, false, live);
-  showHand(*s.hand, s.fx->graphics, poseAt(keys, t), -24);
+  showHand(*s.hand, s.fx->graphics, poseAt(keys, t), -70);
 }
 
 void cooler(Scene& s, double t) {
@@ -106,7 +106,7 @@ void cooler(Scene& s, double t) {
   }
   floorLumps(g, 0);
   bottomStrip(g, p, 1, true, live);
-  showHand(*s.hand, s.fx->graphics, poseAt(keys, t), 24);
+  showHand(*s.hand, s.fx->graphics, poseAt(keys, t), 70);
 }
 
 void topBand(Graphics& g, double x0, bool mesh) {
@@ -250,7 +250,7 @@ void blender(Scene& s, double t) {
   g.drawCircle(0, hub - 6, 12);
   brush(g, 0x2A3140, 1);
   g.drawRoundRect(-10, hub + 6, 20, 80, 6);
-  showHand(*s.hand, s.fx->graphics, poseAt(keys, t), 0);
+  showHand(*s.hand, s.fx->graphics, poseAt(keys, t), -62);
 }
 
 void meter(Scene& s, double t) {

@@ -82,9 +82,12 @@ void blender(Graphics& g) {
   g.drawCircle(0, 6, 9);
   g.moveTo(0, 16);
   g.lineTo(0, 60);
+  // The stir: two strokes turning round the hub, clear of the blades.
   pen(g, 4, kCyan, 0.8);
-  g.arc(0, 6, 56, M_PI * 0.15, M_PI * 0.45);
-  g.arc(0, 6, 56, M_PI * 1.15, M_PI * 1.45);
+  g.moveTo(66 * std::cos(M_PI * 0.2), 6 + 66 * std::sin(M_PI * 0.2));
+  g.arc(0, 6, 66, M_PI * 0.2, M_PI * 0.42);
+  g.moveTo(66 * std::cos(M_PI * 1.2), 6 + 66 * std::sin(M_PI * 1.2));
+  g.arc(0, 6, 66, M_PI * 1.2, M_PI * 1.42);
 }
 
 void separator(Graphics& g) {

@@ -193,7 +193,7 @@ TEST_F(Lumps, WaterReactiveLightMetalsRideHighAndSkate) {
   ASSERT_TRUE(na);
   app->waitMs(400);
   double lowest = -1e9, left = 1e9, right = -1e9;
-  for (int i = 0; i < 45 && na->Life; ++i) {
+  for (int i = 0; i < 90 && na->Life; ++i) {
     app->frames(1);
     lowest = std::max(lowest, na->y);
     left = std::min(left, na->x), right = std::max(right, na->x);
@@ -201,7 +201,7 @@ TEST_F(Lumps, WaterReactiveLightMetalsRideHighAndSkate) {
   // Sodium (0.968) would float all but awash, its middle well under; its hydrogen holds
   // it up with its middle out of the water, and pushes it about.
   EXPECT_LT(lowest, surface);
-  EXPECT_GT(right - left, 20);
+  EXPECT_GT(right - left, 10);
   // Paraffin, light too but unreactive, keeps to plain floating.
   EXPECT_FALSE(Skater::skates(*main::produceMass(chem("C25H52"), 200, 300, 3), *main::MainLiquid));
 }

@@ -12,6 +12,7 @@
 //   expect solute NAME      NAME is dissolved in the liquid
 //   expect warmer A B       the water is A to B °C warmer than at the last "mark"
 //   expect lumpcolder NAME D   a lump of NAME is at least D °C below room temperature
+//   within MS               run up to MS of lab time until the checks after it hold
 //   mark                    remember the water's temperature
 //   flame N                 the lit flame over the gases for N frames
 //   heat H N                the heat source under the liquid (H per frame) for N frames
@@ -55,62 +56,62 @@ struct Demo {
 
 const Demo kDemos[] = {
     // Litmus in acids, bases and salts, by the band of their real pH.
-    {"LitmusInWaterIsViolet", LITMUS "wait 4000;expect band violet"},
-    {"LitmusInHydrochloricAcid", LITMUS "pour HCl 5;wait 4000;expect band red"},
-    {"LitmusInSulfuricAcid", LITMUS "pour H2SO4 5;wait 4000;expect band red"},
-    {"LitmusInNitricAcid", LITMUS "pour HNO3 5;wait 4000;expect band red"},
-    {"LitmusInAceticAcid", LITMUS "pour CH3COOH 10;wait 4000;expect band red"},
-    {"LitmusInSodiumHydroxide", LITMUS "pour NaOH 5;wait 4000;expect band blue"},
-    {"LitmusInPotassiumHydroxide", LITMUS "pour KOH 5;wait 4000;expect band blue"},
-    {"LitmusInAmmonia", LITMUS "pour NH3 10;wait 4000;expect band blue"},
-    {"LitmusInSodiumCarbonate", LITMUS "lump Na2CO3 4 300 700;wait 6000;expect band blue"},
-    {"LitmusInSodiumHydrogenCarbonate", LITMUS "lump NaHCO3 4 300 700;wait 6000;expect band blue"},
-    {"LitmusInSodiumAcetate", LITMUS "lump CH3COONa 4 300 700;wait 6000;expect band blue"},
-    {"LitmusInLimewater", LITMUS "lump CaOH2 3 300 700;wait 6000;expect band blue"},
-    {"LitmusInAmmoniumChloride", LITMUS "lump NH4Cl 4 300 700;wait 6000;expect band violet"},
-    {"LitmusInSalt", LITMUS "lump NaCl 4 300 700;wait 6000;expect band violet"},
-    {"LitmusInHydrogenPeroxide", LITMUS "pour H2O2 10;wait 4000;expect band violet"},
-    {"LitmusInBoricAcid", LITMUS "lump H3BO3 3 300 700;wait 6000;expect band violet"},
+    {"LitmusInWaterIsViolet", LITMUS "within 4000;expect band violet"},
+    {"LitmusInHydrochloricAcid", LITMUS "pour HCl 5;within 4000;expect band red"},
+    {"LitmusInSulfuricAcid", LITMUS "pour H2SO4 5;within 4000;expect band red"},
+    {"LitmusInNitricAcid", LITMUS "pour HNO3 5;within 4000;expect band red"},
+    {"LitmusInAceticAcid", LITMUS "pour CH3COOH 10;within 4000;expect band red"},
+    {"LitmusInSodiumHydroxide", LITMUS "pour NaOH 5;within 4000;expect band blue"},
+    {"LitmusInPotassiumHydroxide", LITMUS "pour KOH 5;within 4000;expect band blue"},
+    {"LitmusInAmmonia", LITMUS "pour NH3 10;within 4000;expect band blue"},
+    {"LitmusInSodiumCarbonate", LITMUS "lump Na2CO3 4 300 700;within 6000;expect band blue"},
+    {"LitmusInSodiumHydrogenCarbonate", LITMUS "lump NaHCO3 4 300 700;within 6000;expect band blue"},
+    {"LitmusInSodiumAcetate", LITMUS "lump CH3COONa 4 300 700;within 6000;expect band blue"},
+    {"LitmusInLimewater", LITMUS "lump CaOH2 3 300 700;within 6000;expect band blue"},
+    {"LitmusInAmmoniumChloride", LITMUS "lump NH4Cl 4 300 700;within 6000;expect band violet"},
+    {"LitmusInSalt", LITMUS "lump NaCl 4 300 700;within 6000;expect band violet"},
+    {"LitmusInHydrogenPeroxide", LITMUS "pour H2O2 10;within 4000;expect band violet"},
+    {"LitmusInBoricAcid", LITMUS "lump H3BO3 3 300 700;within 6000;expect band violet"},
     // Neutralisation: red, then purple at the equivalence, then blue with more base.
     {"NeutralisationRedPurpleBlue",
-     LITMUS "pour HCl 4;wait 3000;expect band red;pour NaOH 4.39;wait 40000;expect band violet;"
-            "pour NaOH 3;wait 20000;expect band blue"},
+     LITMUS "pour HCl 4;within 3000;expect band red;pour NaOH 4.39;within 40000;expect band violet;"
+            "pour NaOH 3;within 20000;expect band blue"},
     // Metals in water and acid.
-    {"SodiumInWater", LITMUS "lump Na 2 375 600;wait 20000;expect gas H2;expect solute NaOH;expect band blue"},
-    {"PotassiumInWater", LITMUS "lump K 2 375 600;wait 20000;expect gas H2;expect solute KOH;expect band blue"},
-    {"LithiumInWater", "pour H2O 60;lump Li 2 375 600;wait 30000;expect gas H2;expect solute LiOH"},
+    {"SodiumInWater", LITMUS "lump Na 2 375 600;within 20000;expect gas H2;expect solute NaOH;expect band blue"},
+    {"PotassiumInWater", LITMUS "lump K 2 375 600;within 20000;expect gas H2;expect solute KOH;expect band blue"},
+    {"LithiumInWater", "pour H2O 60;lump Li 2 375 600;within 30000;expect gas H2;expect solute LiOH"},
     {"MagnesiumInHydrochloricAcid",
      "pour H2O 100;pour HCl 10;wait 2000;mark;lump Mg 2 375 700;wait 30000;expect nolump Mg;expect gas H2;"
      "expect solute MgCl2;expect warmer 20 60"},
     {"ZincInHydrochloricAcid",
-     "pour H2O 60;pour HCl 10;lump Zn 3 375 700;wait 30000;expect gas H2;expect solute ZnCl2"},
+     "pour H2O 60;pour HCl 10;lump Zn 3 375 700;within 30000;expect gas H2;expect solute ZnCl2"},
     {"HydrogenPopsUnderTheFlame",
-     "pour H2O 60;pour HCl 10;lump Mg 2 375 700;wait 30000;expect gas H2;flame 20;expect nogas H2"},
+     "pour H2O 60;pour HCl 10;lump Mg 2 375 700;within 30000;expect gas H2;flame 20;expect nogas H2"},
     {"ChalkInAcidGivesOffCarbonDioxide",
-     "pour H2O 60;pour HCl 10;lump CaCO3 4 375 700;wait 30000;expect gas CO2;expect solute CaCl2"},
+     "pour H2O 60;pour HCl 10;lump CaCO3 4 375 700;within 30000;expect gas CO2;expect solute CaCl2"},
     // Precipitates in their colours.
-    {"SilverChloride", "pour H2O 60;pour AgNO3 6;lump NaCl 3 375 700;wait 8000;expect lump AgCl white"},
-    {"SilverIodide", "pour H2O 60;pour AgNO3 6;pour KI 6;wait 8000;expect lump AgI yellow"},
-    {"SilverBromide", "pour H2O 60;pour AgNO3 6;lump KBr 3 375 700;wait 8000;expect lump AgBr white|yellow"},
-    {"CopperHydroxide", "pour H2O 60;lump CuSO4 4 375 700;wait 3000;pour NaOH 4;wait 8000;expect lump CuOH2 blue"},
-    {"LeadIodide", "pour H2O 60;pour PbNO32 6;pour KI 6;wait 8000;expect lump PbI2 yellow"},
-    {"LeadChromate", "pour H2O 60;pour PbNO32 6;pour K2CrO4 6;wait 8000;expect lump PbCrO4 yellow|orange"},
-    {"IronHydroxide", "pour H2O 60;pour FeCl3 6;pour NaOH 6;wait 8000;expect lump FeOH3 red|orange"},
-    {"ThiosulfateAndAcidCloudWithSulfur", "pour H2O 60;pour HCl 10;pour Na2S2O3 10;wait 40000;expect lump S yellow;"
+    {"SilverChloride", "pour H2O 60;pour AgNO3 6;lump NaCl 3 375 700;within 8000;expect lump AgCl white"},
+    {"SilverIodide", "pour H2O 60;pour AgNO3 6;pour KI 6;within 8000;expect lump AgI yellow"},
+    {"SilverBromide", "pour H2O 60;pour AgNO3 6;lump KBr 3 375 700;within 8000;expect lump AgBr white|yellow"},
+    {"CopperHydroxide", "pour H2O 60;lump CuSO4 4 375 700;wait 3000;pour NaOH 4;within 8000;expect lump CuOH2 blue"},
+    {"LeadIodide", "pour H2O 60;pour PbNO32 6;pour KI 6;within 8000;expect lump PbI2 yellow"},
+    {"LeadChromate", "pour H2O 60;pour PbNO32 6;pour K2CrO4 6;within 8000;expect lump PbCrO4 yellow|orange"},
+    {"IronHydroxide", "pour H2O 60;pour FeCl3 6;pour NaOH 6;within 8000;expect lump FeOH3 red|orange"},
+    {"ThiosulfateAndAcidCloudWithSulfur", "pour H2O 60;pour HCl 10;pour Na2S2O3 10;within 40000;expect lump S yellow;"
                                           "expect solute SO2"},
-    {"ChalkDecomposesToLime", "lump CaCO3 6 375 300 900;wait 40000;expect lump CaO white;expect gas CO2"},
+    {"ChalkDecomposesToLime", "lump CaCO3 6 375 300 900;within 40000;expect lump CaO white;expect gas CO2"},
     // A metal displacing another from its salt.
     {"ZincDisplacesCopper",
-     "pour H2O 60;lump CuSO4 4 375 700;wait 3000;expect band blue;lump Zn 5 375 700;wait 40000;expect lump Cu orange|red;"
+     "pour H2O 60;lump CuSO4 4 375 700;within 3000;expect band blue;lump Zn 5 375 700;within 40000;expect lump Cu orange|red;"
      "expect solute ZnSO4"},
-    {"IronDisplacesCopper", "pour H2O 60;lump CuSO4 4 375 700;wait 3000;lump Fe 5 375 700;wait 60000;expect lump Cu orange|red"},
+    {"IronDisplacesCopper", "pour H2O 60;lump CuSO4 4 375 700;wait 3000;lump Fe 5 375 700;within 60000;expect lump Cu orange|red"},
     {"CopperDisplacesSilver",
-     "pour H2O 60;pour AgNO3 10;lump Cu 4 375 700;wait 40000;expect lump Ag white|grey;expect solute CuNO32"},
+     "pour H2O 60;pour AgNO3 10;lump Cu 4 375 700;within 40000;expect lump Ag white|grey;expect solute CuNO32"},
     {"CopperInNitricAcid",
-     "pour H2O 40;pour HNO3 20;lump Cu 3 375 700;wait 30000;expect band blue;expect gas NO2"},
+     "pour H2O 40;pour HNO3 20;lump Cu 3 375 700;within 30000;expect band blue;expect gas NO2"},
     // Dissolving to saturation and boiling off to crystals.
     {"SaltToSaturationThenCrystals",
-     "pour H2O 10;lump NaCl 12 375 700;wait 6000;expect lump NaCl;expect solute NaCl;heat 5 300;heat 5 1500;"
+     "pour H2O 10;lump NaCl 12 375 700;within 6000;expect lump NaCl;expect solute NaCl;heat 5 300;heat 5 1500;"
      "expect lump NaCl"},
     // Heats of solution and neutralisation.
     {"SodiumHydroxideWarms", "pour H2O 41;mark;pour NaOH 10;wait 3000;expect warmer 15 22"},
@@ -119,27 +120,27 @@ const Demo kDemos[] = {
     {"AmmoniumNitrateCools", "pour H2O 50;mark;lump NH4NO3 10.2 375 700;wait 6000;expect warmer -9 -5"},
     {"NeutralisationWarms", "pour H2O 60;pour HCl 4;wait 2000;mark;pour NaOH 4.39;wait 40000;expect warmer 5 30"},
     {"BariumHydroxideAndAmmoniumChlorideChill",
-     "lump BaOH28H2O 10 375 1000;lump NH4Cl 6 375 800;wait 30000;expect gas NH3;expect lumpcolder BaOH28H2O 3"},
+     "lump BaOH28H2O 10 375 1000;lump NH4Cl 6 375 800;within 30000;expect gas NH3;expect lumpcolder BaOH28H2O 3"},
     // Indicators.
-    {"PhenolphthaleinPinkInBase", "pour H2O 60;lump C20H14O4 2 375 700;wait 3000;pour NaOH 5;wait 5000;expect band pink"},
-    {"PhenolphthaleinClearInAcid", "pour H2O 60;lump C20H14O4 2 375 700;wait 3000;pour HCl 5;wait 5000;expect band clear"},
-    {"MethylOrangeRedInAcid", "pour H2O 60;lump C14H14N3NaO3S 2 375 700;wait 3000;pour HCl 5;wait 5000;expect band red"},
-    {"MethylOrangeYellowInWater", "pour H2O 60;lump C14H14N3NaO3S 2 375 700;wait 5000;expect band yellow|orange"},
-    {"StarchIodineBlueBlack", "pour H2O 60;lump C6H10O5 2 375 700;wait 3000;lump I2 2 375 700;wait 8000;expect band dark"},
+    {"PhenolphthaleinPinkInBase", "pour H2O 60;lump C20H14O4 2 375 700;wait 3000;pour NaOH 5;within 5000;expect band pink"},
+    {"PhenolphthaleinClearInAcid", "pour H2O 60;lump C20H14O4 2 375 700;wait 3000;pour HCl 5;within 5000;expect band clear"},
+    {"MethylOrangeRedInAcid", "pour H2O 60;lump C14H14N3NaO3S 2 375 700;wait 3000;pour HCl 5;within 5000;expect band red"},
+    {"MethylOrangeYellowInWater", "pour H2O 60;lump C14H14N3NaO3S 2 375 700;within 5000;expect band yellow|orange"},
+    {"StarchIodineBlueBlack", "pour H2O 60;lump C6H10O5 2 375 700;wait 3000;lump I2 2 375 700;within 8000;expect band dark"},
     // Dissolved colours.
-    {"PermanganateDeepPurple", "pour H2O 100;lump KMnO4 1.5 375 700;wait 6000;expect band violet"},
-    {"CopperSulfateBlue", "pour H2O 80;lump CuSO45H2O 10 375 700;wait 6000;expect band blue"},
-    {"DichromateOrange", "pour H2O 100;lump K2Cr2O7 3 375 700;wait 6000;expect band orange"},
-    {"NickelGreen", "pour H2O 100;lump NiSO4 4 375 700;wait 6000;expect band green"},
-    {"IronThreeYellowBrown", "pour H2O 100;pour FeCl3 5;wait 5000;expect band orange|yellow"},
-    {"CobaltPink", "pour H2O 100;pour CoCl2 5;wait 5000;expect band pink"},
-    {"BlueDyeVivid", "pour H2O 100;pour Blue 3;wait 5000;expect band blue"},
+    {"PermanganateDeepPurple", "pour H2O 100;lump KMnO4 1.5 375 700;within 6000;expect band violet"},
+    {"CopperSulfateBlue", "pour H2O 80;lump CuSO45H2O 10 375 700;within 6000;expect band blue"},
+    {"DichromateOrange", "pour H2O 100;lump K2Cr2O7 3 375 700;within 6000;expect band orange"},
+    {"NickelGreen", "pour H2O 100;lump NiSO4 4 375 700;within 6000;expect band green"},
+    {"IronThreeYellowBrown", "pour H2O 100;pour FeCl3 5;within 5000;expect band orange|yellow"},
+    {"CobaltPink", "pour H2O 100;pour CoCl2 5;within 5000;expect band pink"},
+    {"BlueDyeVivid", "pour H2O 100;pour Blue 3;within 5000;expect band blue"},
     // Burning and heating.
-    {"ThermiteMakesIron", "lump Fe2O3 4 375 1100 1100;lump Al 3 375 1000;wait 6000;expect lump Fe;expect lump Al2O3"},
-    {"BurningMagnesiumLeavesWhiteOxide", "lump Mg 3 375 300 700;wait 30000;expect lump MgO white"},
-    {"CopperCarbonateTurnsBlack", "lump CuCO3 4 375 300 400;wait 30000;expect lump CuO dark;expect gas CO2"},
+    {"ThermiteMakesIron", "lump Fe2O3 4 375 1100 1100;lump Al 3 375 1000;within 6000;expect lump Fe;expect lump Al2O3"},
+    {"BurningMagnesiumLeavesWhiteOxide", "lump Mg 3 375 300 700;within 30000;expect lump MgO white"},
+    {"CopperCarbonateTurnsBlack", "lump CuCO3 4 375 300 400;within 30000;expect lump CuO dark;expect gas CO2"},
     {"PeroxideWithManganeseDioxideGivesOxygen",
-     "pour H2O 40;pour H2O2 20;lump MnO2 2 375 700;wait 20000;expect lump MnO2;expect gas O2"},
+     "pour H2O 40;pour H2O2 20;lump MnO2 2 375 700;within 20000;expect lump MnO2;expect gas O2"},
 };
 
 // The colour a student would name for a liquid (or a lump's colour at full opacity).
@@ -174,6 +175,7 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
   std::string storage = fresh::uniqueStorage("demo");
   std::unique_ptr<headless::HeadlessApp> app;
   double marked = 25;
+  double pendingWithin = 0;
 
   void SetUp() override {
     std::filesystem::remove(storage);
@@ -213,54 +215,61 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
     return s.str();
   }
 
-  void check(std::istringstream& in, const std::string& line) {
-    std::string what, name, extra;
-    in >> what;
+  // Whether a check holds now; `why` says what was seen when it does not.
+  bool holds(const std::string& line, std::string& why) {
+    std::istringstream in(line);
+    std::string cmd, what, name, extra;
+    in >> cmd >> what;
     const Liquid& l = *main::MainLiquid;
+    why = line + "\n" + contents();
     if (what == "band") {
       in >> name;
       const std::string got = bandOf(l.color, l.colorAlpha);
       char hex[16];
       std::snprintf(hex, sizeof hex, "#%06X", l.color);
-      EXPECT_TRUE(oneOf(got, name)) << line << ": reads " << got << " (" << hex << " at " << l.colorAlpha << ")\n"
-                                   << contents();
-    } else if (what == "lump") {
+      why = line + ": reads " + got + " (" + hex + " at " + std::to_string(l.colorAlpha) + ")\n" + contents();
+      return oneOf(got, name);
+    }
+    if (what == "lump") {
       in >> name >> extra;
       auto found = lumps(name);
-      EXPECT_FALSE(found.empty()) << line << "\n" << contents();
-      if (!found.empty() && !extra.empty()) {
-        const std::string got = bandOf(found[0]->chem->Color1, 1);
-        EXPECT_TRUE(oneOf(got, extra)) << line << ": " << name << " looks " << got;
-      }
-    } else if (what == "nolump") {
+      if (found.empty()) return false;
+      if (extra.empty()) return true;
+      const std::string got = bandOf(found[0]->chem->Color1, 1);
+      why = line + ": " + name + " looks " + got;
+      return oneOf(got, extra);
+    }
+    if (what == "nolump") {
       in >> name;
-      EXPECT_TRUE(lumps(name).empty()) << line << "\n" << contents();
-    } else if (what == "gas" || what == "nogas") {
+      return lumps(name).empty();
+    }
+    if (what == "gas" || what == "nogas") {
       in >> name;
       auto g = main::MainGas->find(name);
       const bool there = g && g->getMass() > 0;
-      EXPECT_EQ(there, what == "gas") << line << "\n" << contents();
-    } else if (what == "solute") {
+      return there == (what == "gas");
+    }
+    if (what == "solute") {
       in >> name;
-      const Chem* c = nullptr;
       for (auto& e : l.chemList)
-        if (e->soluted && e->chem->CName == name) c = e->chem;
-      EXPECT_TRUE(c) << line << "\n" << contents();
-    } else if (what == "warmer") {
+        if (e->soluted && e->chem->CName == name) return true;
+      return false;
+    }
+    if (what == "warmer") {
       double lo = 0, hi = 0;
       in >> lo >> hi;
       const double d = waterTemp() - marked;
-      EXPECT_GE(d, lo) << line << "\n" << contents();
-      EXPECT_LE(d, hi) << line << "\n" << contents();
-    } else if (what == "lumpcolder") {
+      return d >= lo && d <= hi;
+    }
+    if (what == "lumpcolder") {
       double by = 0;
       in >> name >> by;
-      bool cold = false;
-      for (auto& m : lumps(name)) cold = cold || m->temp <= 25 - by;
-      EXPECT_TRUE(cold) << line << "\n" << contents();
-    } else {
-      FAIL() << "unknown check: " << line;
+      for (auto& m : lumps(name))
+        if (m->temp <= 25 - by) return true;
+      return false;
     }
+    why = "unknown check: " + line;
+    return false;
   }
 
   void step(const std::string& raw) {
@@ -271,12 +280,14 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
     std::string cmd;
     in >> cmd;
     if (cmd == "expect") {
-      check(in, line);
-    } else if (cmd == "trace") {
-      for (int i = 0; i < 15; ++i) {
-        app->waitMs(2000);
-        std::fprintf(stderr, "%s\n", contents().c_str());
-      }
+      std::string why;
+      EXPECT_TRUE(holds(line, why)) << why;
+    } else if (cmd == "within") {
+      // Up to MS of lab time, until every check that follows holds (a student watches
+      // until it happens; the time is the longest the smallest phone needs).
+      double ms = 0;
+      in >> ms;
+      pendingWithin = ms;
     } else if (cmd == "mark") {
       marked = waterTemp();
     } else if (cmd == "flame") {
@@ -315,8 +326,25 @@ TEST_P(Run, StudentSeesIt) {
   app->waitMs(3000);  // past the welcome
   const Demo& d = std::get<1>(GetParam());
   std::stringstream script(d.script);
-  std::string line;
-  while (std::getline(script, line, ';')) step(line);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(script, line, ';');) {
+    while (!line.empty() && line.front() == ' ') line.erase(line.begin());
+    lines.push_back(line);
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    step(lines[i]);
+    if (pendingWithin <= 0) continue;
+    size_t end = i + 1;
+    while (end < lines.size() && lines[end].rfind("expect ", 0) == 0) ++end;
+    auto allHold = [&] {
+      std::string why;
+      for (size_t k = i + 1; k < end; ++k)
+        if (!holds(lines[k], why)) return false;
+      return true;
+    };
+    for (double waited = 0; waited < pendingWithin && !allHold(); waited += 250) app->waitMs(250);
+    pendingWithin = 0;
+  }
 }
 
 std::string nameOf(const ::testing::TestParamInfo<std::tuple<Size, Demo>>& info) {

@@ -113,6 +113,26 @@ TEST_F(Help, AToolButtonBringsItsToolOutAndClosesThePageAndAgainPutsItAway) {
   EXPECT_FALSE(main::MainSetting->isOpen);
 }
 
+TEST_F(Help, AToolsHowMarkOpensItsHelpPageAndLeavesTheToolWhereItIs) {
+  tapIcon(*main::HelpIconIn);
+  pressNode(*main::MainSetting->Animation->childByName("helpBurner"));
+  app->waitMs(300);
+  EXPECT_TRUE(main::MainVideo->isOpen);
+  EXPECT_EQ(main::MainVideo->page, "Burner");
+  EXPECT_EQ(main::MainBurner->isOpen, 0);
+  EXPECT_DOUBLE_EQ(main::MainBurner->x, 0);
+  EXPECT_TRUE(main::MainSetting->isOpen);
+  // A press between the tiles reaches the background and closes the page.
+  main::MainVideo->DisShow();
+  app->waitMs(300);
+  auto a = main::MainSetting->Animation->childByName("btnBurner")->stageBounds();
+  auto b = main::MainSetting->Animation->childByName("btnCondensor")->stageBounds();
+  app->press((a.right() + b.x) / 2, a.y + a.h / 2);
+  app->release((a.right() + b.x) / 2, a.y + a.h / 2);
+  app->waitMs(300);
+  EXPECT_FALSE(main::MainSetting->isOpen);
+}
+
 TEST_F(Help, AHelpPagePausesTheLabAtTwentyFiveFramesUntilItsBackgroundIsPressed) {
   tapIcon(*main::HelpIconIn);
   pressNode(*main::MainSetting->Animation->childByName("btnMatch"));
