@@ -886,6 +886,34 @@ test('runs offline right after the first visit, which downloads the wasm once, c
   }
 });
 
+test('web-serve\'s proxy names each client to the relay and drops what a client claims', async (env) => {
+  const http = require('http'), net = require('net');
+  const { serve } = require('../tools/serve.js');
+  // A stand-in relay that tells what reached it.
+  const seen = [];
+  const relay = http.createServer((req, res) => { seen.push(req.headers['x-forwarded-for']); res.end('ok'); });
+  relay.on('upgrade', (req, socket) => { seen.push(req.headers['x-forwarded-for']); socket.end('HTTP/1.1 503 busy\r\n\r\n'); });
+  await new Promise((r) => relay.listen(0, '127.0.0.1', r));
+  const site = await serve(require('path').join(ROOT, 'web'), { relay: relay.address().port });
+  const port = site.address().port;
+  try {
+    const claim = { 'X-Forwarded-For': '203.0.113.9' };
+    await new Promise((res, rej) => http.get({ host: '127.0.0.1', port, path: '/vivuro/48.8/2.3', headers: claim },
+      (r) => { r.resume(); r.on('end', res); }).on('error', rej));
+    await new Promise((res, rej) => {
+      const c = net.connect(port, '127.0.0.1', () => c.write('GET /vivuro/?longitude=2 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n' +
+        'Connection: Upgrade\r\nX-Forwarded-For: 203.0.113.9\r\n\r\n'));
+      c.on('data', () => c.destroy());
+      c.on('close', res);
+      c.on('error', rej);
+    });
+    assert.deepStrictEqual(seen, ['127.0.0.1', '127.0.0.1']);
+  } finally {
+    site.close();
+    relay.close();
+  }
+});
+
 // ---- recordings as links ----
 
 // The page's link for a recording of this text, made as the page makes it.
