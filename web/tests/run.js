@@ -985,6 +985,41 @@ test('R records taps, a tilt and pours from the library into a link that plays t
   }
 });
 
+test('a recording made by the headless driver plays in the browser to the headless driver\'s final state', async (env) => {
+  // Where the library icon stands once the welcome screen is through.
+  const intro = ['wait 2400', 'tap 375 800', 'wait 1500'];
+  const icon = headless([...intro, 'state']).json[0].icons.LibraryMenuIcon;
+  const s0 = { W: 750, H: 1334 };
+  const [cx, cy] = cell(s0, 4).map(Math.round);
+  const { json, dir } = headless(['record rec.txt', ...intro, `tap ${Math.round(icon.x)} ${Math.round(icon.y)}`, 'wait 900',
+    `tap ${cx} ${cy}`, 'wait 1500', 'tilt 25', 'wait 1200', 'state', 'record stop']);
+  const native = json[0];
+  assert.ok(Object.keys(native.liquid).length + native.lumps.length > 0, 'the headless run put nothing in the vessel');
+  let text = require('fs').readFileSync(path.join(dir, 'rec.txt'), 'utf8');
+  // A native build configured at another commit than the web one names another build;
+  // the run itself is the same source here.
+  const maker = await openLab(env, { query: 'clock=manual' });
+  let link;
+  try {
+    await maker.page.keyboard.press('r');
+    await maker.page.keyboard.press('r');
+    const own = await maker.page.waitForFunction(() => window.mixoraLastRecording).then((h) => h.jsonValue());
+    text = text.replace(/^build .*$/m, own.match(/^build .*$/m)[0]);
+    link = await linkFor(maker.page, env.base + '?clock=manual', text);
+  } finally {
+    await maker.ctx.close();
+  }
+  const r = await openLink(env, link);
+  try {
+    assert.ok(await r.page.evaluate(() => window.mixoraReplaying()), 'the link does not replay');
+    for (let i = 0; i < 100 && await r.page.evaluate(() => window.mixoraReplaying()); ++i) await advance(r.page, 500);
+    assert.deepStrictEqual(await state(r.page), native);
+    assert.deepStrictEqual(r.errors, []);
+  } finally {
+    await r.ctx.close();
+  }
+});
+
 test('a damaged link or one from another build is refused in the device language and the lab starts as usual', async (env) => {
   // A good recording of this build, made as a user makes one.
   const maker = await openLab(env, { query: 'clock=manual' });
