@@ -437,6 +437,15 @@
     if ((e.key !== 'r' && e.key !== 'R') || e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
     if (!running || !Module._mixora_record_toggle || Module._mixora_replaying()) return;
     e.preventDefault();
+    toggleRecord();
+  }
+  // The settings page's record button, on a phone, does the same as the key.
+  Module.mixoraRecordButton = function () {
+    if (!running || !Module._mixora_record_toggle || Module._mixora_replaying()) return;
+    // Out of the lab's own call, so the lab is not re-entered from inside its tick.
+    setTimeout(toggleRecord, 0);
+  };
+  function toggleRecord() {
     var was = Module._mixora_recording();
     var text = Module.UTF8ToString(Module._mixora_record_toggle());
     if (Module._mixora_recording()) {

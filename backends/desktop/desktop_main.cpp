@@ -371,6 +371,12 @@ int main(int argc, char** argv) {
   pf.frameRate = &rate;
   pf.log = &log;
   pf.openURL = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  // The settings page's record button does what R does.
+  pf.toggleRecording = [] {
+    if (Session::replaying()) return;
+    if (!Session::isRecording()) Session::startRecording();
+    else saveRecording(Session::stopRecording());
+  };
   backend::RelayNet net;
   net.install(pf, relayEntry);
   platform::install(pf);

@@ -134,6 +134,17 @@ HeadlessApp::HeadlessApp(const Options& o)
   net_.install(pf_, o.relayEntry);
   VideoShow::storeURL = o.storeURL;
   pf_.openURL = [this](const std::string& url) { opened_.push_back(url); };
+  // The settings page's record button: into the file of a running `record`, else kept.
+  pf_.toggleRecording = [this] {
+    if (Session::replaying()) return;
+    if (!Session::isRecording()) {
+      Session::startRecording();
+    } else if (!recordFile_.empty()) {
+      writeRecording();
+    } else {
+      madeRecording_ = Session::stopRecording().serialize();
+    }
+  };
   platform::install(pf_);
 
   canvas_ = std::make_unique<cairo::CairoCanvas>(o.width, o.height, measure_);

@@ -115,6 +115,8 @@ class HeadlessApp {
   // A recording still going when the script ends is written out.
   void finishScript();
   const Options& options() const { return opt_; }
+  // What the settings page's record button last made, when no `record FILE` ran.
+  const std::string& madeRecording() const { return madeRecording_; }
 
   std::string state() const;
   bool shot(const std::string& file);
@@ -132,7 +134,7 @@ class HeadlessApp {
  private:
   void oneFrame();
   void writeRecording();
-  std::string recordFile_;
+  std::string recordFile_, madeRecording_;
   Options opt_;
   RecordingAudio audio_;
   Accel accel_;

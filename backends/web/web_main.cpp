@@ -853,6 +853,8 @@ int main() {
   pf.frameRate = &app->rate;
   pf.log = &app->log;
   pf.openURL = [](const std::string& url) { mx_open_url(url.c_str()); };
+  // The settings page's record button does what the R key does, link included.
+  pf.toggleRecording = [] { EM_ASM({ if (Module.mixoraRecordButton) Module.mixoraRecordButton(); }); };
   char* store = page_text("storeUrl");
   VideoShow::storeURL = store;
   std::free(store);

@@ -120,6 +120,9 @@ struct Platform {
   FrameRate* frameRate = nullptr;
   Log* log = nullptr;
   std::function<void(const std::string&)> openURL;
+  // Starts a recording of the experiment, or stops it and keeps or shares it as the
+  // device does (a file, a link); absent where the device cannot.
+  std::function<void()> toggleRecording;
 };
 
 // The one platform of the running app. Backends and tests install it before

@@ -24,12 +24,16 @@ class Setting : public engine::Clip {
 
   std::shared_ptr<engine::Clip> Animation;
   engine::NodePtr back, btnClose;
+  engine::NodePtr btnRecord;  // records the experiment, or stops the recording
   bool isOpen = false;
 
   void init();
   void Open(bool show);
   // What a press on "btnBurner", "helpBurner", ... does; false for an unknown name.
   bool press(const std::string& button);
+  // The record button's look for now: shown where the device can record, its words
+  // saying what a press will do.
+  void updateRecord();
 
  private:
   int backListener_ = 0;

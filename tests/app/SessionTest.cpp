@@ -9,6 +9,7 @@
 #include "app/Recording.h"
 #include "app/Session.h"
 #include "app/main.h"
+#include "ui/Setting.h"
 #include "support/Lab.h"
 
 namespace mixora {
@@ -139,6 +140,41 @@ TEST_F(Replay, ATouchHandsTheLabOverAndTheSavedFlagIsLeftAlone) {
   app.reset();
   // The replay read the recorded flag, and wrote nothing of the user's.
   EXPECT_FALSE(std::filesystem::exists(storage));
+}
+
+}  // namespace
+}  // namespace mixora
+
+namespace mixora {
+namespace {
+
+TEST_F(Replay, TheSettingsPagesRecordButtonRecordsAndStops) {
+  headless::Options o;
+  o.storage = storage;
+  o.render = false;
+  auto app = std::make_unique<headless::HeadlessApp>(o);
+  std::ostringstream out;
+  // Past the welcome screen, the library closed, then the gear and the button under the index.
+  for (const char* l : {"wait 2400", "tap 375 800", "wait 600", "tap 660 120", "wait 800", "tap 90 120",
+                        "wait 600", "tap 375 1220", "wait 300"})
+    app->command(l, out);
+  EXPECT_TRUE(Session::isRecording());
+  EXPECT_FALSE(main::MainSetting->isOpen);  // the page gets out of the way
+  for (const char* l : {"pour H2O 30", "wait 500", "tilt 30", "wait 800", "tap 90 120", "wait 600",
+                        "tap 375 1220", "state"})
+    app->command(l, out);
+  EXPECT_FALSE(Session::isRecording());
+  ASSERT_FALSE(app->madeRecording().empty());
+  std::string ended = lastLine(out.str());
+  Recording r;
+  std::string why;
+  ASSERT_TRUE(Recording::parse(app->madeRecording(), buildId(), r, why)) << why;
+  EXPECT_GT(r.startTick, 100);
+  app.reset();
+  std::ofstream(file) << r.serialize();
+  // Played back, it stands where the recording stopped.
+  std::string played = lastLine(run("replay " + file + "\nstate\n"));
+  EXPECT_EQ(played, ended);
 }
 
 }  // namespace
