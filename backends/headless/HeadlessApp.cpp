@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -417,6 +418,27 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   }
 }
 
+namespace {
+
+// Runs each line of a script; a refused line stops the run with its number.
+void eachLine(std::istream& script, std::ostream& out, const std::function<void(const std::string&)>& fn) {
+  // The table loads fall due at once: a script's first line already finds the chemicals.
+  Timers::advanceTo(Timers::now());
+  std::string line;
+  long n = 0;
+  while (std::getline(script, line)) {
+    ++n;
+    try {
+      fn(line);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error("line " + std::to_string(n) + ": " + e.what());
+    }
+    out.flush();
+  }
+}
+
+}  // namespace
+
 void HeadlessApp::writeRecording() {
   std::string file = recordFile_;
   recordFile_.clear();
@@ -444,55 +466,31 @@ void HeadlessApp::replayToEnd() {
 }
 
 void runScript(std::unique_ptr<HeadlessApp>& app, std::istream& script, std::ostream& out) {
-  Timers::advanceTo(Timers::now());
-  std::string line;
-  long n = 0;
-  while (std::getline(script, line)) {
-    ++n;
-    try {
-      std::istringstream in(line);
-      std::string cmd, file, extra;
-      if ((in >> cmd) && cmd == "replay") {
-        if (!(in >> file) || (in >> extra)) throw std::runtime_error("want: replay FILE");
-        std::ifstream f(file, std::ios::binary);
-        if (!f) throw std::runtime_error("cannot read " + file);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        Recording r;
-        std::string why;
-        if (!Recording::parse(ss.str(), buildId(), r, why)) throw std::runtime_error(file + ": " + why);
-        // The recorded run, made again from its start: its size, language and seed.
-        Options o = app->options();
-        o.width = r.width, o.height = r.height, o.lang = r.lang, o.seed = r.seed;
-        app.reset();
-        Session::prepareReplay(r);
-        app = std::make_unique<HeadlessApp>(o);
-        app->replayToEnd();
-      } else {
-        app->command(line, out);
-      }
-    } catch (const std::runtime_error& e) {
-      throw std::runtime_error("line " + std::to_string(n) + ": " + e.what());
-    }
-    out.flush();
-  }
+  eachLine(script, out, [&](const std::string& line) {
+    std::istringstream in(line);
+    std::string cmd, file, extra;
+    if (!(in >> cmd) || cmd != "replay") return app->command(line, out);
+    if (!(in >> file) || (in >> extra)) throw std::runtime_error("want: replay FILE");
+    std::ifstream f(file, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + file);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    Recording r;
+    std::string why;
+    if (!Recording::parse(ss.str(), buildId(), r, why)) throw std::runtime_error(file + ": " + why);
+    // The recorded run, made again from its start: its size, language and seed.
+    Options o = app->options();
+    o.width = r.width, o.height = r.height, o.lang = r.lang, o.seed = r.seed;
+    app.reset();
+    Session::prepareReplay(r);
+    app = std::make_unique<HeadlessApp>(o);
+    app->replayToEnd();
+  });
   app->finishScript();
 }
 
 void HeadlessApp::run(std::istream& script, std::ostream& out) {
-  // The table loads fall due at once: a script's first line already finds the chemicals.
-  Timers::advanceTo(Timers::now());
-  std::string line;
-  long n = 0;
-  while (std::getline(script, line)) {
-    ++n;
-    try {
-      command(line, out);
-    } catch (const std::runtime_error& e) {
-      throw std::runtime_error("line " + std::to_string(n) + ": " + e.what());
-    }
-    out.flush();
-  }
+  eachLine(script, out, [&](const std::string& line) { command(line, out); });
 }
 
 std::string usage() {

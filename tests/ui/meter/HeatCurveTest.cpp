@@ -9,7 +9,7 @@
 #include "liquid/Liquid.h"
 #include "ui/HeatCurve.h"
 #include "ui/MeterBox.h"
-#include "ui/UiFixture.h"
+#include "ui/meter/MeterOnStage.h"
 
 using namespace mixora;
 
@@ -56,25 +56,7 @@ TEST(HeatCurve, AnEmptyVesselBreaksTheLine) {
 
 // In the meter, the curve samples the vessel's liquid each frame of lab time, and
 // shows only while the panel is out.
-struct CurveInMeter : uitest::StageFixture {
-  std::shared_ptr<MeterBox> box;
-  int hook = 0;
-  void SetUp() override {
-    StageFixture::SetUp();
-    box = engine::make<MeterBox>();
-    box->setDiv(Window::getHeight(), Window::getWidth(20));
-    box->draw();
-    box->init(SlideInContainer::RIGHT);
-    stage->addChild(box);
-    hook = stage->addFrameHook([this] { box->update(); });
-  }
-  void TearDown() override {
-    stage->removeFrameHook(hook);
-    box->detach();
-    box.reset();
-    StageFixture::TearDown();
-  }
-};
+struct CurveInMeter : uitest::MeterOnStage {};
 
 TEST_F(CurveInMeter, SamplesWhileParkedAndShowsOnlyWhenOut) {
   frames(45);

@@ -14,6 +14,7 @@
 #include "ui/Meter.h"
 #include "ui/MeterBox.h"
 #include "ui/UiFixture.h"
+#include "ui/meter/MeterOnStage.h"
 
 using namespace mixora;
 
@@ -109,26 +110,12 @@ TEST_F(MeterData, RegistryGivesOnlyLivingLumpsWithAChemical) {
 }
 
 // The panel on a bare stage, pulled in by a drag from the right edge.
-struct MeterPanel : uitest::StageFixture {
-  std::shared_ptr<MeterBox> box;
-  int hook = 0;
-  void SetUp() override {
-    StageFixture::SetUp();
-    box = engine::make<MeterBox>();
-    box->setDiv(Window::getHeight(), Window::getWidth(20));
-    box->draw();
-    box->init(SlideInContainer::RIGHT);
-    stage->addChild(box);
-    hook = stage->addFrameHook([this] { box->update(); });
-  }
+struct MeterPanel : uitest::MeterOnStage {
   void TearDown() override {
-    stage->removeFrameHook(hook);
-    box->detach();
-    box.reset();
     main::MainGas = nullptr;
     MeterBox::arrowPointsAt = nullptr;
     MeterBox::hideArrow = nullptr;
-    StageFixture::TearDown();
+    MeterOnStage::TearDown();
   }
   void moveTo(double px) {
     stage->pointerMove(px, 600);
