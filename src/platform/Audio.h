@@ -1,15 +1,32 @@
 // Sound output: sounds are registered once as PCM, then played on channels.
 // Volume changes should be eased over a few ms by the output, not stepped.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace mixora::platform {
 
+// How a channel's volume becomes the gain a sound is played at. A quiet sound's
+// level may exceed what its 16-bit samples can hold, so part of it (`gain`) is
+// applied at play time; volumes under `knee` may be raised along a gentler curve
+// (`taper` < 1), for a stream the lab plays both very softly and loudly. The result
+// never exceeds unity, so no play is heard above the samples' own peak.
+struct PlayLevel {
+  double gain = 1, knee = 0, taper = 1;
+  double heard(double volume) const {
+    if (!(volume > 0)) return 0;  // also catches NaN
+    double v = volume < knee ? knee * std::pow(volume / knee, taper) : volume;
+    return std::clamp(v * gain, 0.0, 1.0);
+  }
+};
+
 struct Pcm {
   int rate = 44100;              // samples per second, mono
   std::vector<int16_t> samples;
+  PlayLevel level;               // outputs play each channel at level.heard(volume)
   double lengthMs() const { return rate > 0 ? samples.size() * 1000.0 / rate : 0.0; }
 };
 
