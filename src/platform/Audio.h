@@ -11,16 +11,18 @@ namespace mixora::platform {
 
 // How a channel's volume becomes the gain a sound is played at. A quiet sound's
 // level may exceed what its 16-bit samples can hold, so part of it (`gain`) is
-// applied at play time; volumes under `knee` may be raised along a gentler curve
-// (`taper` < 1), for a stream the lab plays both very softly and loudly. The result
-// never exceeds unity, so no play is heard above the samples' own peak.
+// applied at play time. Around `knee` (a sound's usual volume) the volume may be
+// heard along a gentler curve, v^taper under it and v^over above it (exponents < 1),
+// for a sound the lab plays both very softly and loudly. The result never exceeds
+// unity, so no play is heard above the samples' own peak.
 struct PlayLevel {
-  double gain = 1, knee = 0, taper = 1;
-  double heard(double volume) const {
+  double gain = 1, knee = 0, taper = 1, over = 1;
+  double shape(double volume) const {
     if (!(volume > 0)) return 0;  // also catches NaN
-    double v = volume < knee ? knee * std::pow(volume / knee, taper) : volume;
-    return std::clamp(v * gain, 0.0, 1.0);
+    if (!(knee > 0)) return volume;
+    return knee * std::pow(volume / knee, volume < knee ? taper : over);
   }
+  double heard(double volume) const { return std::clamp(shape(volume) * gain, 0.0, 1.0); }
 };
 
 struct Pcm {

@@ -28,6 +28,7 @@ struct Asset {
   int variants;       // extra copies at other pitches, for sounds heard many times
   bool loop;
   double taper = 1;   // volumes under playVolume heard along v^taper (see PlayLevel)
+  double over = 1;    // and volumes above it along v^over
 };
 
 // The burning loop is the heater's and an ignition's roar at 0.3-0.5 and also the
@@ -35,6 +36,10 @@ struct Asset {
 // all. Under its usual volume every 3 dB of volume is heard as 1 dB, which brings
 // the fizz to about 10 dB under the bed while the order of every volume is kept.
 constexpr double kBurnTaper = 1.0 / 3;
+// Lumps knock at up to 0.1 on contact and at 0.3 when shaken hard, up to 20 a
+// second: heard in proportion, a shaken vessel would be louder than an explosion.
+// Above the usual volume every 2 dB is heard as 1 dB (0.3 is 4.8 dB over 0.1).
+constexpr double kHitOver = 0.5;
 
 // Levels are set by loudness, not by peak: each sound is scaled so that, played at
 // its usual volume through a phone's speaker, it lands on its kind's target.
@@ -63,8 +68,8 @@ const std::vector<Asset>& assets() {
       {"Au_Fall_nonmetal", r::fallNonmetal, Kind::Event, 0.04, 0.04, 3, false},
       {"Au_Freeze", r::freeze, Kind::Event, 0.1, 0.1, 0, false},
       {"Au_Help_finish", r::helpFinish, Kind::Chime, 0.5, 0.5, 0, false},
-      {"Au_Hit_metal", r::hitMetal, Kind::Event, 0.1, 0.3, 3, false},
-      {"Au_Hit_nonmetal", r::hitNonmetal, Kind::Event, 0.1, 0.3, 3, false},
+      {"Au_Hit_metal", r::hitMetal, Kind::Event, 0.1, 0.3, 3, false, 1, kHitOver},
+      {"Au_Hit_nonmetal", r::hitNonmetal, Kind::Event, 0.1, 0.3, 3, false, 1, kHitOver},
       {"Au_Info", r::info, Kind::Chime, 1, 1, 0, false},
       {"Au_Light", r::light, Kind::Event, 1, 1, 0, false},
       {"Au_Pickup_gas", r::pickupGas, Kind::Tick, 0.2, 0.2, 0, false},
@@ -121,6 +126,17 @@ void saturate(Buffer& b, double drive, double ceiling) {
   for (float& v : b) v = static_cast<float>(ceiling * std::tanh(drive * v) / norm);
 }
 
+platform::PlayLevel playLevel(const Asset& a, const SoundBank::Level& l) {
+  platform::PlayLevel p;
+  p.gain = std::max(1.0, l.gain / SoundBank::kCeiling);
+  if (a.taper != 1 || a.over != 1) {
+    p.knee = a.playVolume;
+    p.taper = a.taper;
+    p.over = a.over;
+  }
+  return p;
+}
+
 // How a sound is brought to its kind's loudness, from its peak-normalised samples:
 // a plain gain (above the ceiling, the part the samples cannot hold is applied at
 // play time), and where even that leaves it short, soft saturation as well. At its
@@ -130,7 +146,7 @@ SoundBank::Level measureLevel(const Buffer& b, const Asset& a) {
   double heard = loudness::measure(b, SoundBank::kRate, a.playVolume, true).lufs;
   double gain = std::pow(10.0, (want - heard) / 20);
   const double ceiling = SoundBank::kCeiling;
-  const double most = ceiling / a.loudest;
+  const double most = ceiling / playLevel(a, {1, 1}).shape(a.loudest);
   if (gain <= most) return {gain, 1};
   // Too quiet even at the ceiling: find the drive that meets the target, within
   // the limit that keeps the sound clean enough.
@@ -170,16 +186,6 @@ void applyLevel(Buffer& b, const SoundBank::Level& l) {
     double g = std::min(l.gain, SoundBank::kCeiling);
     for (float& v : b) v = static_cast<float>(v * g);
   }
-}
-
-platform::PlayLevel playLevel(const Asset& a, const SoundBank::Level& l) {
-  platform::PlayLevel p;
-  p.gain = std::max(1.0, l.gain / SoundBank::kCeiling);
-  if (a.taper != 1) {
-    p.knee = a.playVolume;
-    p.taper = a.taper;
-  }
-  return p;
 }
 
 struct Shaped {

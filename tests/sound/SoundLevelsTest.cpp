@@ -41,7 +41,7 @@ TEST(SoundLevels, TheBubblingFizzIsSoftButHeardAndIgnitionsStayLouder) {
 }
 
 TEST(PlayLevel, TurnsAVolumeIntoAGainThatNeverPassesUnity) {
-  platform::PlayLevel quiet{10, 0, 1}, taper{2, 0.4, 1.0 / 3};
+  platform::PlayLevel quiet{10, 0, 1}, taper{2, 0.4, 1.0 / 3}, over{1, 0.1, 1, 0.5};
   struct Case {
     const platform::PlayLevel& l;
     double volume, heard;
@@ -49,6 +49,7 @@ TEST(PlayLevel, TurnsAVolumeIntoAGainThatNeverPassesUnity) {
       {quiet, 0.05, 0.5},  {quiet, 0.1, 1},  {quiet, 0.3, 1},  // clamped, not scaled past unity
       {quiet, 0, 0},       {quiet, -1, 0},   {quiet, std::nan(""), 0},
       {taper, 0.4, 0.8},   {taper, 0.5, 1},  {taper, 0.4 / 27, 0.8 / 3},  // 1/27 of the knee: a third
+      {over, 0.4, 0.2},    {over, 0.1, 0.1}, {over, 0.025, 0.025},        // 4 times the knee: twice
   };
   for (const Case& c : cases) EXPECT_NEAR(c.l.heard(c.volume), c.heard, 1e-9) << c.volume;
 }
