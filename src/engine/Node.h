@@ -11,6 +11,7 @@
 namespace mixora::engine {
 
 class Node;
+class SharedPictures;
 class Stage;
 using NodePtr = std::shared_ptr<Node>;
 
@@ -59,6 +60,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
   double renderScale = 1;
+  // Nodes that show the same picture whenever their pictureKey() is the same (clips
+  // painted from the frame number alone) draw it once into this store and share it.
+  std::shared_ptr<SharedPictures> sharedPictures;
   std::string name;
   Graphics graphics;
 
@@ -107,6 +111,8 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Part of the signature that decides whether a cached image is still good.
   virtual uint64_t contentVersion() const { return graphics.version(); }
+  // Names the picture among those of a shared store.
+  virtual uint64_t pictureKey() const { return contentVersion(); }
   // Called once per frame for nodes on stage (clips advance here). The base does
   // nothing and says so: the clip advance then passes over subtrees with nothing to
   // do until something in them is woken.
@@ -137,6 +143,7 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t cacheSignature_ = 0;
   double cacheScale_ = 0;
   Rect cacheRect_;
+  Matrix cacheLinear_;  // in a reduced layer: the turn and stretch drawn into the image
   std::shared_ptr<platform::Image> still_;
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;
