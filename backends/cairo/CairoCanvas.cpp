@@ -1,5 +1,7 @@
 #include "cairo/CairoCanvas.h"
 
+#include "cairo/Upscale.h"
+
 #include "app/Loc.h"
 #include "platform/Platform.h"
 
@@ -484,9 +486,60 @@ static bool paintStretchedSparse(cairo_t* c, cairo_surface_t* s, double alpha) {
   return true;
 }
 
+// An image enlarged by a whole factor at whole pixels, drawn Over onto a plain image
+// target through a clip of whole-pixel rectangles (the reduced soft layers): composited
+// directly, skipping its empty parts. False when any of that does not hold.
+static bool paintUpscaled(cairo_t* c, cairo_surface_t* s, double alpha) {
+  cairo_matrix_t m;
+  cairo_get_matrix(c, &m);
+  const double f = m.xx;
+  if (m.xy != 0 || m.yx != 0 || m.yy != f || f < 2 || f > 64 || f != std::floor(f)) return false;
+  if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) || std::fabs(m.x0) > 1e6 || std::fabs(m.y0) > 1e6) return false;
+  if (cairo_get_operator(c) != CAIRO_OPERATOR_OVER || !(alpha > 0)) return false;
+  cairo_surface_t* dst = cairo_get_group_target(c);
+  for (cairo_surface_t* x : {s, dst})
+    if (cairo_surface_get_type(x) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(x) != CAIRO_FORMAT_ARGB32 ||
+        cairo_surface_status(x) != CAIRO_STATUS_SUCCESS)
+      return false;
+  double dox, doy;
+  cairo_surface_get_device_offset(dst, &dox, &doy);
+  if (dox != std::floor(dox) || doy != std::floor(doy)) return false;
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(c);
+  cairo_restore(c);
+  bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clip->rectangles[i];
+    whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+            r.height == std::floor(r.height);
+  }
+  if (!whole) {
+    cairo_rectangle_list_destroy(clip);
+    return false;
+  }
+  cairo_surface_flush(s);
+  cairo_surface_flush(dst);
+  UpscaleJob job{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                 cairo_image_surface_get_stride(s), cairo_image_surface_get_data(dst), cairo_image_surface_get_width(dst),
+                 cairo_image_surface_get_height(dst), cairo_image_surface_get_stride(dst), static_cast<int>(f),
+                 static_cast<int>(m.x0 + dox), static_cast<int>(m.y0 + doy)};
+  // As Cairo turns an opacity into a mask: through 16 bits to 8.
+  job.alpha = static_cast<unsigned>(std::lround(std::min(alpha, 1.0) * 65535)) >> 8;
+  for (int i = 0; i < clip->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clip->rectangles[i];
+    const int x0 = static_cast<int>(r.x + dox), y0 = static_cast<int>(r.y + doy);
+    upscaleOver(job, {x0, y0, x0 + static_cast<int>(r.width), y0 + static_cast<int>(r.height)});
+  }
+  cairo_rectangle_list_destroy(clip);
+  cairo_surface_mark_dirty(dst);
+  return true;
+}
+
 void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
   if (hidden_) return;
   auto& ci = static_cast<const CairoImage&>(img);
+  if (paintUpscaled(cr(), ci.surface(), alpha)) return;
   cairo_set_source_surface(cr(), ci.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_BILINEAR);
   if (!paintStretchedSparse(cr(), ci.surface(), alpha)) cairo_paint_with_alpha(cr(), alpha);

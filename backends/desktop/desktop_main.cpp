@@ -77,6 +77,7 @@ class MixerAudio : public platform::AudioOut {
     s.data.resize(pcm.samples.size() * 2);
     for (size_t i = 0; i < pcm.samples.size(); ++i) s.data[2 * i] = s.data[2 * i + 1] = pcm.samples[i];
     s.ms = pcm.lengthMs();
+    s.level = pcm.level;
     auto& slot = sounds_[name];
     if (slot.chunk) Mix_FreeChunk(slot.chunk);
     slot = std::move(s);
@@ -92,7 +93,8 @@ class MixerAudio : public platform::AudioOut {
     if (ch < 0) return -1;
     Mix_Volume(ch, MIX_MAX_VOLUME);
     Gains& g = gains_[ch];
-    g.target = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    levels_[ch] = it->second.level;
+    g.target = static_cast<float>(levels_[ch].heard(volume));
     g.pan = 0;
     g.jump = true;  // a new sound starts at its volume
     Mix_UnregisterAllEffects(ch);
@@ -101,7 +103,7 @@ class MixerAudio : public platform::AudioOut {
     return ch;
   }
   void setVolume(int ch, double volume) override {
-    if (ch >= 0 && ch < kChannels) gains_[ch].target = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    if (ch >= 0 && ch < kChannels) gains_[ch].target = static_cast<float>(levels_[ch].heard(volume));
   }
   void setPan(int ch, double pan) override {
     if (ch >= 0 && ch < kChannels) gains_[ch].pan = static_cast<float>(std::clamp(pan, -1.0, 1.0));
@@ -161,9 +163,11 @@ class MixerAudio : public platform::AudioOut {
     std::vector<int16_t> data;  // interleaved stereo
     Mix_Chunk* chunk = nullptr;
     double ms = 0;
+    platform::PlayLevel level;
   };
   std::map<std::string, Sound> sounds_;
   Gains gains_[kChannels];
+  platform::PlayLevel levels_[kChannels];  // of the sound each channel plays
   Uint32 start_[kChannels] = {};
   std::unique_ptr<Limiter> limiter_;
   std::vector<float> mixBuf_;

@@ -120,7 +120,7 @@ class WebAudio : public platform::AudioOut {
   void add(const std::string& name, const platform::Pcm& pcm) override {
     if (pcm.rate <= 0) return;
     int id = mx_audio_add(pcm.samples.data(), static_cast<int>(pcm.samples.size()), pcm.rate);
-    sounds_[name] = {id, pcm.lengthMs()};
+    sounds_[name] = {id, pcm.lengthMs(), pcm.level};
   }
   int play(const std::string& name, double volume) override {
     auto it = sounds_.find(name);
@@ -128,19 +128,19 @@ class WebAudio : public platform::AudioOut {
     // Into a context the browser still holds suspended a sound would be lost: the
     // welcome chime waits for the tap that unlocks it instead.
     if (!mx_audio_running()) {
-      if (name == "Au_Begin") mx_audio_locked_chime(it->second.id, std::clamp(volume, 0.0, 1.0));
+      if (name == "Au_Begin") mx_audio_locked_chime(it->second.id, it->second.level.heard(volume));
       return -1;
     }
     for (int ch = 0; ch < kChannels; ++ch) {
       if (position(ch) >= 0) continue;
-      ch_[ch] = {realNow(), it->second.ms, true};
-      mx_audio_start(ch, it->second.id, std::clamp(volume, 0.0, 1.0));
+      ch_[ch] = {realNow(), it->second.ms, true, it->second.level};
+      mx_audio_start(ch, it->second.id, it->second.level.heard(volume));
       return ch;
     }
     return -1;
   }
   void setVolume(int ch, double volume) override {
-    if (ch >= 0 && ch < kChannels) mx_audio_volume(ch, std::clamp(volume, 0.0, 1.0));
+    if (ch >= 0 && ch < kChannels) mx_audio_volume(ch, ch_[ch].level.heard(volume));
   }
   double position(int ch) const override {
     if (ch < 0 || ch >= kChannels || !ch_[ch].busy) return -1;
@@ -169,10 +169,12 @@ class WebAudio : public platform::AudioOut {
   struct Sound {
     int id;
     double ms;
+    platform::PlayLevel level;
   };
   struct Channel {
     double start = 0, ms = 0;
     bool busy = false;
+    platform::PlayLevel level;  // of the sound it plays
   };
   std::map<std::string, Sound> sounds_;
   Channel ch_[kChannels];

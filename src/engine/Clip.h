@@ -38,6 +38,7 @@ class Clip : public Node {
   uint64_t contentVersion() const override {
     return Node::contentVersion() * 131 + static_cast<uint64_t>(frame_);
   }
+  uint64_t pictureKey() const override { return static_cast<uint64_t>(frame_); }
 
  private:
   void show(int frame);

@@ -11,6 +11,7 @@
 namespace mixora::engine {
 
 class Node;
+class SharedPictures;
 class Stage;
 using NodePtr = std::shared_ptr<Node>;
 
@@ -58,6 +59,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
   double renderScale = 1;
+  // Nodes that show the same picture whenever their pictureKey() is the same (clips
+  // painted from the frame number alone) draw it once into this store and share it.
+  std::shared_ptr<SharedPictures> sharedPictures;
   std::string name;
   Graphics graphics;
 
@@ -106,6 +110,8 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Part of the signature that decides whether a cached image is still good.
   virtual uint64_t contentVersion() const { return graphics.version(); }
+  // Names the picture among those of a shared store.
+  virtual uint64_t pictureKey() const { return contentVersion(); }
   // Called once per frame for nodes on stage (clips advance here).
   virtual void enterFrame() {}
 

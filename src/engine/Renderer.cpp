@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/SharedPictures.h"
 #include "engine/Text.h"
 
 namespace mixora::engine {
@@ -95,6 +96,33 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
   canvas_.setTransform(at);
   if (reduced_) canvas_.drawImageFast(*n.cache_, alpha);
   else canvas_.drawImage(*n.cache_, alpha);
+}
+
+// The picture is made under the node's device transform less its translation; a
+// later node turned or scaled otherwise gets one of its own.
+void Renderer::drawShared(Node& n, const Matrix& m, double alpha) {
+  Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
+  auto& store = *n.sharedPictures;
+  const SharedPictures::Picture* p = store.find(n.pictureKey(), linear);
+  if (!p) {
+    Rect r = paintedBounds(n);
+    if (r.empty()) return;
+    Rect d = r.transformed(linear);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.w) || !std::isfinite(d.h)) return;
+    // Antialiased edges reach a pixel past the bounds.
+    double ox = std::floor(d.x) - 1, oy = std::floor(d.y) - 1;
+    int w = static_cast<int>(std::ceil(d.right()) + 1 - ox), h = static_cast<int>(std::ceil(d.bottom()) + 1 - oy);
+    if (w <= 0 || h <= 0 || w > 1024 || h > 1024) return drawContent(n, m, alpha);
+    auto img = canvas_.beginImage(w, h);
+    drawContent(n, Matrix::translate(-ox, -oy) * linear, 1);
+    canvas_.endImage();
+    Point c{r.x + r.w / 2, r.y + r.h / 2}, at = linear.apply(c);
+    p = &store.add({n.pictureKey(), linear, c, {at.x - ox, at.y - oy}, img});
+  }
+  // Put back at whole pixels, a plain copy: half a pixel off at most, on soft pictures.
+  Point at = m.apply(p->centre);
+  canvas_.setTransform(Matrix::translate(std::round(at.x - p->pixel.x), std::round(at.y - p->pixel.y)));
+  canvas_.drawImageFast(*p->image, alpha);
 }
 
 void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
@@ -207,7 +235,8 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
 void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
   if (!group) {
-    if (n.cacheAsImage) drawCached(n, m, a);
+    if (n.sharedPictures) drawShared(n, m, a);
+    else if (n.cacheAsImage) drawCached(n, m, a);
     else drawContent(n, m, a);
     return;
   }

@@ -20,6 +20,7 @@ class Renderer {
   void paintSelf(Node& n, const Matrix& m, double alpha);
   void drawContent(Node& n, const Matrix& m, double alpha);
   void drawCached(Node& n, const Matrix& m, double alpha);
+  void drawShared(Node& n, const Matrix& m, double alpha);
   void drawReduced(Node& n, const Matrix& m, double alpha);
   void drawNode(Node& n, const Matrix& m, double a);
   bool drawStill(Node& n, const Matrix& m, double a);

@@ -37,6 +37,7 @@ class Liquid : public engine::Node {
   unsigned turbidNumber = 0; // live precipitate hazes, at most kMaxTurbid
   static constexpr unsigned kMaxTurbid = 24;
   double solutionHeat_ = 0;  // heat of solution still to give, J
+  double dilutionGiven_ = 0;  // heat of dilution of shelf solutions given so far, J
 
   // --- colour ---
   uint32_t color = 0;
@@ -78,6 +79,10 @@ class Liquid : public engine::Node {
   // It is released over the next frames, a step the cap on a temperature change allows.
   void heatOfSolution(const Chem* chem, double grams);
   double pendingSolutionHeat() const { return solutionHeat_; }
+  // Heat the shelf acids and bases would have given, diluted from their shelf strength to
+  // what the vessel holds now, J; what is not given yet joins the heat still to give.
+  double dilutionHeat() const;
+  void takeDilutionHeat();
   // Heat (J) too large for one change, given over the next frames the same way.
   void addHeatLater(double joules) { solutionHeat_ += joules; }
 

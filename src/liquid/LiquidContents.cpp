@@ -51,8 +51,9 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
   }
   bool solutionKind = chem->State == 4;
   // A solution reagent is mostly water: it brings 90 % of its volume as water.
+  // The shelf solution has already given its heat of solution; what it gives here comes
+  // from diluting it further (takeDilutionHeat), so poured alone it stays as it was.
   auto withWater = [&] {
-    heatOfSolution(chem, amount * 0.5);
     const Chem* water = Database::GetChem("H2O");
     if (water && water != chem) addVolume(amount * 0.9, water, Macro::TEMP);
   };
@@ -61,14 +62,14 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
     // A solution reagent brings the same share of its chemical on every pour, as on the
     // first: converting by the pure substance's density would make a dissolved gas
     // (hydrochloric acid) all but vanish and a dissolved salt pile up.
-    if (solutionKind) e->addMass(amount * 0.5);
+    if (solutionKind) e->addMass(amount * 0.5), e->shelf += amount * 0.5;
     else e->addVolume(amount);
     if (solutionKind) withWater();
     return;
   }
   if (solutionKind) {
     withWater();
-    append(chem, amount * 0.5, Macro::TEMP, true);
+    if (LiquidMass* e = append(chem, amount * 0.5, Macro::TEMP, true)) e->shelf = e->mass;
     return;
   }
   append(chem, amount, Macro::TEMP, false);
@@ -125,6 +126,7 @@ void Liquid::removeChem(const LiquidMass* entry) {
 
 void Liquid::removeAllChem() {
   solutionHeat_ = 0;
+  dilutionGiven_ = 0;
   ChemList entries;
   entries.swap(chemList);
   for (auto& e : entries) {

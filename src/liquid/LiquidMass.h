@@ -26,6 +26,9 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   double temp = 0;
   const Chem* chem = nullptr;
   bool soluted = false;
+  // Grams of it that came in as a ready-made solution from the shelf (an acid or a base
+  // gives its heat as that solution is diluted further in the vessel).
+  double shelf = 0;
   // The liquid whose list holds this entry; null once it has left the list.
   Liquid* liquid = nullptr;
 

@@ -30,6 +30,32 @@ void Liquid::heatOfSolution(const Chem* chem, double grams) {
   solutionHeat_ += chem->Solk * 1e4 * grams / chem->Mm;
 }
 
+// A shelf solution holds 0.9 g of water for every 0.5 g of its acid or base. Diluted to
+// water W, a fraction 1 - 1.8 s / W of its heat of solution comes out: none while it is
+// at shelf strength, nearly all of it in much water, whichever is poured into which.
+double Liquid::dilutionHeat() const {
+  const LiquidMass* water = getWater();
+  const double w = water ? water->mass : 0;
+  if (!(w > 0)) return 0;
+  double q = 0;
+  for (auto& e : chemList) {
+    const Chem* c = e->chem;
+    if (!e->Life || !e->soluted || !(e->shelf > 0) || !c || c->State != 4) continue;
+    if ((c->PMH == 0 && c->PMOH == 0) || c->Solk == 0 || !(c->Mm > 0)) continue;
+    const double s = std::min(e->shelf, e->mass);
+    q += c->Solk * 1e4 / c->Mm * s * std::max(0.0, 1 - 1.8 * s / w);
+  }
+  return q;
+}
+
+// Heat is given as the dilution goes on; pouring out or using up the acid gives none back.
+void Liquid::takeDilutionHeat() {
+  for (auto& e : chemList) e->shelf = std::min(e->shelf, e->mass);
+  const double q = dilutionHeat();
+  if (std::fabs(q) > std::fabs(dilutionGiven_)) solutionHeat_ += q - dilutionGiven_;
+  dilutionGiven_ = q;
+}
+
 void Liquid::releaseSolutionHeat() {
   if (solutionHeat_ == 0) return;
   const LiquidMass* water = getWater();
@@ -43,6 +69,7 @@ void Liquid::releaseSolutionHeat() {
 }
 
 void Liquid::calcTemp() {
+  takeDilutionHeat();
   releaseSolutionHeat();
   ChemList entries = chemList;
   for (auto& e : entries) {

@@ -1,15 +1,34 @@
 // Sound output: sounds are registered once as PCM, then played on channels.
 // Volume changes should be eased over a few ms by the output, not stepped.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace mixora::platform {
 
+// How a channel's volume becomes the gain a sound is played at. A quiet sound's
+// level may exceed what its 16-bit samples can hold, so part of it (`gain`) is
+// applied at play time. Around `knee` (a sound's usual volume) the volume may be
+// heard along a gentler curve, v^taper under it and v^over above it (exponents < 1),
+// for a sound the lab plays both very softly and loudly. The result never exceeds
+// unity, so no play is heard above the samples' own peak.
+struct PlayLevel {
+  double gain = 1, knee = 0, taper = 1, over = 1;
+  double shape(double volume) const {
+    if (!(volume > 0)) return 0;  // also catches NaN
+    if (!(knee > 0)) return volume;
+    return knee * std::pow(volume / knee, volume < knee ? taper : over);
+  }
+  double heard(double volume) const { return std::clamp(shape(volume) * gain, 0.0, 1.0); }
+};
+
 struct Pcm {
   int rate = 44100;              // samples per second, mono
   std::vector<int16_t> samples;
+  PlayLevel level;               // outputs play each channel at level.heard(volume)
   double lengthMs() const { return rate > 0 ? samples.size() * 1000.0 / rate : 0.0; }
 };
 

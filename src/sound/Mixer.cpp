@@ -10,7 +10,7 @@ Mixer::Mixer(int rate, bool limit) : rate_(rate), limit_(limit), limiter_(rate, 
 void Mixer::add(const std::string& name, const platform::Pcm& pcm) {
   std::vector<float> v(pcm.samples.size());
   for (size_t i = 0; i < v.size(); ++i) v[i] = pcm.samples[i] / 32768.0f;
-  sounds_[name] = std::move(v);
+  sounds_[name] = {std::move(v), pcm.level};
 }
 
 int Mixer::play(const std::string& name, double volume) {
@@ -18,14 +18,15 @@ int Mixer::play(const std::string& name, double volume) {
   if (it == sounds_.end()) return -1;
   for (int c = 0; c < kChannels; ++c) {
     if (ch_[c].busy) continue;
-    ch_[c] = Channel{&it->second, 0, volume, volume, 0, -1, true};
+    double g = it->second.level.heard(volume);
+    ch_[c] = Channel{&it->second, 0, g, g, 0, -1, true};
     return c;
   }
   return -1;
 }
 
 void Mixer::setVolume(int c, double volume) {
-  if (c >= 0 && c < kChannels) ch_[c].target = volume;
+  if (c >= 0 && c < kChannels && ch_[c].sound) ch_[c].target = ch_[c].sound->level.heard(volume);
 }
 
 double Mixer::position(int c) const {
@@ -35,7 +36,7 @@ double Mixer::position(int c) const {
 
 double Mixer::length(const std::string& name) const {
   auto it = sounds_.find(name);
-  return it == sounds_.end() ? 0 : it->second.size() * 1000.0 / rate_;
+  return it == sounds_.end() ? 0 : it->second.samples.size() * 1000.0 / rate_;
 }
 
 void Mixer::stop(int c) {
@@ -70,7 +71,8 @@ void Mixer::render(double ms) {
     double l = std::cos(a) * std::sqrt(2.0), r = std::sin(a) * std::sqrt(2.0);
     double fadeGain = 1;
     for (size_t f = 0; f < frames && c.busy; ++f) {
-      if (c.pos >= c.pcm->size()) {
+      const std::vector<float>& pcm = c.sound->samples;
+      if (c.pos >= pcm.size()) {
         c.busy = false;
         break;
       }
@@ -83,7 +85,7 @@ void Mixer::render(double ms) {
           break;
         }
       }
-      double v = (*c.pcm)[c.pos++] * c.gain * fadeGain;
+      double v = pcm[c.pos++] * c.gain * fadeGain;
       o[2 * f] += static_cast<float>(v * l);
       o[2 * f + 1] += static_cast<float>(v * r);
     }

@@ -33,8 +33,12 @@ class Mixer : public platform::AudioOut {
   static constexpr double kRampMs = 15;  // volume changes are eased over this long
 
  private:
+  struct Sound {
+    std::vector<float> samples;
+    platform::PlayLevel level;
+  };
   struct Channel {
-    const std::vector<float>* pcm = nullptr;
+    const Sound* sound = nullptr;
     size_t pos = 0;
     double gain = 0, target = 0, pan = 0;
     double fade = -1;  // fade-out step per sample while fading
@@ -42,7 +46,7 @@ class Mixer : public platform::AudioOut {
   };
   int rate_;
   bool limit_;
-  std::map<std::string, std::vector<float>> sounds_;
+  std::map<std::string, Sound> sounds_;
   Channel ch_[kChannels];
   Limiter limiter_;
   std::vector<float> out_;

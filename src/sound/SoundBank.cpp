@@ -5,6 +5,7 @@
 #include <memory>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "platform/Platform.h"
 #include "sound/Loudness.h"
@@ -22,65 +23,78 @@ struct Asset {
   const char* name;
   std::function<Buffer()> make;
   Kind kind;
-  double playVolume;  // the volume the lab usually plays it at
+  double playVolume;  // the volume the lab usually plays it at (its level's target)
+  double loudest;     // the loudest it is ever played at: its peak ceiling
   int variants;       // extra copies at other pitches, for sounds heard many times
   bool loop;
+  double taper = 1;   // volumes under playVolume heard along v^taper (see PlayLevel)
+  double over = 1;    // and volumes above it along v^over
 };
+
+// The burning loop is the heater's and an ignition's roar at 0.3-0.5 and also the
+// bubbling reactions' fizz at 0.01, 30 dB under: a phone would not carry that at
+// all. Under its usual volume every 3 dB of volume is heard as 1 dB, which brings
+// the fizz to about 10 dB under the bed while the order of every volume is kept.
+constexpr double kBurnTaper = 1.0 / 3;
+// Lumps knock at up to 0.1 on contact and at 0.3 when shaken hard, up to 20 a
+// second: heard in proportion, a shaken vessel would be louder than an explosion.
+// Above the usual volume every 2 dB is heard as 1 dB (0.3 is 4.8 dB over 0.1).
+constexpr double kHitOver = 0.5;
 
 // Levels are set by loudness, not by peak: each sound is scaled so that, played at
 // its usual volume through a phone's speaker, it lands on its kind's target.
 const std::vector<Asset>& assets() {
   static const std::vector<Asset> a = {
-      {"Au_Vivuro_paired", r::vivuroPaired, Kind::Chime, 0.5, 0, false},
-      {"Au_Vivuro_unpaired", r::vivuroUnpaired, Kind::Chime, 0.5, 0, false},
-      {"Au_AntiG", r::antiG, Kind::Event, 1, 0, false},
-      {"Au_Begin", r::begin, Kind::Chime, 1, 0, false},
-      {"Au_Blender", r::blender, Kind::Bed, 0.1, 0, true},
-      {"Au_Boil", r::boil, Kind::Bed, 0.07, 0, true},
-      {"Au_Burn_small", r::burnSmall, Kind::Bed, 0.35, 0, true},
-      {"Au_Cap", r::cap, Kind::Event, 0.06, 0, false},
-      {"Au_CapOff", r::capOff, Kind::Event, 0.8, 0, false},
-      {"Au_CapOn", r::capOn, Kind::Event, 0.8, 0, false},
-      {"Au_Discovery", r::discovery, Kind::Chime, 1, 0, false},
-      {"Au_Drip1", [] { return r::drip(0); }, Kind::Event, 0.5, 3, false},
-      {"Au_Drip2", [] { return r::drip(1); }, Kind::Event, 0.5, 3, false},
-      {"Au_Drip3", [] { return r::drip(2); }, Kind::Event, 0.5, 3, false},
-      {"Au_Drip4", [] { return r::drip(3); }, Kind::Event, 0.5, 3, false},
-      {"Au_Explosion_gas", r::explosionGas, Kind::Big, 1, 0, false},
-      {"Au_Explosion_large", [] { return r::explosion(2); }, Kind::Big, 1, 0, false},
-      {"Au_Explosion_medium", [] { return r::explosion(1); }, Kind::Big, 1, 0, false},
-      {"Au_Explosion_small", [] { return r::explosion(0); }, Kind::Big, 1, 0, false},
-      {"Au_Fall_metal", r::fallMetal, Kind::Event, 0.04, 3, false},
-      {"Au_Fall_nonmetal", r::fallNonmetal, Kind::Event, 0.04, 3, false},
-      {"Au_Freeze", r::freeze, Kind::Event, 0.1, 0, false},
-      {"Au_Help_finish", r::helpFinish, Kind::Chime, 1, 0, false},
-      {"Au_Hit_metal", r::hitMetal, Kind::Event, 0.1, 3, false},
-      {"Au_Hit_nonmetal", r::hitNonmetal, Kind::Event, 0.1, 3, false},
-      {"Au_Info", r::info, Kind::Chime, 1, 0, false},
-      {"Au_Light", r::light, Kind::Event, 1, 0, false},
-      {"Au_Pickup_gas", r::pickupGas, Kind::Tick, 0.2, 0, false},
-      {"Au_Pickup_liquid", r::pickupLiquid, Kind::Tick, 0.2, 0, false},
-      {"Au_Pickup_nonmetal", r::pickupNonmetal, Kind::Tick, 0.2, 2, false},
-      {"Au_Pour", r::pour, Kind::Bed, 0.4, 0, true},
-      {"Au_PourIn", r::pourIn, Kind::Bed, 0.5, 0, true},
-      {"Au_Pour_fast", [] { return r::pourFast(1); }, Kind::Event, 0.6, 0, false},
-      {"Au_Pour_fast_large", [] { return r::pourFast(2); }, Kind::Event, 0.8, 0, false},
-      {"Au_Pour_fast_small", [] { return r::pourFast(0); }, Kind::Event, 0.8, 0, false},
-      {"Au_Putdown_liquid", r::putdownLiquid, Kind::Event, 0.5, 2, false},
-      {"Au_Reagent_close", r::reagentClose, Kind::Tick, 1, 0, false},
-      {"Au_Reagent_close_auto", r::reagentCloseAuto, Kind::Tick, 1, 2, false},
-      {"Au_Reagent_open", r::reagentOpen, Kind::Tick, 1, 0, false},
-      {"Au_Shake1", [] { return r::shake(0); }, Kind::Event, 1, 2, false},
-      {"Au_Shake2", [] { return r::shake(1); }, Kind::Event, 1, 2, false},
-      {"Au_Shake3", [] { return r::shake(2); }, Kind::Event, 1, 2, false},
-      {"Au_Steam_impact", r::steamImpact, Kind::Event, 0.05, 0, false},
-      {"Au_Swapname", r::swapname, Kind::Tick, 1, 3, false},
-      {"Au_Swipe", r::swipe, Kind::Event, 0.6, 0, false},
-      {"Au_Touch_drip", r::touchDrip, Kind::Tick, 1, 2, false},
-      {"Au_Uncap", r::uncap, Kind::Event, 0.06, 0, false},
-      {"Au_Waterlap1", [] { return r::waterlap(0); }, Kind::Event, 0.8, 3, false},
-      {"Au_Waterlap2", [] { return r::waterlap(1); }, Kind::Event, 0.8, 3, false},
-      {"Au_Waterlap3", [] { return r::waterlap(2); }, Kind::Event, 0.8, 3, false},
+      {"Au_Vivuro_paired", r::vivuroPaired, Kind::Chime, 0.5, 0.5, 0, false},
+      {"Au_Vivuro_unpaired", r::vivuroUnpaired, Kind::Chime, 0.5, 0.5, 0, false},
+      {"Au_AntiG", r::antiG, Kind::Event, 1, 1, 0, false},
+      {"Au_Begin", r::begin, Kind::Chime, 1, 1, 0, false},
+      {"Au_Blender", r::blender, Kind::Bed, 0.1, 0.1, 0, true},
+      {"Au_Boil", r::boil, Kind::Bed, 0.07, 0.4, 0, true},
+      {"Au_Burn_small", r::burnSmall, Kind::Bed, 0.35, 0.5, 0, true, kBurnTaper},
+      {"Au_Cap", r::cap, Kind::Event, 0.06, 0.06, 0, false},
+      {"Au_CapOff", r::capOff, Kind::Event, 0.8, 1, 0, false},
+      {"Au_CapOn", r::capOn, Kind::Event, 0.8, 1, 0, false},
+      {"Au_Discovery", r::discovery, Kind::Chime, 1, 1, 0, false},
+      {"Au_Drip1", [] { return r::drip(0); }, Kind::Event, 0.5, 1, 3, false},
+      {"Au_Drip2", [] { return r::drip(1); }, Kind::Event, 0.5, 1, 3, false},
+      {"Au_Drip3", [] { return r::drip(2); }, Kind::Event, 0.5, 1, 3, false},
+      {"Au_Drip4", [] { return r::drip(3); }, Kind::Event, 0.5, 1, 3, false},
+      {"Au_Explosion_gas", r::explosionGas, Kind::Big, 1, 1, 0, false},
+      {"Au_Explosion_large", [] { return r::explosion(2); }, Kind::Big, 1, 1, 0, false},
+      {"Au_Explosion_medium", [] { return r::explosion(1); }, Kind::Big, 1, 1, 0, false},
+      {"Au_Explosion_small", [] { return r::explosion(0); }, Kind::Big, 1, 1, 0, false},
+      {"Au_Fall_metal", r::fallMetal, Kind::Event, 0.04, 0.04, 3, false},
+      {"Au_Fall_nonmetal", r::fallNonmetal, Kind::Event, 0.04, 0.04, 3, false},
+      {"Au_Freeze", r::freeze, Kind::Event, 0.1, 0.1, 0, false},
+      {"Au_Help_finish", r::helpFinish, Kind::Chime, 0.5, 0.5, 0, false},
+      {"Au_Hit_metal", r::hitMetal, Kind::Event, 0.1, 0.3, 3, false, 1, kHitOver},
+      {"Au_Hit_nonmetal", r::hitNonmetal, Kind::Event, 0.1, 0.3, 3, false, 1, kHitOver},
+      {"Au_Info", r::info, Kind::Chime, 1, 1, 0, false},
+      {"Au_Light", r::light, Kind::Event, 1, 1, 0, false},
+      {"Au_Pickup_gas", r::pickupGas, Kind::Tick, 0.2, 0.2, 0, false},
+      {"Au_Pickup_liquid", r::pickupLiquid, Kind::Tick, 0.2, 0.2, 0, false},
+      {"Au_Pickup_nonmetal", r::pickupNonmetal, Kind::Tick, 0.2, 0.2, 2, false},
+      {"Au_Pour", r::pour, Kind::Bed, 0.4, 1, 0, true},
+      {"Au_PourIn", r::pourIn, Kind::Bed, 0.5, 0.5, 0, true},
+      {"Au_Pour_fast", [] { return r::pourFast(1); }, Kind::Event, 0.6, 0.6, 0, false},
+      {"Au_Pour_fast_large", [] { return r::pourFast(2); }, Kind::Event, 0.8, 0.8, 0, false},
+      {"Au_Pour_fast_small", [] { return r::pourFast(0); }, Kind::Event, 0.8, 0.8, 0, false},
+      {"Au_Putdown_liquid", r::putdownLiquid, Kind::Event, 0.5, 1, 2, false},
+      {"Au_Reagent_close", r::reagentClose, Kind::Tick, 1, 1, 0, false},
+      {"Au_Reagent_close_auto", r::reagentCloseAuto, Kind::Tick, 1, 1, 2, false},
+      {"Au_Reagent_open", r::reagentOpen, Kind::Tick, 1, 1, 0, false},
+      {"Au_Shake1", [] { return r::shake(0); }, Kind::Event, 1, 1, 2, false},
+      {"Au_Shake2", [] { return r::shake(1); }, Kind::Event, 1, 1, 2, false},
+      {"Au_Shake3", [] { return r::shake(2); }, Kind::Event, 1, 1, 2, false},
+      {"Au_Steam_impact", r::steamImpact, Kind::Event, 0.05, 0.05, 0, false},
+      {"Au_Swapname", r::swapname, Kind::Tick, 1, 1, 3, false},
+      {"Au_Swipe", r::swipe, Kind::Event, 0.6, 0.6, 0, false},
+      {"Au_Touch_drip", r::touchDrip, Kind::Tick, 1, 1, 2, false},
+      {"Au_Uncap", r::uncap, Kind::Event, 0.06, 0.06, 0, false},
+      {"Au_Waterlap1", [] { return r::waterlap(0); }, Kind::Event, 0.8, 1, 3, false},
+      {"Au_Waterlap2", [] { return r::waterlap(1); }, Kind::Event, 0.8, 1, 3, false},
+      {"Au_Waterlap3", [] { return r::waterlap(2); }, Kind::Event, 0.8, 1, 3, false},
   };
   return a;
 }
@@ -112,14 +126,28 @@ void saturate(Buffer& b, double drive, double ceiling) {
   for (float& v : b) v = static_cast<float>(ceiling * std::tanh(drive * v) / norm);
 }
 
+platform::PlayLevel playLevel(const Asset& a, const SoundBank::Level& l) {
+  platform::PlayLevel p;
+  p.gain = std::max(1.0, l.gain / SoundBank::kCeiling);
+  if (a.taper != 1 || a.over != 1) {
+    p.knee = a.playVolume;
+    p.taper = a.taper;
+    p.over = a.over;
+  }
+  return p;
+}
+
 // How a sound is brought to its kind's loudness, from its peak-normalised samples:
-// a plain gain, or (drive > 1) soft saturation up to the ceiling.
+// a plain gain (above the ceiling, the part the samples cannot hold is applied at
+// play time), and where even that leaves it short, soft saturation as well. At its
+// loudest volume a sound is never heard above the ceiling.
 SoundBank::Level measureLevel(const Buffer& b, const Asset& a) {
   double want = SoundBank::target(a.kind);
   double heard = loudness::measure(b, SoundBank::kRate, a.playVolume, true).lufs;
   double gain = std::pow(10.0, (want - heard) / 20);
   const double ceiling = SoundBank::kCeiling;
-  if (gain <= ceiling) return {gain, 1};
+  const double most = ceiling / playLevel(a, {1, 1}).shape(a.loudest);
+  if (gain <= most) return {gain, 1};
   // Too quiet even at the ceiling: find the drive that meets the target, within
   // the limit that keeps the sound clean enough.
   double lo = 1, hi = SoundBank::kMaxDrive;
@@ -127,10 +155,10 @@ SoundBank::Level measureLevel(const Buffer& b, const Asset& a) {
     double mid = std::sqrt(lo * hi);
     Buffer t = b;
     saturate(t, mid, ceiling);
-    double l = loudness::measure(t, SoundBank::kRate, a.playVolume, true).lufs;
+    double l = loudness::measure(t, SoundBank::kRate, a.playVolume * most / ceiling, true).lufs;
     (l < want ? lo : hi) = mid;
   }
-  return {ceiling, hi};
+  return {most, hi};
 }
 
 void normalise(Buffer& b) {
@@ -140,40 +168,51 @@ void normalise(Buffer& b) {
   }
 }
 
+const SoundBank::Level& levelOf(const Asset& a, const Buffer& normalised) {
+  // Measuring takes far longer than making the sound, so the levels are measured
+  // once by the sound tool and kept in a table; a sound missing there is measured.
+  if (const SoundBank::Level* known = SoundBank::storedLevel(a.name)) return *known;
+  static std::map<std::string, SoundBank::Level> measured;
+  auto it = measured.find(a.name);
+  if (it == measured.end()) it = measured.emplace(a.name, measureLevel(normalised, a)).first;
+  return it->second;
+}
+
+// The samples carry the level up to the ceiling; the rest is the play gain.
 void applyLevel(Buffer& b, const SoundBank::Level& l) {
   if (l.drive > 1) {
     saturate(b, l.drive, SoundBank::kCeiling);
   } else {
-    for (float& v : b) v = static_cast<float>(v * l.gain);
+    double g = std::min(l.gain, SoundBank::kCeiling);
+    for (float& v : b) v = static_cast<float>(v * g);
   }
 }
 
-Buffer level(Buffer b, const Asset& a) {
-  normalise(b);
-  // Measuring takes far longer than making the sound, so the levels are measured
-  // once by the sound tool and kept in a table; a sound missing there is measured.
-  const SoundBank::Level* known = SoundBank::storedLevel(a.name);
-  applyLevel(b, known ? *known : measureLevel(b, a));
-  return b;
-}
+struct Shaped {
+  Buffer samples;
+  platform::PlayLevel level;
+};
 
-Buffer shaped(const Asset& a) {
+Shaped shaped(const Asset& a) {
   Buffer b = a.make();
   synth::dcBlock(b);
   // Levelled first: saturation would bend the end ramps that follow.
-  b = level(std::move(b), a);
+  normalise(b);
+  const SoundBank::Level& l = levelOf(a, b);
+  applyLevel(b, l);
   if (a.loop) {
     loopEnds(b);
   } else {
     // The recipes decay by themselves; this only eases out the last of a tail.
     synth::fadeEnds(b, 0.002, std::min(0.12, 0.2 * b.size() / SoundBank::kRate));
   }
-  return b;
+  return {std::move(b), playLevel(a, l)};
 }
 
-platform::Pcm toPcm(const Buffer& b, double gain = 1.0) {
+platform::Pcm toPcm(const Buffer& b, const platform::PlayLevel& level, double gain = 1.0) {
   platform::Pcm pcm;
   pcm.rate = SoundBank::kRate;
+  pcm.level = level;
   pcm.samples.resize(b.size());
   for (size_t i = 0; i < b.size(); ++i) {
     double v = std::round(b[i] * gain * 32767.0);
@@ -223,7 +262,8 @@ platform::Pcm SoundBank::make(const std::string& name) {
     empty.rate = kRate;
     return empty;
   }
-  return toPcm(shaped(*a));
+  Shaped s = shaped(*a);
+  return toPcm(s.samples, s.level);
 }
 
 SoundBank::Level SoundBank::calibrate(const std::string& name) {
@@ -243,6 +283,11 @@ SoundBank::Kind SoundBank::kind(const std::string& name) {
 double SoundBank::playVolume(const std::string& name) {
   const Asset* a = find(baseName(name));
   return a ? a->playVolume : 1.0;
+}
+
+double SoundBank::loudestVolume(const std::string& name) {
+  const Asset* a = find(baseName(name));
+  return a ? a->loudest : 1.0;
 }
 
 int SoundBank::variants(const std::string& name) {
@@ -282,9 +327,10 @@ const std::vector<Made>& madeAt(size_t i) {
   if (!m[i]) {
     const Asset& a = assets()[i];
     auto v = std::make_unique<std::vector<Made>>();
-    Buffer b = shaped(a);
-    for (int k = 1; k <= a.variants; ++k) v->push_back({SoundBank::variantName(a.name, k), toPcm(variant(b, k))});
-    v->push_back({a.name, toPcm(b)});
+    Shaped s = shaped(a);
+    for (int k = 1; k <= a.variants; ++k)
+      v->push_back({SoundBank::variantName(a.name, k), toPcm(variant(s.samples, k), s.level)});
+    v->push_back({a.name, toPcm(s.samples, s.level)});
     m[i] = std::move(v);
   }
   return *m[i];

@@ -37,6 +37,8 @@ class SoundBank {
 
   static Kind kind(const std::string& name);
   static double playVolume(const std::string& name);
+  // The loudest volume the lab ever plays it at: there it peaks at the ceiling at most.
+  static double loudestVolume(const std::string& name);
   // Loudness (LUFS, loudest 400 ms, through a phone speaker) a kind is heard at.
   static double target(Kind k);
   // Extra pitch variants installed as "name~1" … "name~N" beside the sound itself.
@@ -44,8 +46,9 @@ class SoundBank {
   static std::string variantName(const std::string& name, int k);
   static std::string baseName(const std::string& played);
 
-  // How each sound is brought to its target: a gain on its peak-normalised samples,
-  // or soft saturation with a drive above 1. `calibrate` measures it (slow);
+  // How each sound is brought to its target: a gain on its peak-normalised samples
+  // (what exceeds kCeiling is applied at play time, see platform::PlayLevel), with
+  // soft saturation as well when the drive is above 1. `calibrate` measures it (slow);
   // `storedLevel` reads the table soundcheck --calibrate writes (SoundLevels.cpp).
   struct Level {
     double gain = 1, drive = 1;

@@ -165,10 +165,17 @@ void knock(Buffer& b, Noise& n, double at, double hz, double amp) {
 
 }  // namespace
 
+// A lump hit is played softly (0.1), so a single strike would be a click lost in
+// the loudness window: the piece bounces and chatters as it settles, which carries.
 Buffer hitMetal() {
   Noise n(241);
   Buffer b = synth::silence(0.25);
   clink(b, n, 0.001, 1720, 1.0);
+  clink(b, n, 0.034, 1745, 0.6);
+  clink(b, n, 0.071, 1700, 0.4);
+  clink(b, n, 0.102, 1730, 0.25);
+  addNoise(b, n, 0.001, 0.16, Band::Pass, 1.2, [](double) { return 4300.0; },
+           [](double t) { return 0.8 * synth::ad(t, 0.002, 0.05); });
   synth::room(b, 0.06, 0.4);
   return b;
 }
@@ -177,6 +184,8 @@ Buffer hitNonmetal() {
   Noise n(242);
   Buffer b = synth::silence(0.3);
   knock(b, n, 0.001, 610, 1.0);
+  knock(b, n, 0.041, 640, 0.5);
+  knock(b, n, 0.083, 600, 0.3);
   synth::room(b, 0.08, 0.5);
   return b;
 }

@@ -19,7 +19,11 @@ const std::pair<const char*, uint32_t> kFlameColors[] = {
     {"Na", 0xFFFF00}, {"Pb", 0x00B7F6}, {"Zn", 0x00F9FF}};
 }  // namespace
 
-Heater::Heater() : Node("Heater") {
+Heater::Heater()
+    : Node("Heater"),
+      dotPictures_(std::make_shared<engine::SharedPictures>()),
+      outerPictures_(std::make_shared<engine::SharedPictures>()),
+      burstPictures_(std::make_shared<engine::SharedPictures>()) {
   mouseEnabled = mouseChildren = false;
   blend = platform::Blend::Screen;
   movHeater = engine::make<engine::Clip>(2);
@@ -59,7 +63,9 @@ void Heater::light() {
   glow_->y = p.y - Window::getHeight(2.5);
   movHeater->addChild(glow_);
   // The pieces come in a finger's size; the flame of a struck match is larger.
-  auto place = [&](const engine::NodePtr& n, double dy, double grow) {
+  auto place = [&](const engine::NodePtr& n, double dy, double grow,
+                   const std::shared_ptr<engine::SharedPictures>& pictures) {
+    n->sharedPictures = pictures;
     n->x = p.x;
     n->y = p.y + dy;
     n->scaleX *= grow;
@@ -68,11 +74,11 @@ void Heater::light() {
   };
   for (int i = 0; i < kOuterDots; ++i) {
     auto d = engine::make<effects::FlameDotOuter>();
-    place(d, -35, 2.6);
+    place(d, -35, 2.6, outerPictures_);
     outer_.push_back(d);
   }
-  for (int i = 0; i < kDots; ++i) place(engine::make<effects::FlameDot>(), 0, 2.1);
-  place(engine::make<effects::FlameDotBurst>(), -35, 3.2);
+  for (int i = 0; i < kDots; ++i) place(engine::make<effects::FlameDot>(), 0, 2.1, dotPictures_);
+  place(engine::make<effects::FlameDotBurst>(), -35, 3.2, burstPictures_);
 }
 
 void Heater::step() {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "engine/Clip.h"
+#include "engine/SharedPictures.h"
 #include "matter/effects/FrameStep.h"
 
 namespace mixora {
@@ -46,6 +47,8 @@ class Heater : public engine::Node {
   void light();
   effects::FrameStep step_;
   engine::NodePtr glow_;
+  // Every dot of a kind shows the same frames: drawn once, kept for later strikes.
+  std::shared_ptr<engine::SharedPictures> dotPictures_, outerPictures_, burstPictures_;
   std::vector<std::shared_ptr<engine::Clip>> outer_;
 };
 

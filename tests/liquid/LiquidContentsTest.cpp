@@ -56,20 +56,48 @@ TEST_F(Contents, SolutionReagentArrivesWithNinetyPercentWater) {
   EXPECT_DOUBLE_EQ(entry(1).mass, 10);
 }
 
-TEST_F(Contents, SolutionHeatWarmsWhatIsAlreadyThere) {
+// A shelf acid or base gives its heat as it is diluted beyond shelf strength (0.9 g of
+// water per 0.5 g), whichever is poured into which; poured alone it stays as it was,
+// and a shelf salt solution gives none.
+TEST_F(Contents, ShelfSolutionsWarmOnlyAsTheyAreDiluted) {
+  const Chem* warm = chem("Warm");
+  const double perGram = warm->Solk * 1e4 / warm->Mm;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, double>> pours;
+    double heat;  // J still to give after the pours
+  } cases[] = {
+      {"alone", {{"Warm", 10}}, 0},
+      {"into water", {{"H2O", 100}, {"Warm", 10}}, perGram * 5 * (1 - 1.8 * 5 / 109)},
+      {"water onto it", {{"Warm", 10}, {"H2O", 100}}, perGram * 5 * (1 - 1.8 * 5 / 109)},
+      {"salt solution", {{"H2O", 100}, {"Brine", 10}}, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    liquid->removeAllChem();
+    for (auto& [name, ml] : c.pours) {
+      liquid->addVolume(ml, chem(name));
+      liquid->takeDilutionHeat();
+    }
+    EXPECT_NEAR(liquid->pendingSolutionHeat(), c.heat, 1e-9);
+    liquid->releaseSolutionHeat();
+    EXPECT_NEAR(entry(0).temp, c.heat > 0 ? 25.9 : 25, 1e-9);
+  }
+  // Pouring half out gives nothing back; topping up gives only the further dilution.
+  liquid->removeAllChem();
   liquid->addVolume(100, chem("H2O"));
   liquid->addVolume(10, chem("Warm"));
-  // The 5 g it brings dissolve with their heat (Solk tens of kJ per mole), given to the
-  // water over the next frames.
-  const Chem* warm = chem("Warm");
-  ASSERT_EQ(liquid->chemList.size(), 2u);
-  EXPECT_NEAR(liquid->pendingSolutionHeat(), warm->Solk * 1e4 * 5 / warm->Mm, 1e-9);
-  EXPECT_DOUBLE_EQ(entry(0).temp, 25);
+  liquid->takeDilutionHeat();
   liquid->releaseSolutionHeat();
-  EXPECT_NEAR(entry(0).temp, 25.9, 1e-9);
-  EXPECT_DOUBLE_EQ(entry(0).mass, 109);
-  EXPECT_DOUBLE_EQ(entry(1).mass, 5);
-  EXPECT_TRUE(entry(1).soluted);
+  const double left = liquid->pendingSolutionHeat();
+  for (auto& e : liquid->chemList) e->setMass(e->mass / 2);
+  liquid->takeDilutionHeat();
+  EXPECT_DOUBLE_EQ(liquid->pendingSolutionHeat(), left);
+  const double s = entry(1).mass, w = entry(0).mass;
+  liquid->addVolume(50, chem("H2O"));
+  liquid->takeDilutionHeat();
+  EXPECT_NEAR(liquid->pendingSolutionHeat() - left,
+              perGram * s * ((1 - 1.8 * s / (w + 50)) - (1 - 1.8 * s / w)), 1e-9);
 }
 
 TEST_F(Contents, OtherAddOperationsKeepFormsApartAndSetNewTemperatures) {

@@ -57,11 +57,15 @@ class LiquidTest : public ::testing::Test {
     litmus.set(Chem::kState, "4").set(Chem::kSol, "999999").set(Chem::kKH, "4180");
     litmus.set(Chem::kColor4, "0x9933CC").set(Chem::kAlpha4, "0.9");
     out.push_back(litmus.line());
-    // A solution reagent that warms as it goes in.
+    // A shelf base that warms as it is diluted, and a shelf salt solution with the same
+    // heat of solution.
     ChemRow warm("Warm", "Liquid", "Warm solution", "W", 40, 318, 1388);
-    warm.set(Chem::kState, "4").set(Chem::kSol, "100").set(Chem::kSolk, "4.45");
+    warm.set(Chem::kState, "4").set(Chem::kSol, "100").set(Chem::kSolk, "4.45").set(Chem::kMOH, "1");
     warm.set(Chem::kDensity1, "2.13").set(Chem::kDensity2, "1.78");
     out.push_back(warm.line());
+    ChemRow brine("Brine", "Liquid", "Salt solution", "B", 40, 318, 1388);
+    brine.set(Chem::kState, "4").set(Chem::kSol, "100").set(Chem::kSolk, "4.45");
+    out.push_back(brine.line());
     ChemRow eth("EtOH", "Liquid", "Ethanol", "EtOH", 46.07, -114, 78);
     eth.set(Chem::kDensity2, "0.79").set(Chem::kKH, "2440");
     out.push_back(eth.line());

@@ -17,17 +17,55 @@
 namespace mixora {
 namespace {
 
-TEST(SoundLevels, EachSoundIsHeardAtItsKindsTarget) {
+TEST(SoundLevels, EachSoundIsHeardAtItsKindsTargetAndNeverAboveTheCeiling) {
+  const double ceiling = loudness::toDb(SoundBank::kCeiling) + 0.05;
   for (const auto& r : soundcheck::measureBank()) {
     SCOPED_TRACE(r.name);
-    EXPECT_LE(r.asset.peakDb, loudness::toDb(SoundBank::kCeiling) + 0.05);
-    if (std::abs(r.phone.lufs - r.target) <= 3) continue;
-    // Only a sound the lab plays very quietly may fall short, and then it must
-    // already be as loud as the ceiling allows.
-    EXPECT_LT(r.phone.lufs, r.target);
-    EXPECT_LE(r.playVolume, 0.1);
-    EXPECT_TRUE(r.atCeiling);
+    EXPECT_NEAR(r.phone.lufs, r.target, 3);
+    EXPECT_LE(r.asset.peakDb, ceiling);
+    // Part of a quiet sound's level is applied at play time; even at the loudest
+    // volume the lab plays it at, it peaks under the ceiling.
+    EXPECT_LE(r.loudestPeakDb, ceiling);
   }
+}
+
+TEST(SoundLevels, TheBubblingFizzIsSoftButHeardAndIgnitionsStayLouder) {
+  auto rows = soundcheck::measureBurnVolumes();
+  ASSERT_EQ(rows.size(), 4u);
+  const double fizz = rows[0].phone.lufs;
+  EXPECT_NEAR(fizz, SoundBank::target(SoundBank::Kind::Bed) - 10, 3);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_GT(rows[i].phone.lufs, rows[i - 1].phone.lufs) << rows[i].why;  // louder calls stay louder
+    EXPECT_GE(rows[i].phone.lufs, fizz + 8) << rows[i].why;
+  }
+}
+
+TEST(PlayLevel, TurnsAVolumeIntoAGainThatNeverPassesUnity) {
+  platform::PlayLevel quiet{10, 0, 1}, taper{2, 0.4, 1.0 / 3}, over{1, 0.1, 1, 0.5};
+  struct Case {
+    const platform::PlayLevel& l;
+    double volume, heard;
+  } cases[] = {
+      {quiet, 0.05, 0.5},  {quiet, 0.1, 1},  {quiet, 0.3, 1},  // clamped, not scaled past unity
+      {quiet, 0, 0},       {quiet, -1, 0},   {quiet, std::nan(""), 0},
+      {taper, 0.4, 0.8},   {taper, 0.5, 1},  {taper, 0.4 / 27, 0.8 / 3},  // 1/27 of the knee: a third
+      {over, 0.4, 0.2},    {over, 0.1, 0.1}, {over, 0.025, 0.025},        // 4 times the knee: twice
+  };
+  for (const Case& c : cases) EXPECT_NEAR(c.l.heard(c.volume), c.heard, 1e-9) << c.volume;
+}
+
+TEST(PlayLevel, TheMixerPlaysASoundAtItsLevelTimesTheVolume) {
+  Mixer mix(44100, false);
+  platform::Pcm p;
+  p.samples.assign(4410, 3277);  // 0.1 of full scale
+  p.level.gain = 4;
+  mix.add("s", p);
+  int ch = mix.play("s", 0.1);
+  mix.render(20);
+  EXPECT_NEAR(mix.rawPeak(), 0.04, 0.001);
+  mix.setVolume(ch, 1);  // 4 would pass unity: held there, at the samples' own peak
+  mix.render(60);
+  EXPECT_NEAR(mix.rawPeak(), 0.1, 0.001);
 }
 
 TEST(SoundLevels, TheStoredLevelTableIsUpToDate) {

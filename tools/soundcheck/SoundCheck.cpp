@@ -83,12 +83,27 @@ std::vector<SoundRow> measureBank() {
     r.name = n;
     r.kind = SoundBank::kind(n);
     r.playVolume = SoundBank::playVolume(n);
+    r.loudest = SoundBank::loudestVolume(n);
+    platform::PlayLevel level = SoundBank::make(n).level;
+    r.playGain = level.heard(r.playVolume);
     r.asset = loudness::measure(x, SoundBank::kRate);
-    r.heard = loudness::measure(x, SoundBank::kRate, r.playVolume);
-    r.phone = loudness::measure(x, SoundBank::kRate, r.playVolume, true);
+    r.heard = loudness::measure(x, SoundBank::kRate, r.playGain);
+    r.phone = loudness::measure(x, SoundBank::kRate, r.playGain, true);
+    r.loudestPeakDb = r.asset.peakDb + loudness::toDb(level.heard(r.loudest));
     r.target = SoundBank::target(r.kind);
-    r.atCeiling = r.asset.peakDb > loudness::toDb(SoundBank::kCeiling) - 0.3 && r.phone.lufs < r.target - 0.5;
     rows.push_back(r);
+  }
+  return rows;
+}
+
+std::vector<VolumeRow> measureBurnVolumes() {
+  const char* n = "Au_Burn_small";
+  platform::Pcm p = SoundBank::make(n);
+  std::vector<float> x = floats(p);
+  std::vector<VolumeRow> rows;
+  for (auto [v, why] : {std::pair{0.01, "bubbling reactions"}, {0.3, "ignition (small)"}, {0.35, "heater"},
+                        {0.5, "ignition"}}) {
+    rows.push_back({n, why, v, loudness::measure(x, SoundBank::kRate, p.level.heard(v), true)});
   }
   return rows;
 }
@@ -117,6 +132,14 @@ std::vector<SceneRow> renderScenes() {
     SoundBot::stream("Au_Boil", 0.07);
     SoundBot::stream("Au_Burn_small", 0.35);
     if (d.next() < 3.0 / 45) SoundBot::play(d.next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.1, d.next() - 0.5);
+  }));
+  // Lumps shaken hard in the vessel: the hits at their loudest, falls out of the top,
+  // the lid put on and off.
+  rows.push_back(scene("shaken lumps", 6, [](int f, Dice& d) {
+    if (d.next() < 0.5) SoundBot::play(d.next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3, d.next() - 0.5);
+    if (d.next() < 0.1) SoundBot::play(d.next() < 0.5 ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04, d.next() - 0.5);
+    if (f % 20 == 0) SoundBot::play("Au_Shake2", 1, 0);
+    if (f % 45 == 10) SoundBot::play(f % 90 == 10 ? "Au_Cap" : "Au_Uncap", 0.06);
   }));
   // A large explosion among other sounds, with a second blast soon after.
   rows.push_back(scene("explosion", 4, [](int f, Dice& d) {

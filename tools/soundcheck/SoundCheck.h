@@ -12,12 +12,20 @@ namespace mixora::soundcheck {
 struct SoundRow {
   std::string name;
   SoundBank::Kind kind;
-  double playVolume;
-  loudness::Level asset;  // the samples as stored
-  loudness::Level heard;  // at the play volume, full range
-  loudness::Level phone;  // at the play volume, through the small speaker
+  double playVolume, loudest;
+  double playGain;          // heard gain at the usual volume (play level included)
+  loudness::Level asset;    // the samples as stored
+  loudness::Level heard;    // at the play volume, full range
+  loudness::Level phone;    // at the play volume, through the small speaker
+  double loudestPeakDb;     // the peak heard at the loudest volume
   double target;
-  bool atCeiling;  // pushed to the peak ceiling and still short of the target
+};
+
+// One sound streamed at a given volume, as heard through the phone.
+struct VolumeRow {
+  std::string name, why;
+  double volume;
+  loudness::Level phone;
 };
 
 struct SceneRow {
@@ -29,6 +37,8 @@ struct SceneRow {
 };
 
 std::vector<SoundRow> measureBank();
+// The burning loop at the volumes the lab streams it at (fizz, ignitions, heater).
+std::vector<VolumeRow> measureBurnVolumes();
 std::vector<SceneRow> renderScenes();
 const char* kindName(SoundBank::Kind k);
 // Writes 16-bit PCM WAV; `channels` 1 or 2.

@@ -1,6 +1,7 @@
 // soundcheck [--wav DIR] [--calibrate]: prints each sound's peak and loudness as heard in the lab
 // and through a phone's speaker, then the busy scenes; with --wav writes them all;
 // --calibrate prints the level table src/sound/SoundLevels.cpp.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,23 +36,30 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::printf("%-24s %-6s %5s %8s %8s %8s %8s %7s %6s\n", "sound", "kind", "vol", "peak", "heard", "LUFS",
-              "phone", "target", "diff");
+  // vol: the usual volume; loud: the loudest; gain: the heard gain at the usual
+  // volume (above the volume where part of the level is applied at play time);
+  // top: the peak heard at the loudest volume.
+  std::printf("%-24s %-6s %5s %5s %6s %7s %7s %7s %7s %7s %6s\n", "sound", "kind", "vol", "loud", "gain", "peak",
+              "top", "LUFS", "phone", "target", "diff");
   int off = 0;
   for (const auto& r : soundcheck::measureBank()) {
     double diff = r.phone.lufs - r.target;
-    bool ok = std::abs(diff) <= 3 || r.atCeiling;
+    bool ok = std::abs(diff) <= 3 && r.loudestPeakDb <= loudness::toDb(SoundBank::kCeiling) + 0.05;
     off += !ok;
-    std::printf("%-24s %-6s %5.2f %8.1f %8.1f %8.1f %8.1f %7.1f %+6.1f%s\n", r.name.c_str(),
-                soundcheck::kindName(r.kind), r.playVolume, r.asset.peakDb, r.heard.peakDb, r.heard.lufs,
-                r.phone.lufs, r.target, diff, r.atCeiling ? "  ceiling" : ok ? "" : "  OFF");
+    std::printf("%-24s %-6s %5.2f %5.2f %6.3f %7.1f %7.1f %7.1f %7.1f %7.1f %+6.1f%s\n", r.name.c_str(),
+                soundcheck::kindName(r.kind), r.playVolume, r.loudest, r.playGain, r.asset.peakDb, r.loudestPeakDb,
+                r.heard.lufs, r.phone.lufs, r.target, diff, ok ? "" : "  OFF");
     if (!dir.empty()) {
       platform::Pcm p = SoundBank::make(r.name);
       std::vector<float> x(p.samples.size());
-      for (size_t i = 0; i < x.size(); ++i) x[i] = p.samples[i] / 32768.0f;
+      // Written as heard at the usual volume.
+      for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(p.samples[i] / 32768.0 * r.playGain);
       soundcheck::writeWav(dir + "/" + r.name + ".wav", x, 1, p.rate);
     }
   }
+  std::printf("\n%-24s %-20s %6s %8s\n", "stream", "by", "vol", "phone");
+  for (const auto& r : soundcheck::measureBurnVolumes())
+    std::printf("%-24s %-20s %6.2f %8.1f\n", r.name.c_str(), r.why.c_str(), r.volume, r.phone.lufs);
   std::printf("\n%-24s %10s %10s %8s %8s\n", "scene", "sum peak", "out peak", "LUFS", "phone");
   for (const auto& s : soundcheck::renderScenes()) {
     std::printf("%-24s %10.1f %10.1f %8.1f %8.1f\n", s.name.c_str(), s.rawPeakDb, s.out.peakDb, s.out.lufs,

@@ -118,6 +118,10 @@ const Demo kDemos[] = {
     {"SulfuricAcidWarms", "pour H2O 41;mark;pour H2SO4 10;wait 3000;expect warmer 15 22"},
     {"CalciumChlorideWarms", "pour H2O 50;mark;lump CaCl2 10.2 375 700;wait 6000;expect warmer 12 22"},
     {"AmmoniumNitrateCools", "pour H2O 50;mark;lump NH4NO3 10.2 375 700;wait 6000;expect warmer -9 -5"},
+    // A shelf solution poured on its own stays at room temperature; water onto the acid warms.
+    {"HydrochloricAcidPouredAloneStaysCool", "pour HCl 50;wait 3000;expect warmer -1 1"},
+    {"SaltSolutionIntoWaterStaysCool", "pour H2O 50;mark;pour FeCl3 20;wait 3000;expect warmer -1 1"},
+    {"WaterOntoSulfuricAcidWarms", "pour H2SO4 10;wait 1000;mark;pour H2O 41;wait 3000;expect warmer 15 22"},
     {"NeutralisationWarms", "pour H2O 60;pour HCl 4;wait 2000;mark;pour NaOH 4.39;wait 40000;expect warmer 5 30"},
     {"BariumHydroxideAndAmmoniumChlorideChill",
      "lump BaOH28H2O 10 375 1000;lump NH4Cl 6 375 800;within 30000;expect gas NH3;expect lumpcolder BaOH28H2O 3"},

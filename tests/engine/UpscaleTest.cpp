@@ -1,0 +1,105 @@
+// The canvas's own enlargement of reduced layers must give Cairo's bilinear picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cairo/CairoCanvas.h"
+
+using namespace mixora;
+
+namespace {
+constexpr int W = 160, H = 120;
+
+// A sparse picture: soft blobs, a hard edge touching the image border, empty rows.
+void paintSource(cairo_surface_t* s) {
+  cairo_t* c = cairo_create(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.4, h * 0.45, 0, w * 0.4, h * 0.45, w * 0.3);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.9, 0.5, 0.2, 0.8);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.2, 0.6, 1, 0);
+  cairo_set_source(c, g);
+  cairo_paint(c);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgba(c, 0.1, 0.8, 0.3, 0.6);
+  cairo_rectangle(c, w - 3, 0, 3, h * 0.3);
+  cairo_fill(c);
+  cairo_destroy(c);
+}
+
+void paintBackground(cairo_t* c) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, H);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.1, 0.2, 0.5);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.9, 0.3, 0.1);
+  cairo_set_source(c, g);
+  cairo_paint(c);
+  cairo_pattern_destroy(g);
+}
+
+int worstChannel(cairo_surface_t* a, cairo_surface_t* b) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  int worst = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W * 4; ++x) {
+      int p = cairo_image_surface_get_data(a)[y * cairo_image_surface_get_stride(a) + x];
+      int q = cairo_image_surface_get_data(b)[y * cairo_image_surface_get_stride(b) + x];
+      worst = std::max(worst, std::abs(p - q));
+    }
+  return worst;
+}
+
+struct Case {
+  int factor, srcW, srcH;
+  double x, y, alpha;
+  bool group;  // drawn inside a bounded layer (a clipped target with an offset)
+};
+}  // namespace
+
+TEST(Upscale, EnlargedImagesMatchCairosBilinearPicture) {
+  const Case cases[] = {
+      {8, 20, 15, 0, 0, 1, false},   {8, 21, 16, 0, 0, 0.37, false}, {2, 70, 50, 5, -7, 0.8, false},
+      {3, 40, 30, -4, 9, 1, false},  {16, 11, 9, 0, 0, 0.05, false}, {8, 20, 15, 8, 3, 0.6, true},
+      {4, 50, 40, -30, -20, 1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << k.factor << " at " << k.x << "," << k.y << " alpha " << k.alpha
+                                    << (k.group ? " in a layer" : ""));
+    cairo::PangoMeasure measure;
+    cairo::CairoCanvas canvas(W, H, measure);
+    auto img = canvas.beginImage(k.srcW, k.srcH);
+    canvas.endImage();
+    cairo_surface_t* src = static_cast<cairo::CairoImage&>(*img).surface();
+    paintSource(src);
+    cairo_surface_mark_dirty(src);
+
+    cairo_t* bg = cairo_create(canvas.surface());
+    paintBackground(bg);
+    cairo_destroy(bg);
+    cairo_surface_mark_dirty(canvas.surface());
+    if (k.group) {
+      canvas.layerBounds(17.5, 11, 90, 70);
+      canvas.pushGroup();
+    }
+    canvas.setTransform({static_cast<double>(k.factor), 0, 0, static_cast<double>(k.factor), k.x, k.y});
+    canvas.drawImage(*img, k.alpha);
+    if (k.group) canvas.popGroup(1, platform::Blend::Normal, {}, false);
+
+    cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* c = cairo_create(ref);
+    paintBackground(c);
+    if (k.group) {
+      cairo_rectangle(c, 16, 10, 93, 73);
+      cairo_clip(c);
+    }
+    cairo_translate(c, k.x, k.y);
+    cairo_scale(c, k.factor, k.factor);
+    cairo_set_source_surface(c, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(c, k.alpha);
+    cairo_destroy(c);
+    // A third is not exact in 16.16 fixed point: its weights may round the other way.
+    const bool exact = (k.factor & (k.factor - 1)) == 0;
+    EXPECT_LE(worstChannel(canvas.surface(), ref), exact ? 1 : 2);
+    cairo_surface_destroy(ref);
+  }
+}
