@@ -132,6 +132,7 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t cacheSignature_ = 0;
   double cacheScale_ = 0;
   Rect cacheRect_;
+  Matrix cacheLinear_;  // in a reduced layer: the turn and stretch drawn into the image
   std::shared_ptr<platform::Image> still_;
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;

@@ -14,7 +14,7 @@ const SoundBank::Level* SoundBank::storedLevel(const std::string& name) {
       {"Au_AntiG", {0.279571, 1}},
       {"Au_Begin", {0.289789, 1}},
       {"Au_Blender", {3.31984, 1}},
-      {"Au_Boil", {2.2, 4.85514}},
+      {"Au_Boil", {2.2, 2.89753}},
       {"Au_Burn_small", {1.76, 2.04105}},
       {"Au_Cap", {10.5583, 1}},
       {"Au_CapOff", {0.621965, 1}},

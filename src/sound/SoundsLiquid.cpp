@@ -219,14 +219,16 @@ Buffer boil() {
   big.loAmp = 0.08;
   big.hiAmp = 0.45;
   addBubbles(b, n, -0.1, len, big);
+  // The small bubbles are what a phone's speaker carries of a boil: many of them,
+  // so the bed is dense there rather than peaky in the lows it drops.
   BubbleCloud small;
-  small.rate = 110;
+  small.rate = 170;
   small.loHz = 500;
-  small.hiHz = 1500;
-  small.loDecay = 0.005;
-  small.hiDecay = 0.015;
-  small.loAmp = 0.02;
-  small.hiAmp = 0.15;
+  small.hiHz = 1600;
+  small.loDecay = 0.006;
+  small.hiDecay = 0.018;
+  small.loAmp = 0.05;
+  small.hiAmp = 0.3;
   addBubbles(b, n, -0.05, len, small);
   for (double t = -std::log(1 - n.uniform()) / 30; t < len; t += -std::log(1 - n.uniform()) / 30) {
     addTick(b, n, t, n.range(1500, 3500), 1.5, 0.0008, n.range(0.05, 0.2));

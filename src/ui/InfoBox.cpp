@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "ui/InfoBox.h"
 
 #include <cmath>
@@ -112,9 +113,33 @@ std::vector<std::string> InfoBox::lines() const {
   return v;
 }
 
+namespace {
+// The same equation with its terms in another order (a lump meeting a solution, and the
+// solution meeting what dissolved of it) is one reaction to the student.
+std::string termsInOrder(const std::string& line) {
+  auto side = [](std::string t) {
+    std::vector<std::string> terms;
+    for (size_t at; (at = t.find(" + ")) != std::string::npos; t.erase(0, at + 3)) terms.push_back(t.substr(0, at));
+    terms.push_back(t);
+    for (auto& x : terms) {
+      x.erase(0, x.find_first_not_of(' '));
+      x.erase(x.find_last_not_of(' ') + 1);
+    }
+    std::sort(terms.begin(), terms.end());
+    std::string out;
+    for (auto& x : terms) out += x + "|";
+    return out;
+  };
+  size_t arrow = line.find("->");
+  if (arrow == std::string::npos) return side(line);
+  return side(line.substr(0, arrow)) + ">" + side(line.substr(arrow + 2));
+}
+}  // namespace
+
 bool InfoBox::remembers(const std::string& line) const {
+  const std::string key = termsInOrder(line);
   for (auto& s : shown_)
-    if (s == line) return true;
+    if (s == line || termsInOrder(s) == key) return true;
   return false;
 }
 

@@ -99,6 +99,10 @@ TEST_F(Info, ShownOnceWhileRememberedAndAgainFiveSecondsAfterClosing) {
     box->showReaction(&w);
     frames(1);
   }
+  // The same equation with its terms in another order (another row of the table) is the
+  // same reaction.
+  Reaction turned = reaction({o2.get(), h2.get()}, {h2o.get()}, {1, 2, 2});
+  box->showReaction(&turned);
   EXPECT_EQ(box->lines(), (std::vector<std::string>{"2H₂ + O₂  ->  2H₂O"}));
   EXPECT_EQ(discoveries(), 1);
   EXPECT_DOUBLE_EQ(box->alpha, 1);
