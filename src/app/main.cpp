@@ -788,8 +788,10 @@ void main::transferMass(const std::string& key, double size, double temp) {
 std::shared_ptr<Mass> main::heatMass(double t, const engine::Node* heater) {
   if (!heater && layers[L_MainHeater]) heater = layers[L_MainHeater].get();
   if (!heater) return nullptr;
+  // The flame's bounds once, not once per lump.
+  const engine::Rect flame = heater->stageBounds();
   for (auto& [key, lump] : MassLib) {
-    if (!lump || !lump->Life || !lump->que0->overlaps(*heater)) continue;
+    if (!lump || !lump->Life || !lump->que0->stageBounds().overlaps(flame)) continue;
     lump->addThermal(t);
     return lump;
   }

@@ -32,6 +32,7 @@ void Clip::setPainter(Painter p) {
 }
 
 void Clip::show(int frame) {
+  wake();
   frame = std::clamp(frame, 1, total_);
   bool changed = frame != frame_;
   frame_ = frame;
@@ -45,6 +46,7 @@ void Clip::show(int frame) {
 
 void Clip::gotoAndPlay(int frame) {
   playing_ = true;
+  wake();
   show(frame);
 }
 
@@ -65,6 +67,7 @@ void Clip::nextFrame() { show(frame_ >= total_ ? 1 : frame_ + 1); }
 
 void Clip::enterFrame() {
   if (playing_) nextFrame();
+  else rest();
 }
 
 }  // namespace mixora::engine

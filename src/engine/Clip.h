@@ -26,7 +26,10 @@ class Clip : public Node {
   void setScript(int frame, Script s);
   void setPainter(Painter p);
 
-  void play() { playing_ = true; }
+  void play() {
+    playing_ = true;
+    wake();
+  }
   void stop() { playing_ = false; }
   void gotoAndPlay(int frame);
   void gotoAndPlay(const std::string& label);

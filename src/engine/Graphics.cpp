@@ -248,14 +248,14 @@ void Graphics::flatten() const {
                          b - t + 2 * f.strokeHalf};
     flat_.push_back(std::move(f));
   }
+  box_ = {};
+  for (auto& f : flat_) box_ = box_.united(f.box);
   flatDirty_ = false;
 }
 
 Rect Graphics::bounds() const {
   flatten();
-  Rect r;
-  for (auto& f : flat_) r = r.united(f.box);
-  return r;
+  return box_;
 }
 
 namespace {

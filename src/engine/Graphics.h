@@ -93,6 +93,7 @@ class Graphics {
     Rect box;
   };
   mutable std::vector<Flat> flat_;
+  mutable Rect box_;  // of every shape
   mutable bool flatDirty_ = true;
 };
 

@@ -10,6 +10,20 @@ Node::~Node() {
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
+void Node::beforeChange() {
+  if (walking_ && !walked_) walked_ = std::make_unique<std::vector<NodePtr>>(children_);
+}
+
+void Node::unquiet() {
+  // A quiet node has only quiet nodes below it, so the first busy one ends the climb.
+  for (Node* n = this; n && n->quiet_; n = n->parent_) n->quiet_ = false;
+}
+
+void Node::wake() {
+  idle_ = false;
+  unquiet();
+}
+
 void Node::addChild(const NodePtr& child) { addChildAt(child, children_.size()); }
 
 void Node::addChildAt(const NodePtr& child, size_t index) {
@@ -17,18 +31,22 @@ void Node::addChildAt(const NodePtr& child, size_t index) {
   NodePtr keep = child;  // removing from the old parent must not free it
   if (child->parent_) child->parent_->removeChild(child);
   index = std::min(index, children_.size());
+  beforeChange();
   children_.insert(children_.begin() + static_cast<long>(index), child);
   child->parent_ = this;
+  if (!child->quiet_) unquiet();
 }
 
 void Node::removeChild(const NodePtr& child) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
+  beforeChange();
   (*it)->parent_ = nullptr;
   children_.erase(it);
 }
 
 void Node::removeChildren() {
+  beforeChange();
   for (auto& c : children_) c->parent_ = nullptr;
   children_.clear();
 }
@@ -75,7 +93,9 @@ void Node::setHeight(double h) {
 }
 
 Matrix Node::localMatrix() const {
-  return Matrix::translate(x, y) * Matrix::rotateDeg(rotation) * Matrix::scale(scaleX, scaleY);
+  // Most nodes keep their angle from frame to frame: its cosine and sine are kept too.
+  if (!(rotation == turn_.deg)) turn_ = {rotation, Matrix::rotateDeg(rotation)};
+  return Matrix::translate(x, y) * turn_.m * Matrix::scale(scaleX, scaleY);
 }
 
 Matrix Node::globalMatrix() const {

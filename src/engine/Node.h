@@ -33,6 +33,7 @@ struct PointerEvent {
 using Listener = std::function<void(PointerEvent&)>;
 
 class Node : public std::enable_shared_from_this<Node> {
+  friend void advanceTree(Node& n);
  public:
   Node() = default;
   explicit Node(std::string n) : name(std::move(n)) {}
@@ -112,8 +113,10 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual uint64_t contentVersion() const { return graphics.version(); }
   // Names the picture among those of a shared store.
   virtual uint64_t pictureKey() const { return contentVersion(); }
-  // Called once per frame for nodes on stage (clips advance here).
-  virtual void enterFrame() {}
+  // Called once per frame for nodes on stage (clips advance here). The base does
+  // nothing and says so: the clip advance then passes over subtrees with nothing to
+  // do until something in them is woken.
+  virtual void enterFrame() { rest(); }
 
  private:
   friend class Renderer;
@@ -125,6 +128,14 @@ class Node : public std::enable_shared_from_this<Node> {
   };
   std::vector<NodePtr> children_;
   Node* parent_ = nullptr;
+  // While the clip advance walks the children, the first change to them keeps the
+  // list as it was, so the walk ends over the children it began with.
+  int walking_ = 0;
+  std::unique_ptr<std::vector<NodePtr>> walked_;
+  void beforeChange();
+  void unquiet();
+  bool idle_ = false;   // the own enterFrame has nothing to do
+  bool quiet_ = false;  // nor has any node below: the advance skips this subtree
   std::vector<ListenerEntry> listeners_;
   int nextListener_ = 1;
   // Renderer cache.
@@ -132,12 +143,22 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t cacheSignature_ = 0;
   double cacheScale_ = 0;
   Rect cacheRect_;
+  Matrix cacheLinear_;  // in a reduced layer: the turn and stretch drawn into the image
   std::shared_ptr<platform::Image> still_;
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;
   int stillX_ = 0, stillY_ = 0;
+  struct Turn {
+    double deg = 0;
+    Matrix m = Matrix::rotateDeg(0);
+  };
+  mutable Turn turn_;
 
  protected:
+  // An enterFrame that found nothing to do calls rest(); anything that gives the node
+  // work again (play, a new child) calls wake(), which reaches up to the stage.
+  void rest() { idle_ = true; }
+  void wake();
   virtual Stage* asStage() { return nullptr; }
   virtual const Stage* asStage() const { return nullptr; }
 };

@@ -63,6 +63,10 @@ void Renderer::drawContent(Node& n, const Matrix& m, double alpha) {
 }
 
 void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
+  if (reduced_) {
+    drawBaked(n, m, alpha);
+    return;
+  }
   double s = std::clamp(m.scaleFactor(), 0.05, 8.0);
   uint64_t sig = 0;
   // The node's own placement is not part of its picture.
@@ -94,8 +98,48 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
   // text would go soft.
   if (at.a == 1 && at.b == 0 && at.c == 0 && at.d == 1) at.tx = std::round(at.tx), at.ty = std::round(at.ty);
   canvas_.setTransform(at);
-  if (reduced_) canvas_.drawImageFast(*n.cache_, alpha);
-  else canvas_.drawImage(*n.cache_, alpha);
+  canvas_.drawImage(*n.cache_, alpha);
+}
+
+namespace {
+// Snaps what a term of a near-identity map moves by less than a pixel over the image.
+double snap(double v, double ideal, double size) { return std::fabs(v - ideal) * size < 1 ? ideal : v; }
+}  // namespace
+
+// In a reduced layer a cached picture is drawn with its turn and stretch already in
+// it, so it is copied onto the layer unrotated and unscaled (the canvas's cheapest
+// copy). It is drawn anew when the turn or the stretch has moved on too far.
+void Renderer::drawBaked(Node& n, const Matrix& m, double alpha) {
+  uint64_t h = static_cast<uint64_t>(n.contentVersion());
+  for (auto& c : n.children()) h = h * 1099511628211ULL ^ signature(*c);
+  const Matrix lin{m.a, m.b, m.c, m.d, 0, 0};
+  // What the picture's map has done since it was drawn.
+  Matrix drift = n.cache_ && n.cacheScale_ < 0 ? lin * n.cacheLinear_.inverse() : Matrix{};
+  const double w = n.cache_ ? n.cache_->width() : 0, hgt = n.cache_ ? n.cache_->height() : 0;
+  drift = {snap(drift.a, 1, w), snap(drift.b, 0, w), snap(drift.c, 0, hgt), snap(drift.d, 1, hgt), 0, 0};
+  const double grown = drift.scaleFactor();
+  const bool far = !(grown >= 0.8 && grown <= 1.25) || std::fabs(drift.b) * w > 2 || std::fabs(drift.c) * hgt > 2;
+  if (!n.cache_ || h != n.cacheSignature_ || n.cacheScale_ >= 0 || far) {
+    n.cache_.reset();
+    if (!lin.drawable()) return;
+    Rect r = n.contentBounds().transformed(lin);
+    if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
+    r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
+    int iw = std::min(4096, static_cast<int>(r.w)), ih = std::min(4096, static_cast<int>(r.h));
+    if (iw <= 0 || ih <= 0) return;
+    n.cache_ = canvas_.beginImage(iw, ih);
+    drawContent(n, Matrix::translate(-r.x, -r.y) * lin, 1);
+    canvas_.endImage();
+    n.cacheSignature_ = h;
+    n.cacheScale_ = -1;  // marks the picture as baked
+    n.cacheRect_ = r;
+    n.cacheLinear_ = lin;
+    drift = {};
+  }
+  if (!n.cache_) return;
+  Matrix at = Matrix::translate(m.tx, m.ty) * drift * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y);
+  canvas_.setTransform(at);
+  canvas_.drawImageFast(*n.cache_, alpha);
 }
 
 // The picture is made under the node's device transform less its translation; a
@@ -125,17 +169,25 @@ void Renderer::drawShared(Node& n, const Matrix& m, double alpha) {
   canvas_.drawImageFast(*p->image, alpha);
 }
 
+// A reduced layer holds at most as many pixels as its scale gives on a 750 × 1334
+// screen: larger screens stretch it further, so its cost does not grow with theirs.
+// It is enlarged by a whole factor, which the canvas does fastest.
 void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   double k = std::clamp(n.renderScale, 0.05, 1.0);
-  int w = std::max(1, static_cast<int>(std::ceil(screenW_ * k)));
-  int h = std::max(1, static_cast<int>(std::ceil(screenH_ * k)));
+  const double pixels = static_cast<double>(screenW_) * screenH_;
+  const int f = static_cast<int>(std::ceil(1 / k * std::sqrt(std::max(1.0, pixels / (750.0 * 1334))) - 1e-9));
+  k = 1.0 / f;
+  // A pixel of margin all round: the filter then fades towards the layer's edges
+  // beyond the screen's, not on it.
+  int w = std::max(1, static_cast<int>(std::ceil(screenW_ * k))) + 2;
+  int h = std::max(1, static_cast<int>(std::ceil(screenH_ * k))) + 2;
   auto img = canvas_.beginImage(w, h);
   bool outer = reduced_;
   reduced_ = true;
-  drawContent(n, Matrix::scale(k, k) * m, 1);
+  drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
   reduced_ = outer;
   canvas_.endImage();
-  canvas_.setTransform(Matrix::scale(1 / k, 1 / k));
+  canvas_.setTransform(Matrix::translate(-f, -f) * Matrix::scale(f, f));
   canvas_.drawImage(*img, alpha);
 }
 

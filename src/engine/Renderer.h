@@ -22,6 +22,7 @@ class Renderer {
   void drawCached(Node& n, const Matrix& m, double alpha);
   void drawShared(Node& n, const Matrix& m, double alpha);
   void drawReduced(Node& n, const Matrix& m, double alpha);
+  void drawBaked(Node& n, const Matrix& m, double alpha);
   void drawNode(Node& n, const Matrix& m, double a);
   bool drawStill(Node& n, const Matrix& m, double a);
   Matrix device_;  // screen to the image being drawn (a still picture's offset)

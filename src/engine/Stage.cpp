@@ -106,32 +106,50 @@ void Stage::pointerUp(double x, double y, double time) {
 }
 
 int Stage::addFrameHook(std::function<void()> fn) {
-  hooks_.push_back({nextHookId, std::move(fn)});
+  hooks_.push_back(std::make_shared<Hook>(Hook{nextHookId, std::move(fn)}));
   return nextHookId++;
 }
 
 void Stage::removeFrameHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
-               hooks_.end());
+  // Ids only grow, so the list stays sorted by them.
+  auto it = std::lower_bound(hooks_.begin(), hooks_.end(), id,
+                             [](const std::shared_ptr<Hook>& h, int v) { return h->id < v; });
+  if (it == hooks_.end() || (*it)->id != id) return;
+  (*it)->removed = true;
+  hooks_.erase(it);
 }
 
 void Stage::runFrameHooks() {
-  auto copy = hooks_;
-  for (auto& h : copy) {
-    bool alive = std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& x) { return x.id == h.id; });
-    if (alive) h.fn();
-  }
+  // The hooks of the frame's start; one taken off by an earlier one no longer runs.
+  auto run = hooks_;
+  for (auto& h : run)
+    if (!h->removed) h->fn();
 }
 
-namespace {
-void advance(Node& n) {
+// Every node once, parents first. A frame script may change the tree: the walk still
+// ends over the children each node had when it got there (Node keeps them aside on
+// the first change), without copying every list each tick.
+void advanceTree(Node& n) {
+  if (n.quiet_) return;
   n.enterFrame();
-  // Copy: a frame script may change the tree.
-  auto kids = n.children();
-  for (auto& c : kids) advance(*c);
+  if (n.children_.empty()) {
+    n.quiet_ = n.idle_;
+    return;
+  }
+  ++n.walking_;
+  for (size_t i = 0;; ++i) {
+    const auto& kids = n.walked_ ? *n.walked_ : n.children_;
+    if (i >= kids.size()) break;
+    advanceTree(*kids[i]);
+  }
+  // Quiet when nothing below has work left, checked after the walk: a later sibling's
+  // script may have woken an earlier one. A list that changed is looked at next tick.
+  bool quiet = n.idle_ && !n.walked_;
+  for (size_t i = 0; quiet && i < n.children_.size(); ++i) quiet = n.children_[i]->quiet_;
+  n.quiet_ = quiet;
+  if (--n.walking_ == 0) n.walked_.reset();
 }
-}  // namespace
 
-void Stage::advanceClips() { advance(*this); }
+void Stage::advanceClips() { advanceTree(*this); }
 
 }  // namespace mixora::engine

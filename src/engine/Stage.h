@@ -2,6 +2,7 @@
 // hit testing and the per-frame hook list.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Node.h"
@@ -56,8 +57,10 @@ class Stage : public Node {
   struct Hook {
     int id;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  // Shared, so a frame's run holds the hooks it began with without copying them.
+  std::vector<std::shared_ptr<Hook>> hooks_;
 };
 
 }  // namespace mixora::engine

@@ -364,8 +364,10 @@ PourIn::PourIn() : engine::Clip(kFrames) {
 void PourIn::enterFrame() {
   Clip::enterFrame();
   // The surface moves while the stream runs: redraw at the present length.
-  if (currentFrame() != 1)
+  if (currentFrame() != 1) {
+    wake();
     liquidart::stream(graphics, currentFrame(), length, Window::getWidth(2.4), color, streamAlpha);
+  }
 }
 
 }  // namespace mixora

@@ -50,6 +50,7 @@ Mass::Mass() : Div("Mass") {
   m->graphics.drawRect(-0.5, -1, 1, 1);
   m->graphics.endFill();
   qMask->addChild(m);
+  maskShape_ = m;
   qMask->visible = false;
   addChild(ques);
   addChild(que0);
@@ -327,7 +328,7 @@ void Mass::updateMask() {
   const double ds = l->getDepthScale();
   const double k = std::max(std::min(6 * ds, 1.0), 1e-3);
   const double h = 1.1 * que0->imageHeight();
-  auto m = qMask->childByName("Mask");
+  auto& m = maskShape_;
   m->scaleY = h;
   m->scaleX = h / k;
   // Seen through the liquid: dimmer the more opaque it is, yet never lost in clear water.

@@ -92,6 +92,7 @@ class Mass : public Div {
   void leaveTop();
   void dropBody();
   effects::FrameStep step_;
+  std::shared_ptr<engine::Node> maskShape_;  // qMask's "Mask"
   bool alive() const { return Life; }
 };
 

@@ -44,6 +44,64 @@ TEST(Clip, AStopScriptHoldsTheFrame) {
   EXPECT_EQ(c->currentFrame(), 1);
 }
 
+// The advance passes over subtrees with nothing to do; whatever gives one of their
+// clips work again (play, a goto, a playing clip added below) is seen on the next tick.
+TEST(Clip, AdvanceWakesClipsInSubtreesThatWereAtRest) {
+  Stage st(100, 100);
+  auto group = make<Node>("group");
+  auto inner = make<Node>("inner");
+  auto c = make<Clip>(10);
+  st.addChild(group);
+  group->addChild(inner);
+  inner->addChild(c);
+  for (int i = 0; i < 3; ++i) st.advanceClips();  // all at rest
+  c->play();
+  st.advanceClips();
+  EXPECT_EQ(c->currentFrame(), 2);
+  c->stop();
+  for (int i = 0; i < 3; ++i) st.advanceClips();
+  EXPECT_EQ(c->currentFrame(), 2);
+  c->gotoAndPlay(5);
+  st.advanceClips();
+  EXPECT_EQ(c->currentFrame(), 6);
+  c->stop();
+  st.advanceClips();
+  auto late = make<Clip>(10);
+  late->play();
+  inner->addChild(late);
+  st.advanceClips();
+  EXPECT_EQ(late->currentFrame(), 2);
+  // A script that plays an earlier sibling, already passed this tick: it moves on the next.
+  auto waker = make<Clip>(10);
+  waker->setScript(2, [c](Clip&) { c->play(); });
+  group->addChild(waker);
+  waker->play();
+  st.advanceClips();
+  EXPECT_EQ(c->currentFrame(), 6);
+  st.advanceClips();
+  EXPECT_EQ(c->currentFrame(), 7);
+}
+
+// A script that changes the tree mid-walk: the walk still ends over the children each
+// node had when it got there, a removed sibling included, and no added one.
+TEST(Clip, AdvanceWalksTheChildrenItBeganWith) {
+  Stage st(100, 100);
+  auto a = make<Clip>(10), b = make<Clip>(10), added = make<Clip>(10);
+  st.addChild(a);
+  st.addChild(b);
+  a->setScript(2, [&](Clip&) {
+    b->removeFromParent();
+    st.addChild(added);
+  });
+  for (auto& c : {a, b, added}) c->play();
+  st.advanceClips();
+  EXPECT_EQ(b->currentFrame(), 2);      // removed, yet advanced this tick
+  EXPECT_EQ(added->currentFrame(), 1);  // added, advanced from the next
+  st.advanceClips();
+  EXPECT_EQ(b->currentFrame(), 2);
+  EXPECT_EQ(added->currentFrame(), 2);
+}
+
 TEST(Tween, EasesEndsExactlyAndNotifies) {
   mixora::fresh::freshStatics();
   EXPECT_DOUBLE_EQ(ease(Ease::QuadOut, 0.5), 0.75);

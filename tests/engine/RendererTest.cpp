@@ -116,6 +116,32 @@ TEST(Renderer, ReducedLayerDrawsItsPictureInPlace) {
   EXPECT_EQ(pixel(f.canvas, 60, 60), 0u);
 }
 
+TEST(Renderer, ReducedLayerTurnsAndStretchesItsCachedPicturesWithTheirNodes) {
+  Fixture f;
+  auto soft = make<Node>();
+  soft->renderScale = 0.25;
+  auto bar = make<Node>();
+  bar->cacheAsImage = true;
+  bar->graphics.beginFill(0xFF0000);
+  bar->graphics.drawRect(-24, -4, 48, 8);
+  bar->x = bar->y = 32;
+  soft->addChild(bar);
+  f.stage.addChild(soft);
+  auto red = [&](int x, int y) { return channel(pixel(f.canvas, x, y), 16); };
+  f.renderer.render(f.stage);
+  EXPECT_GT(red(50, 32), 100);
+  EXPECT_LT(red(32, 50), 20);
+  bar->rotation = 90;
+  f.renderer.render(f.stage);
+  EXPECT_GT(red(32, 50), 100);
+  EXPECT_LT(red(50, 32), 20);
+  // Stretched a little: the same picture reaches further.
+  bar->scaleX = 1.2;
+  f.renderer.render(f.stage);
+  EXPECT_GT(red(32, 58), 40);
+  EXPECT_LT(red(50, 32), 20);
+}
+
 TEST(Renderer, ANodeScaledToNothingDoesNotBlankLaterFrames) {
   Fixture f;
   auto flat = square(0xFFFFFF, 20);

@@ -133,6 +133,29 @@ TEST(Stage, HooksCanBeRemovedSafelyAfterTheirStageIsGone) {
   EXPECT_EQ(runs, 1);
 }
 
+// Hooks run in the order they were added; one taken off by an earlier hook of the same
+// frame does not run, and one added during a frame first runs on the next.
+TEST(Stage, HooksChangedDuringAFrameTakeEffectInOrder) {
+  Stage st(10, 10);
+  std::vector<std::string> ran;
+  int second = 0, self = 0;
+  st.addFrameHook([&] {
+    ran.push_back("first");
+    if (second) st.removeFrameHook(second), second = 0;
+  });
+  second = st.addFrameHook([&] { ran.push_back("second"); });
+  self = st.addFrameHook([&] {
+    ran.push_back("self");
+    st.removeFrameHook(self);  // its own closure must outlive this call
+    st.addFrameHook([&] { ran.push_back("late"); });
+  });
+  st.runFrameHooks();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "self"}));
+  ran.clear();
+  st.runFrameHooks();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "late"}));
+}
+
 // A shadow scaled to height 0 has no inverse: it must cover nothing, not the whole stage.
 TEST(Stage, ANodeSquashedFlatHitsNothing) {
   Stage st(500, 500);
