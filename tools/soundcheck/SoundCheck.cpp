@@ -70,6 +70,8 @@ SceneRow scene(const std::string& name, double seconds, const std::function<void
   std::vector<float> mono = leftOf(r.stereo);
   r.out = loudness::measure(mono, SoundBank::kRate);
   r.phone = loudness::measure(mono, SoundBank::kRate, 1.0, true);
+  const size_t second = SoundBank::kRate;
+  if (mono.size() > second) r.settled = loudness::measure(mono.data() + second, mono.size() - second, SoundBank::kRate, 1.0, true);
   return r;
 }
 

@@ -33,6 +33,7 @@ struct SceneRow {
   double rawPeakDb;  // the sum before the limiter
   loudness::Level out;    // after the limiter (left channel)
   loudness::Level phone;
+  loudness::Level settled;  // on the phone, from the second second on
   std::vector<float> stereo;  // interleaved, for writing out
 };
 
