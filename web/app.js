@@ -8,6 +8,8 @@
 // fragment, and a page opened from such a link plays it.
 (function () {
   'use strict';
+  // Times of the start-up steps since the navigation began (bench/web/startup.js).
+  var marks = window.mixoraMarks = { page: performance.now() };
   var params = new URLSearchParams(location.search);
   var site = window.mixoraSite || {};
   var canvas = document.getElementById('lab');
@@ -240,8 +242,9 @@
   ['CSV/cdb.csv', 'CSV/rdb.csv'].forEach(function (f) {
     tables[new URL(f, location.href).href] = download(f).then(function (b) { return new TextDecoder().decode(b); });
   });
+  Promise.all(Object.keys(tables).map(function (k) { return tables[k]; })).then(function () { marks.tables = performance.now(); }, function () {});
   var wasm = download('mixora.wasm');
-  wasm.catch(function () {});
+  wasm.then(function () { marks.wasm = performance.now(); }, function () {});
 
   var seed = params.has('seed') ? (parseInt(params.get('seed'), 10) | 0) : (Date.now() & 0x7fffffff);
   var entry = params.get('entry') || site.entry || '';
@@ -265,8 +268,10 @@
       return fetch(url).then(function (r) { if (!r.ok) throw new Error(r.status); return r.text(); });
     },
     instantiateWasm: function (imports, done) {
+      // A benchmark may time the calls from the lab into the page.
+      if (window.mixoraWrapImports) window.mixoraWrapImports(imports);
       wasm.then(function (buf) { return WebAssembly.instantiate(buf, imports); })
-        .then(function (r) { done(r.instance, r.module); }, function () { failure('wasm'); });
+        .then(function (r) { marks.started = performance.now(); done(r.instance, r.module); }, function () { failure('wasm'); });
       return {};
     },
     mixoraFailure: function () { failure('table'); },
@@ -278,6 +283,8 @@
       toast(other ? TEXT.other : TEXT.damaged, 'refused');
     },
     mixoraReady: function () {
+      marks.ready = performance.now();
+      requestAnimationFrame(function () { marks.shown = performance.now(); });
       status.style.display = 'none';
       bar.parentNode.style.display = 'none';
       running = true;
@@ -307,6 +314,8 @@
   window.mixoraState = function () { return Module.UTF8ToString(Module._mixora_state()); };
   window.mixoraFrameMs = function () { return Module._mixora_frame_ms(); };
   window.mixoraHeavyScene = function () { Module._mixora_heavy_scene(); };
+  window.mixoraDrawnFrames = function () { return JSON.parse(Module.UTF8ToString(Module._mixora_drawn_frames())); };
+  window.mixoraLivingLumps = function () { return Module._mixora_living_lumps(); };
   window.mixoraAdvance = function (ms) { Module._mixora_advance(ms); };
   window.mixoraTicks = function () { return Module._mixora_ticks(); };
   window.mixoraProfile = function () { return JSON.parse(Module.UTF8ToString(Module._mixora_profile())); };

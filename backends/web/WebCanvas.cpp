@@ -19,11 +19,13 @@ void mx_text_measure(const char* text, double size, double width, int wrap, int 
 void mx_text_draw(const char* text, double size, double width, int wrap, int multiline, int bold,
                   double leading, double spacing, double key, uint32_t color, int align, double alpha);
 void mx_push_group();
+void mx_layer_bounds(double x, double y, double w, double h);
 void mx_pop_mask();
 void mx_pop_group(double alpha, int screen, uint32_t tintColor, double tintAmount, int masked);
 int mx_image_begin(int w, int h);
 void mx_image_end();
 void mx_image_draw(int id, double alpha);
+void mx_image_draw_fast(int id, double alpha);
 void mx_image_free(int id);
 }
 
@@ -110,6 +112,7 @@ void WebCanvas::drawText(const platform::TextBlock& t, double alpha) {
 }
 
 void WebCanvas::pushGroup() { mx_push_group(); }
+void WebCanvas::layerBounds(double x, double y, double w, double h) { mx_layer_bounds(x, y, w, h); }
 void WebCanvas::popMask() { mx_pop_mask(); }
 
 void WebCanvas::popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) {
@@ -124,6 +127,10 @@ void WebCanvas::endImage() { mx_image_end(); }
 
 void WebCanvas::drawImage(const platform::Image& img, double alpha) {
   mx_image_draw(static_cast<const WebImage&>(img).id(), alpha);
+}
+
+void WebCanvas::drawImageFast(const platform::Image& img, double alpha) {
+  mx_image_draw_fast(static_cast<const WebImage&>(img).id(), alpha);
 }
 
 }  // namespace mixora::web

@@ -42,11 +42,13 @@ class WebCanvas : public platform::Canvas {
   void strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) override;
   void drawText(const platform::TextBlock& t, double alpha) override;
   void pushGroup() override;
+  void layerBounds(double x, double y, double w, double h) override;
   void popMask() override;
   void popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) override;
   std::shared_ptr<platform::Image> beginImage(int w, int h) override;
   void endImage() override;
   void drawImage(const platform::Image& img, double alpha) override;
+  void drawImageFast(const platform::Image& img, double alpha) override;
 
  private:
   int w_, h_;

@@ -5,12 +5,16 @@
 
 mergeInto(LibraryManager.library, {
   $MX: {
-    // Stack of drawing targets {canvas, ctx, tf, box}; [0] is the screen. tf mirrors
-    // the context's transform; box is the device-pixel area drawn so far
-    // [x0, y0, x1, y1], so a layer clears, tints, masks and composites only that.
+    // Stack of drawing targets {canvas, ctx, tf, box, ox, oy, w, h}; [0] is the
+    // screen. tf is the lab's transform, in the pixels of the screen or of the image
+    // being drawn; a layer covers only the w × h pixels from (ox, oy) of that space
+    // (its bounds), so making, clearing and compositing it costs its own area. box is
+    // the area drawn so far [x0, y0, x1, y1] in the same pixels, so a layer clears,
+    // tints, masks and composites only that.
     targets: [],
     masks: [],        // layers kept by popMask for the next masked popGroup
-    pool: {},         // spare layer canvases by size
+    pool: {},         // spare layer canvases by size class
+    bounds: null,     // the next layer's bounds [x0, y0, x1, y1], from layerBounds
     images: {},       // cached images by id
     nextImage: 1,
     family: '',
@@ -27,7 +31,13 @@ mergeInto(LibraryManager.library, {
     },
     top: function () { return MX.targets[MX.targets.length - 1]; },
     target: function (c, ctx) {
-      return { canvas: c, ctx: ctx, tf: [1, 0, 0, 1, 0, 0], box: [Infinity, Infinity, -Infinity, -Infinity] };
+      return { canvas: c, ctx: ctx, tf: [1, 0, 0, 1, 0, 0], box: [Infinity, Infinity, -Infinity, -Infinity],
+               ox: 0, oy: 0, w: c.width, h: c.height };
+    },
+    // The context's transform: the lab's, moved to the target's own pixels.
+    applyTf: function (t) {
+      var m = t.tf;
+      t.ctx.setTransform(m[0], m[1], m[2], m[3], m[4] - t.ox, m[5] - t.oy);
     },
     // Grows the target's box by the local rectangle [x0, x1] × [y0, y1] under its
     // transform, plus pad device pixels.
@@ -40,11 +50,12 @@ mergeInto(LibraryManager.library, {
       b[2] = Math.max(b[2], Math.max(xs[0], xs[1], xs[2], xs[3]) + m[4] + pad);
       b[3] = Math.max(b[3], Math.max(ys[0], ys[1], ys[2], ys[3]) + m[5] + pad);
     },
-    // The box as whole pixels inside the canvas, or null when nothing was drawn.
+    // The box as whole pixels inside the target's area [x, y, w, h], or null when
+    // nothing was drawn.
     rect: function (t) {
       var b = t.box;
-      var x0 = Math.max(0, Math.floor(b[0]) - 1), y0 = Math.max(0, Math.floor(b[1]) - 1);
-      var x1 = Math.min(t.canvas.width, Math.ceil(b[2]) + 1), y1 = Math.min(t.canvas.height, Math.ceil(b[3]) + 1);
+      var x0 = Math.max(t.ox, Math.floor(b[0]) - 1), y0 = Math.max(t.oy, Math.floor(b[1]) - 1);
+      var x1 = Math.min(t.ox + t.w, Math.ceil(b[2]) + 1), y1 = Math.min(t.oy + t.h, Math.ceil(b[3]) + 1);
       return x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
     },
     makeCanvas: function (w, h) {
@@ -53,24 +64,38 @@ mergeInto(LibraryManager.library, {
       else { c = document.createElement('canvas'); c.width = w; c.height = h; }
       return c;
     },
+    // A clear layer canvas of at least w × h pixels. Sizes go up in steps, so a
+    // layer that moves or grows a little finds its canvas again; the pool keeps the
+    // canvases of one frame for the next.
+    sizeClass: function (n) {
+      var step = n <= 64 ? 16 : n <= 512 ? 64 : 256;
+      return Math.ceil(n / step) * step;
+    },
     layer: function (w, h) {
-      var key = w + 'x' + h, list = MX.pool[key];
+      var cw = MX.sizeClass(w), ch = MX.sizeClass(h);
+      var key = cw + 'x' + ch, list = MX.pool[key];
       var t = list && list.length ? list.pop() : null;
       if (!t) {
-        var c = MX.makeCanvas(w, h);
+        var c = MX.makeCanvas(cw, ch);
         t = MX.target(c, c.getContext('2d'));
         t.key = key;
       } else {
-        var r = MX.rect(t);
+        var r = t.used;
         t.ctx.setTransform(1, 0, 0, 1, 0, 0);
         t.ctx.globalAlpha = 1;
         t.ctx.globalCompositeOperation = 'source-over';
         if (r) t.ctx.clearRect(r[0], r[1], r[2], r[3]);
-        t.box = [Infinity, Infinity, -Infinity, -Infinity];
       }
+      t.box = [Infinity, Infinity, -Infinity, -Infinity];
+      t.used = null;
+      t.w = w;
+      t.h = h;
       return t;
     },
+    // Back to the pool; what was drawn (in the canvas's own pixels) is cleared on reuse.
     release: function (t) {
+      var r = MX.rect(t);
+      t.used = r ? [r[0] - t.ox, r[1] - t.oy, r[2], r[3]] : null;
       (MX.pool[t.key] = MX.pool[t.key] || []).push(t);
     },
     // Walks a path of PathCmd records straight out of the heap (56 bytes each).
@@ -159,6 +184,21 @@ mergeInto(LibraryManager.library, {
       if (!MX.scratchCtx) MX.scratchCtx = MX.makeCanvas(8, 8).getContext('2d');
       return MX.scratchCtx;
     },
+    imagePool: {},    // blank image canvases by size
+    // Draws image id at the origin of the transform, only over what it holds (a
+    // transparent pixel round its content keeps the filtered edge the same).
+    drawImage: function (id, alpha, smooth) {
+      var im = MX.images[id];
+      if (!im || !im.box) return;
+      var t = MX.top(), ctx = t.ctx, b = im.box;
+      MX.grow(t, b[0], b[1], b[0] + b[2], b[1] + b[3], 1);
+      ctx.globalAlpha = alpha;
+      ctx.imageSmoothingEnabled = smooth;
+      ctx.imageSmoothingQuality = 'low';
+      if (b[2] === im.w && b[3] === im.h) ctx.drawImage(im.src, 0, 0);
+      else ctx.drawImage(im.src, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+      ctx.globalAlpha = 1;
+    },
     chime: null,      // the welcome chime held back until the audio is unlocked
     unlock: function () {
       if (!MX.audio || MX.audio.state === 'running') return;
@@ -208,11 +248,12 @@ mergeInto(LibraryManager.library, {
   mx_clear__deps: ['$MX'],
   mx_clear: function (color) {
     var t = MX.top(), ctx = t.ctx;
-    t.box = [0, 0, t.canvas.width, t.canvas.height];
+    t.box = [t.ox, t.oy, t.ox + t.w, t.oy + t.h];
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = 'copy';
+    // An opaque colour over is a copy, and far cheaper than 'copy' in software raster.
+    ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = MX.colorCss(color, 1);
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
     ctx.restore();
@@ -221,8 +262,8 @@ mergeInto(LibraryManager.library, {
   mx_set_transform__deps: ['$MX'],
   mx_set_transform: function (a, b, c, d, e, f) {
     var t = MX.top();
-    t.ctx.setTransform(a, b, c, d, e, f);
     t.tf = [a, b, c, d, e, f];
+    t.ctx.setTransform(a, b, c, d, e - t.ox, f - t.oy);
   },
 
   mx_fill_solid__deps: ['$MX'],
@@ -300,12 +341,32 @@ mergeInto(LibraryManager.library, {
     if ('letterSpacing' in ctx) ctx.letterSpacing = '0px';
   },
 
+  mx_layer_bounds__deps: ['$MX'],
+  mx_layer_bounds: function (x, y, w, h) {
+    if (!isFinite(x) || !isFinite(y) || !isFinite(w) || !isFinite(h)) { MX.bounds = null; return; }
+    // As the native canvas clips a layer: a pixel before, three after.
+    MX.bounds = [Math.floor(x) - 1, Math.floor(y) - 1, Math.floor(x) + Math.ceil(w) + 2, Math.floor(y) + Math.ceil(h) + 2];
+  },
+
+  // A layer over the area the bounds give, within the target below.
   mx_push_group__deps: ['$MX'],
   mx_push_group: function () {
-    var cur = MX.top();
-    var t = MX.layer(cur.canvas.width, cur.canvas.height);
+    var cur = MX.top(), b = MX.bounds;
+    MX.bounds = null;
+    var x0 = cur.ox, y0 = cur.oy, x1 = cur.ox + cur.w, y1 = cur.oy + cur.h;
+    if (b) {
+      x0 = Math.max(x0, b[0]);
+      y0 = Math.max(y0, b[1]);
+      x1 = Math.min(x1, b[2]);
+      y1 = Math.min(y1, b[3]);
+    }
+    var t = MX.layer(Math.max(1, x1 - x0), Math.max(1, y1 - y0));
+    t.ox = x0;
+    t.oy = y0;
+    // Nothing can show from an empty area: drawing goes nowhere.
+    if (x1 <= x0 || y1 <= y0) t.w = t.h = 0;
     t.tf = cur.tf.slice();
-    t.ctx.setTransform(t.tf[0], t.tf[1], t.tf[2], t.tf[3], t.tf[4], t.tf[5]);
+    MX.applyTf(t);
     MX.targets.push(t);
   },
 
@@ -331,27 +392,35 @@ mergeInto(LibraryManager.library, {
         r = null;
       }
     }
+    var to = MX.top();
     if (r) {
+      // Only what lands inside the target below counts.
+      var cx0 = Math.max(r[0], to.ox), cy0 = Math.max(r[1], to.oy);
+      var cx1 = Math.min(r[0] + r[2], to.ox + to.w), cy1 = Math.min(r[1] + r[3], to.oy + to.h);
+      r = cx1 > cx0 && cy1 > cy0 ? [cx0, cy0, cx1 - cx0, cy1 - cy0] : null;
+    }
+    if (r) {
+      var lx = r[0] - t.ox, ly = r[1] - t.oy;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       if (tintAmount > 0) {
         // v -> (1 - k)·v + k·colour over the layer's own coverage.
         ctx.globalAlpha = 1;
         ctx.globalCompositeOperation = 'source-atop';
         ctx.fillStyle = MX.colorCss(tintColor, Math.min(1, tintAmount));
-        ctx.fillRect(r[0], r[1], r[2], r[3]);
+        ctx.fillRect(lx, ly, r[2], r[3]);
       }
       if (m) {
         ctx.globalAlpha = 1;
         ctx.globalCompositeOperation = 'destination-in';
-        ctx.drawImage(m.canvas, r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3]);
+        ctx.drawImage(m.canvas, r[0] - m.ox, r[1] - m.oy, r[2], r[3], lx, ly, r[2], r[3]);
       }
       ctx.globalCompositeOperation = 'source-over';
-      var to = MX.top(), below = to.ctx;
+      var below = to.ctx;
       below.save();
       below.setTransform(1, 0, 0, 1, 0, 0);
       below.globalAlpha = alpha;
       below.globalCompositeOperation = screen ? 'screen' : 'source-over';
-      below.drawImage(t.canvas, r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3]);
+      below.drawImage(t.canvas, lx, ly, r[2], r[3], r[0] - to.ox, r[1] - to.oy, r[2], r[3]);
       below.restore();
       var b = to.box;
       b[0] = Math.min(b[0], r[0]);
@@ -365,35 +434,59 @@ mergeInto(LibraryManager.library, {
   },
 
   mx_image_begin__deps: ['$MX'],
+  // An image is drawn on a canvas of its own, from a pool of blank ones by size
+  // (a reduced layer takes one each frame).
   mx_image_begin: function (w, h) {
-    var c = MX.makeCanvas(w, h);
-    var t = MX.target(c, c.getContext('2d'));
+    var key = w + 'x' + h, list = MX.imagePool[key];
+    var t = list && list.length ? list.pop() : null;
+    if (!t) {
+      var c = MX.makeCanvas(w, h);
+      t = MX.target(c, c.getContext('2d'));
+      t.key = key;
+    }
+    t.box = [Infinity, Infinity, -Infinity, -Infinity];
+    t.tf = [1, 0, 0, 1, 0, 0];
+    t.ctx.setTransform(1, 0, 0, 1, 0, 0);
     var id = MX.nextImage++;
-    MX.images[id] = c;
+    t.image = id;
+    MX.images[id] = { src: t.canvas, box: null, w: w, h: h };
     MX.targets.push(t);
     return id;
   },
 
+  // The finished picture becomes an ImageBitmap where the browser has them: the
+  // cheapest thing to draw, and it leaves the canvas blank for the next image of its
+  // size. What was drawn is kept as a box, so a mostly empty picture (a reduced
+  // layer stretched over the screen) is drawn only over its content.
   mx_image_end__deps: ['$MX'],
   mx_image_end: function () {
-    if (MX.targets.length > 1) MX.targets.pop();
+    if (MX.targets.length < 2) return;
+    var t = MX.targets.pop(), im = MX.images[t.image];
+    if (!im) return;
+    im.box = MX.rect(t);
+    if (t.canvas.transferToImageBitmap) {
+      im.src = t.canvas.transferToImageBitmap();
+      var list = MX.imagePool[t.key] || (MX.imagePool[t.key] = []);
+      if (list.length < 4) list.push(t);
+    }
   },
 
   mx_image_draw__deps: ['$MX'],
   mx_image_draw: function (id, alpha) {
-    var c = MX.images[id];
-    if (!c) return;
-    var t = MX.top(), ctx = t.ctx;
-    MX.grow(t, 0, 0, c.width, c.height, 1);
-    ctx.globalAlpha = alpha;
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low';
-    ctx.drawImage(c, 0, 0);
-    ctx.globalAlpha = 1;
+    MX.drawImage(id, alpha, true);
+  },
+
+  // Nearest-pixel, as the native canvas draws these: copies at whole pixels and
+  // pictures that a reduced layer blurs anyway.
+  mx_image_draw_fast__deps: ['$MX'],
+  mx_image_draw_fast: function (id, alpha) {
+    MX.drawImage(id, alpha, false);
   },
 
   mx_image_free__deps: ['$MX'],
   mx_image_free: function (id) {
+    var im = MX.images[id];
+    if (im && im.src.close) im.src.close();
     delete MX.images[id];
   },
 

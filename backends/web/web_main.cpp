@@ -490,6 +490,13 @@ struct App {
   double slowMs = 0;
   long ticks = 0;
   std::vector<double> frameMs;  // tick + render time of recent frames
+  // Drawn frames for the benchmark: the animation frame's time, and the ms spent in
+  // ticks and in the render of it (the browser's raster comes after, outside).
+  struct Drawn {
+    double at, tickMs, renderMs;
+  };
+  std::vector<Drawn> drawn;
+  double renderMs = 0;
   std::string stateText;
 
   void tick() {
@@ -508,7 +515,9 @@ struct App {
 
   void render() {
     engine::Profiler::Phase p("render");
+    double t = realNow();
     renderer->render(*stage, 0x000000);
+    renderMs = realNow() - t;
   }
 
   std::unique_ptr<Contents> carry;  // waits for the tables of the new lab
@@ -613,7 +622,9 @@ struct App {
       return;
     }
     shownPaused = Session::paused;
+    double ticked = realNow();
     render();
+    if (drawn.size() < 20000) drawn.push_back({lastFrame, ticked - start, renderMs});
     // A slow phone, for tests: the frame takes at least this long.
     while (slowMs > 0 && realNow() - start < slowMs) {
     }
@@ -736,6 +747,21 @@ EMSCRIPTEN_KEEPALIVE double mixora_frame_ms() {
   return v[v.size() / 2];
 }
 
+// The drawn frames since the last call as JSON [[rAF ms, tick ms, render ms], ...].
+EMSCRIPTEN_KEEPALIVE const char* mixora_drawn_frames() {
+  static std::string text;
+  text = "[";
+  if (app)
+    for (auto& d : app->drawn) {
+      char num[96];
+      std::snprintf(num, sizeof num, "%s[%.3f,%.3f,%.3f]", text.size() > 1 ? "," : "", d.at, d.tickMs, d.renderMs);
+      text += num;
+    }
+  text += "]";
+  if (app) app->drawn.clear();
+  return text.c_str();
+}
+
 // With a manual clock the page moves app time itself, so a run is repeatable.
 EMSCRIPTEN_KEEPALIVE void mixora_advance(double ms) {
   if (!app || !app->manual) return;
@@ -778,21 +804,6 @@ EMSCRIPTEN_KEEPALIVE int mixora_recording() { return Session::isRecording() ? 1 
 EMSCRIPTEN_KEEPALIVE int mixora_replaying() { return Session::replaying() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int mixora_ticks() { return app ? static_cast<int>(app->ticks) : 0; }
-
-// The benchmark's heavy scene: 150 mL of a tinted liquid kept at 200 bubbles and 80
-// smoke puffs, as the native liquid benchmark does.
-EMSCRIPTEN_KEEPALIVE void mixora_heavy_scene() {
-  auto liquid = main::MainLiquid;
-  if (!liquid || !Window::stage) return;
-  liquid->addVolume(120, Database::GetChem("H2O"));
-  liquid->addVolume(30, Database::GetChem("Blue"));
-  Window::stage->addFrameHook([] {
-    auto l = main::MainLiquid;
-    if (!l) return;
-    while (l->bubbleTotal < 200) l->createBubble(0, 0, 10);
-    while (l->smokeNumber < Smoke::MAX) Smoke::make(l, *l->SmokePlace, 0, -100, 0.15);
-  });
-}
 
 }  // extern "C"
 

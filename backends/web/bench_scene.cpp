@@ -1,0 +1,98 @@
+// The benchmark's heavy scene in the browser, built as bench/HeavyScene.cpp builds it
+// natively: 150 mL of a tinted liquid kept at 200 bubbles and 80 smoke puffs, 100
+// inert lumps dropped in rows, six equations in the info box, the NO2 veil and the
+// struck flame held above the liquid. The page's clock runs on, so the steps that
+// the native bench takes between frames are spread over ticks here.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "app/Window.h"
+#include "app/main.h"
+#include "chem/Database.h"
+#include "chem/Reaction.h"
+#include "liquid/Liquid.h"
+#include "matter/Gas.h"
+#include "matter/Mass.h"
+#include "matter/Smoke.h"
+#include "ui/InfoBox.h"
+
+using namespace mixora;
+
+namespace {
+// Solids that neither dissolve nor react with water or the veil's gas.
+const char* const kInert[] = {"SiO2", "Cu", "C", "S", "Fe2O3", "CuO", "MnO2", "BaSO4"};
+
+struct Heavy {
+  int lumps = 100, equations = 6;
+  unsigned bubbles = 200, puffs = 80;
+  int tick = 0, dropped = 0;
+};
+
+void topUp(const Heavy& h) {
+  auto l = main::MainLiquid;
+  if (!l) return;
+  while (l->bubbleTotal < h.bubbles) l->createBubble(0, 0, 10);
+  while (l->smokeNumber < h.puffs)
+    if (!Smoke::make(l, *l->SmokePlace, 0, -100, 0.15)) break;
+}
+
+void step(Heavy& h) {
+  auto& stage = *Window::stage;
+  double W = stage.stageWidth, H = stage.stageHeight;
+  int t = h.tick++;
+  if (t == 0) {
+    main::MainLiquid->addVolume(120, Database::GetChem("H2O"));
+    main::MainLiquid->addVolume(30, Database::GetChem("Blue"));
+    return;
+  }
+  if (t < 30) return;
+  if (t == 30) {
+    // A quick swipe above the liquid strikes the flame; the finger stays down.
+    Session::devicePointer('D', W * 0.5, H * 0.25);
+    Session::devicePointer('M', W * 0.25, H * 0.13);
+    main::MainGas->addGas(Database::GetChem("NO2"), 10);
+  }
+  // Ten lumps a tick, over the width in rows; they sink to the floor.
+  for (int k = 0; k < 10 && h.dropped < h.lumps; ++k, ++h.dropped) {
+    int i = h.dropped;
+    double x = W * (0.06 + 0.88 * ((i * 37) % 100) / 100.0);
+    double y = H * (0.72 + 0.2 * ((i * 53) % 100) / 100.0);
+    main::produceMass(Database::GetChem(kInert[i % std::size(kInert)]), x, y, 1.5);
+  }
+  if (h.dropped < h.lumps || h.equations < 0) return;
+  if (main::MainInfoBox) {
+    std::vector<std::string> keys;
+    for (auto& [k, r] : Database::ReactionPool()) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    for (int i = 0; i < h.equations && i < static_cast<int>(keys.size()); ++i)
+      main::MainInfoBox->showReaction(Database::ReactionPool().at(keys[i * 7 % keys.size()]));
+  }
+  h.equations = -1;
+}
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void mixora_heavy_scene() {
+  if (!main::MainLiquid || !Window::stage) return;
+  auto h = std::make_shared<Heavy>();
+  Window::stage->addFrameHook([h] {
+    if (!main::MainLiquid) return;
+    if (h->equations >= 0) step(*h);
+    if (h->tick > 1) topUp(*h);
+  });
+}
+
+// Lumps alive in the lab (the scene's are all in once this reaches 100).
+EMSCRIPTEN_KEEPALIVE int mixora_living_lumps() {
+  int n = 0;
+  for (auto& [k, m] : main::MassLib)
+    if (m && m->Life) ++n;
+  return n;
+}
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env node
+// Start to first frame, in the browser and on the desktop.
+// Browser: headless chromium at a phone (390 × 844 CSS px, DPR 3) opens the site
+// once (the offline worker stores it), then loads it again N times from that warm
+// cache; each load is timed from the navigation's start to the first frame on the
+// screen (the animation frame after the lab drew its first picture), with the
+// page's own marks on the way: the wasm and the tables in, the wasm compiled and
+// started.
+// Desktop: build/release/mixora with the dummy video and audio drivers and
+// MIXORA_FIRST_FRAME=1, timed from the process's start to its "first frame" line.
+// Usage: node bench/web/startup.js [loads]   (pin it: taskset -c 13,14 node ...)
+'use strict';
+const path = require('path');
+const fs = require('fs');
+const os = require('os');
+const { spawn } = require('child_process');
+const lib = require(path.join(__dirname, '../../web/tests/lib.js'));
+
+const loads = Number(process.argv[2] || 9);
+
+function median(v) {
+  const s = v.slice().sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+const f = (v) => (typeof v === 'number' && isFinite(v) ? v.toFixed(0) : '-');
+
+// worker: the offline worker serves the site; otherwise the browser's HTTP cache,
+// which asks the server whether each file changed.
+async function browser(env, worker) {
+  const ctx = await env.browser.newContext({ ...lib.PHONE, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    serviceWorkers: worker ? 'allow' : 'block' });
+  try {
+    await ctx.addInitScript(() => localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' })));
+    const page = await ctx.newPage();
+    await page.goto(env.base + '?seed=1');
+    await page.evaluate(() => window.mixoraReady);
+    if (worker) {
+      // The offline worker has stored the site once it controls the page.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload();
+      await page.evaluate(() => window.mixoraReady);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    }
+    const runs = [];
+    for (let i = 0; i < loads; ++i) {
+      await page.reload();
+      await page.waitForFunction(() => window.mixoraMarks && window.mixoraMarks.shown, null, { timeout: 30000 });
+      runs.push(await page.evaluate(() => window.mixoraMarks));
+    }
+    return runs;
+  } finally {
+    await ctx.close();
+  }
+}
+
+function desktopOnce(bin) {
+  return new Promise((resolve) => {
+    const storage = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mixora-start-')), 'storage.txt');
+    const env = { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', MIXORA_FIRST_FRAME: '1' };
+    const t0 = process.hrtime.bigint();
+    // Line-buffered, so the line comes when it is printed rather than at the exit.
+    const p = spawn('stdbuf', ['-oL', bin, '--storage', storage], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+    let out = '', done = false;
+    p.stdout.on('data', (d) => {
+      out += d;
+      const m = /first frame ([\d.]+) ms/.exec(out);
+      if (m && !done) {
+        done = true;
+        resolve({ outside: Number(process.hrtime.bigint() - t0) / 1e6, inside: Number(m[1]) });
+      }
+    });
+    p.on('exit', () => { if (!done) resolve(null); });
+  });
+}
+
+async function desktop() {
+  const bin = path.join(lib.ROOT, 'build/release/mixora');
+  if (!fs.existsSync(bin)) return null;
+  const runs = [];
+  for (let i = 0; i < loads; ++i) {
+    const r = await desktopOnce(bin);
+    if (r) runs.push(r);
+  }
+  return runs;
+}
+
+(async () => {
+  const env = await lib.start();
+  const rows = [];
+  try {
+    rows.push(['browser, warm offline cache', await browser(env, true)]);
+    rows.push(['browser, warm HTTP cache (no offline worker)', await browser(env, false)]);
+  } finally {
+    await env.browser.close();
+    env.server.close();
+  }
+  console.log(`start to first frame, median of ${loads} loads (ms); the browser at 390x844 CSS px, DPR 3`);
+  console.log('| | first frame | page script | wasm in | tables in | wasm started | first picture drawn |');
+  console.log('|---|---|---|---|---|---|---|');
+  for (const [name, web] of rows) {
+    const col = (k) => median(web.map((m) => m[k]).filter((v) => typeof v === 'number'));
+    console.log(`| ${name} | ${f(col('shown'))} | ${f(col('page'))} | ${f(col('wasm'))} | ` +
+      `${f(col('tables'))} | ${f(col('started'))} | ${f(col('ready'))} |`);
+  }
+  const d = await desktop();
+  if (d && d.length) {
+    console.log(`| desktop (process start; inside main ${f(median(d.map((r) => r.inside)))}) | ` +
+      `${f(median(d.map((r) => r.outside)))} | | | | | |`);
+  } else {
+    console.log('desktop: build/release/mixora not built (cmake --build --preset release)');
+  }
+  for (const [name, web] of rows) console.log(`${name}, each load: ${web.map((m) => f(m.shown)).join(' ')}`);
+})().catch((e) => {
+  console.error('startup: ' + (e && e.stack || e));
+  process.exit(1);
+});
