@@ -297,8 +297,10 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     double x1 = std::min(std::ceil(b.right()) + 2, screenW_ + 1.0);
     double y1 = std::min(std::ceil(b.bottom()) + 2, screenH_ + 1.0);
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    // Large pictures gain nothing from a copy of themselves.
-    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 0.25 * screenW_ * screenH_) return false;
+    // Large pictures gain nothing from a copy of themselves, unless their owner says
+    // they do (a glass plate and its text, costlier to draw than to copy).
+    if (w <= 0 || h <= 0) return false;
+    if (!n.cacheWhenStill && static_cast<double>(w) * h > 0.25 * screenW_ * screenH_) return false;
     // Kept before drawing: stills inside this one probe into the same list.
     n.stillKey_ = key;
     n.stillGeo_.assign(geo.begin(), geo.end());
