@@ -1,5 +1,6 @@
 #include "cairo/CairoCanvas.h"
 
+#include "cairo/ScreenBlend.h"
 #include "cairo/Upscale.h"
 
 #include "app/Loc.h"
@@ -321,15 +322,9 @@ void CairoCanvas::popMask() {
 }
 
 namespace {
-inline unsigned mulUn8(unsigned a, unsigned b) {
-  unsigned t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
-// Screen blend of a layer onto what lies below, premultiplied: r = s + d − s·d on every
-// channel, alpha included. Pixman's screen has no vector path; this loop vectorises.
+// Screen blend of a layer onto what lies below (see ScreenBlend.h), tint included.
 // False when either surface is not a plain ARGB32 image (the caller lets Cairo do it).
-bool screenComposite(cairo_t* c, cairo_pattern_t* content, double alpha) {
+bool screenComposite(cairo_t* c, cairo_pattern_t* content, const ScreenLayer& layer) {
   cairo_surface_t* src = nullptr;
   if (cairo_pattern_get_surface(content, &src) != CAIRO_STATUS_SUCCESS) return false;
   cairo_surface_t* dst = cairo_get_group_target(c);
@@ -352,51 +347,56 @@ bool screenComposite(cairo_t* c, cairo_pattern_t* content, double alpha) {
   cairo_surface_flush(src);
   cairo_surface_flush(dst);
   if (x1 > x0 && y1 > y0) {
-    const unsigned a8 = static_cast<unsigned>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
     const int ss = cairo_image_surface_get_stride(src), ds = cairo_image_surface_get_stride(dst);
     const unsigned char* sp = cairo_image_surface_get_data(src);
     unsigned char* dp = cairo_image_surface_get_data(dst);
-    const int n = 4 * (x1 - x0);
-    for (int y = y0; y < y1; ++y) {
-      const unsigned char* srow = sp + (y + static_cast<int>(soy)) * ss + 4 * (x0 + static_cast<int>(sox));
-      unsigned char* drow = dp + (y + static_cast<int>(doy)) * ds + 4 * (x0 + static_cast<int>(dox));
-      if (a8 == 255) {
-        for (int i = 0; i < n; ++i) {
-          unsigned sv = srow[i], dv = drow[i];
-          drow[i] = static_cast<unsigned char>(sv + dv - mulUn8(sv, dv));
-        }
-      } else {
-        for (int i = 0; i < n; ++i) {
-          unsigned sv = mulUn8(srow[i], a8), dv = drow[i];
-          drow[i] = static_cast<unsigned char>(sv + dv - mulUn8(sv, dv));
-        }
-      }
-    }
+    for (int y = y0; y < y1; ++y)
+      screenRow(sp + (y + static_cast<int>(soy)) * ss + 4 * (x0 + static_cast<int>(sox)),
+                dp + (y + static_cast<int>(doy)) * ds + 4 * (x0 + static_cast<int>(dox)), x1 - x0, layer);
   }
   cairo_surface_mark_dirty(dst);
   return true;
+}
+
+unsigned to255(double v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// v -> (1 - k)·v + k·colour over the layer's own coverage.
+void tintLayer(cairo_t* c, const platform::Tint& tint) {
+  double r, g, b;
+  rgb(tint.color, r, g, b);
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_set_operator(c, CAIRO_OPERATOR_ATOP);
+  cairo_set_source_rgba(c, r, g, b, std::min(1.0, tint.amount));
+  cairo_paint(c);
+  cairo_restore(c);
 }
 }  // namespace
 
 void CairoCanvas::popGroup(double alpha, platform::Blend blend, const platform::Tint& tint, bool masked) {
   cairo_t* c = cr();
-  if (tint.amount > 0) {
-    // v -> (1 - k)·v + k·colour over the layer's own coverage.
-    double r, g, b;
-    rgb(tint.color, r, g, b);
-    cairo_save(c);
-    cairo_identity_matrix(c);
-    cairo_set_operator(c, CAIRO_OPERATOR_ATOP);
-    cairo_set_source_rgba(c, r, g, b, std::min(1.0, tint.amount));
-    cairo_paint(c);
-    cairo_restore(c);
-  }
+  const bool screen = blend == platform::Blend::Screen && !masked;
+  const bool tinted = tint.amount > 0;
+  // A screen-blended layer takes its tint in the same sweep as its blend.
+  const bool fused = screen && cairo_surface_get_type(cairo_get_group_target(c)) == CAIRO_SURFACE_TYPE_IMAGE &&
+                     cairo_image_surface_get_format(cairo_get_group_target(c)) == CAIRO_FORMAT_ARGB32;
+  if (tinted && !fused) tintLayer(c, tint);
   cairo_pattern_t* content = cairo_pop_group(c);
   deviceSpace(content);
-  if (blend == platform::Blend::Screen && !masked && screenComposite(c, content, alpha)) {
-    cairo_pattern_destroy(content);
-    endClip();
-    return;
+  if (screen) {
+    ScreenLayer layer{to255(alpha), tinted && fused ? to255(tint.amount) : 0, tint.color & 0xFFFFFF};
+    if (screenComposite(c, content, layer)) {
+      cairo_pattern_destroy(content);
+      endClip();
+      return;
+    }
+    // The layer below is no plain image after all: tint the popped layer itself.
+    cairo_surface_t* s = nullptr;
+    if (tinted && fused && cairo_pattern_get_surface(content, &s) == CAIRO_STATUS_SUCCESS) {
+      cairo_t* t = cairo_create(s);
+      tintLayer(t, tint);
+      cairo_destroy(t);
+    }
   }
   cairo_save(c);
   cairo_identity_matrix(c);

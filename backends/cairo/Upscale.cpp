@@ -113,6 +113,18 @@ __attribute__((target("avx2"))) int blendRowAvx2(const uint32_t* h0, const uint3
     __m256i any = _mm256_or_si256(a, b);
     if (_mm256_testz_si256(any, any)) continue;
     __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    // Eight equal pixels (a flat veil): no filtering, one coverage for all.
+    __m256i one = _mm256_broadcastd_epi32(_mm256_castsi256_si128(a));
+    __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(a, b), _mm256_cmpeq_epi32(a, one));
+    if (_mm256_movemask_epi8(same) == -1) {
+      __m256i s = _mm256_unpacklo_epi8(one, zero);
+      if (Alpha) s = mul8(s, av);
+      __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
+      __m256i lo = _mm256_add_epi16(s, mul8(_mm256_unpacklo_epi8(dv, zero), ia));
+      __m256i hi = _mm256_add_epi16(s, mul8(_mm256_unpackhi_epi8(dv, zero), ia));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+      continue;
+    }
     // Unpacking works within each 128-bit half; packing puts the halves back in order.
     __m256i lo = over8<Alpha>(lerp8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wv),
                               _mm256_unpacklo_epi8(dv, zero), av);

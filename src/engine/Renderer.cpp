@@ -177,15 +177,17 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   const double pixels = static_cast<double>(screenW_) * screenH_;
   const int f = static_cast<int>(std::ceil(1 / k * std::sqrt(std::max(1.0, pixels / (750.0 * 1334))) - 1e-9));
   k = 1.0 / f;
-  int w = std::max(1, static_cast<int>(std::ceil(screenW_ * k)));
-  int h = std::max(1, static_cast<int>(std::ceil(screenH_ * k)));
+  // A pixel of margin all round: the filter then fades towards the layer's edges
+  // beyond the screen's, not on it.
+  int w = std::max(1, static_cast<int>(std::ceil(screenW_ * k))) + 2;
+  int h = std::max(1, static_cast<int>(std::ceil(screenH_ * k))) + 2;
   auto img = canvas_.beginImage(w, h);
   bool outer = reduced_;
   reduced_ = true;
-  drawContent(n, Matrix::scale(k, k) * m, 1);
+  drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
   reduced_ = outer;
   canvas_.endImage();
-  canvas_.setTransform(Matrix::scale(f, f));
+  canvas_.setTransform(Matrix::translate(-f, -f) * Matrix::scale(f, f));
   canvas_.drawImage(*img, alpha);
 }
 

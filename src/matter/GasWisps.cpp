@@ -48,6 +48,34 @@ GasWisps::GasWisps() : engine::Node("GasWisps") {
   // and stretched back, as the smoke is, their detail is the same and their cost
   // a sixtieth.
   renderScale = 0.125;
+  veil_ = engine::make<engine::Node>("veil");
+  veil_->mouseEnabled = false;
+  veil_->visible = false;
+  addChild(veil_);
+}
+
+GasWisps::~GasWisps() {
+  if (auto gas = gas_.lock(); gas && veilTaken_) gas->sprite->visible = true;
+}
+
+void GasWisps::showVeil(const Gas& gas) {
+  const auto& shapes = gas.sprite->graphics.shapes();
+  if (shapes.empty() || !shapes[0].filled) {
+    veil_->visible = false;
+    return;
+  }
+  const uint32_t color = shapes[0].fill.color;
+  if (veil_->graphics.shapes().empty() || color != veilColor_) {
+    veilColor_ = color;
+    // Past the screen's edges, so the enlarged layer does not fade towards them.
+    const double W = Window::W, H = Window::H;
+    veil_->graphics.clear();
+    veil_->graphics.beginFill(color, shapes[0].fill.alpha);
+    veil_->graphics.drawRect(-W, -H, 3 * W, 3 * H);
+    veil_->graphics.endFill();
+  }
+  veil_->alpha = gas.alpha;
+  veil_->visible = gas.visible && gas.alpha > 0;
 }
 
 void GasWisps::init(std::weak_ptr<Gas> gas, std::weak_ptr<Liquid> liquid) {
@@ -58,11 +86,18 @@ void GasWisps::init(std::weak_ptr<Gas> gas, std::weak_ptr<Liquid> liquid) {
 
 void GasWisps::step() {
   auto gas = gas_.lock();
-  if (!gas) return;
+  if (!gas) {
+    veil_->visible = false;
+    return;
+  }
+  if (!veilTaken_) gas->sprite->visible = false, veilTaken_ = true;
+  showVeil(*gas);
+  // Nothing to draw, no layer to make.
+  visible = veil_->visible || numChildren() > 1;
   uint32_t color = 0;
   double strength = 0;
   if (!colouredGas(*gas, color, strength)) return;
-  if (static_cast<int>(numChildren()) >= kMax || Random::next() > std::min(0.04 + 0.06 * strength, 0.1)) return;
+  if (static_cast<int>(numChildren()) - 1 >= kMax || Random::next() > std::min(0.04 + 0.06 * strength, 0.1)) return;
   const double W = Window::W, H = Window::H;
   double floor = H;
   if (auto l = liquid_.lock(); l && l->realVolume > 0) floor = H - l->liquidY;

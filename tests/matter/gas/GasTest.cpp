@@ -16,6 +16,10 @@
 #include "liquid/ConvertColor.h"
 #include "matter/Gas.h"
 #include "matter/GasReagent.h"
+#include "matter/GasWisps.h"
+#include "cairo/CairoCanvas.h"
+#include "engine/Renderer.h"
+#include "engine/Stage.h"
 #include "support/Fresh.h"
 
 using namespace mixora;
@@ -236,3 +240,47 @@ TEST(GasApp, HeadlessGasCommandAndState) {
 }
 
 }  // namespace
+
+TEST_F(GasTest, WispsDrawTheVeilBeneathThemAsTheGasItselfWould) {
+  gas->addGas(chem("Rd"), 20);
+  for (int i = 0; i < 300; ++i) gas->update();
+  ASSERT_GT(gas->alpha, 0.05);
+  engine::Stage stage(750, 1334);
+  Window::stage = &stage;
+  cairo::PangoMeasure measure;
+  cairo::CairoCanvas canvas(750, 1334, measure);
+  engine::Renderer renderer(canvas);
+  auto layer = engine::make<engine::Node>();
+  stage.addChild(layer);
+  auto below = engine::make<engine::Node>();
+  below->graphics.beginFill(0x2060A0);
+  below->graphics.drawRect(0, 700, 750, 634);
+  layer->addChild(below);
+  layer->addChild(gas);
+  auto shot = [&] {
+    renderer.render(stage, 0x101010);
+    cairo_surface_flush(canvas.surface());
+    std::vector<uint32_t> px;
+    const auto* data = cairo_image_surface_get_data(canvas.surface());
+    const int stride = cairo_image_surface_get_stride(canvas.surface());
+    for (int y : {0, 1, 5, 400, 699, 700, 900, 1330, 1333})
+      for (int x : {0, 3, 200, 700, 746, 749}) px.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x]);
+    return px;
+  };
+  const auto own = shot();
+  auto wisps = engine::make<GasWisps>();
+  layer->addChild(wisps);
+  wisps->init(gas, {});
+  stage.runFrameHooks();
+  EXPECT_FALSE(gas->sprite->visible);
+  const auto taken = shot();
+  ASSERT_EQ(own.size(), taken.size());
+  for (size_t i = 0; i < own.size(); ++i)
+    for (int c = 0; c < 32; c += 8)
+      EXPECT_NEAR(static_cast<int>((own[i] >> c) & 255), static_cast<int>((taken[i] >> c) & 255), 2) << "sample " << i;
+  // Without the wisps the gas draws its veil again.
+  wisps->removeFromParent();
+  wisps.reset();
+  EXPECT_TRUE(gas->sprite->visible);
+  Window::stage = nullptr;
+}
