@@ -290,6 +290,13 @@ double SoundBank::loudestVolume(const std::string& name) {
   return a ? a->loudest : 1.0;
 }
 
+platform::PlayLevel SoundBank::playLevelOf(const std::string& name) {
+  const Asset* a = find(baseName(name));
+  if (!a) return {};
+  if (const Level* known = storedLevel(a->name)) return playLevel(*a, *known);
+  return shaped(*a).level;
+}
+
 int SoundBank::variants(const std::string& name) {
   const Asset* a = find(name);
   return a ? a->variants : 0;

@@ -39,6 +39,8 @@ class SoundBank {
   static double playVolume(const std::string& name);
   // The loudest volume the lab ever plays it at: there it peaks at the ceiling at most.
   static double loudestVolume(const std::string& name);
+  // How the outputs turn a volume of the sound into its heard gain (see platform::PlayLevel).
+  static platform::PlayLevel playLevelOf(const std::string& name);
   // Loudness (LUFS, loudest 400 ms, through a phone speaker) a kind is heard at.
   static double target(Kind k);
   // Extra pitch variants installed as "name~1" … "name~N" beside the sound itself.

@@ -8,6 +8,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "sound/LoudnessBudget.h"
 #include "sound/SoundBank.h"
 
 namespace mixora {
@@ -21,10 +22,17 @@ std::map<std::string, int>& streams() {
 struct Voice {
   int channel;
   std::string name;
+  double volume = 0;    // as the lab asked, clamped
+  double share = 1;     // the budget's factor on its heard gain
+  bool scalable = false;
 };
 std::map<std::string, std::deque<Voice>>& voices() {
   static std::map<std::string, std::deque<Voice>> v;
   return v;
+}
+std::map<std::string, LoudnessBudget>& budgets() {
+  static std::map<std::string, LoudnessBudget> b;
+  return b;
 }
 std::map<std::string, int>& lastVariant() {
   static std::map<std::string, int> v;
@@ -78,6 +86,48 @@ std::string pickVariant(const std::string& sound) {
   return SoundBank::variantName(sound, k);
 }
 
+// The volume at which `level` is heard at `heard` (the inverse of PlayLevel::heard).
+double volumeHeardAt(const platform::PlayLevel& level, double heard) {
+  if (!(heard > 0) || !(level.gain > 0)) return 0;
+  double s = heard / level.gain;
+  if (level.knee > 0) s = level.knee * std::pow(s / level.knee, 1 / (s < level.knee ? level.taper : level.over));
+  return std::min(s, 1.0);
+}
+
+// A start whose share of the budget is under this (-20 dB) would add nothing to the
+// rattle it joins, but take a voice from a louder one: it is not played.
+constexpr double kLeastShare = 0.1;
+
+// Scales a start of a budgeted family to its share: returns the volume to play it
+// at, or a negative value for a start not to play. Only starts above the sound's
+// usual volume are scaled (a contact's knock follows its impulse and stays as it
+// is), but every start spends from the budget. The family's voices still sounding
+// come down to the same share, so the first knocks of a rattle do not ring out
+// over the rest.
+double budgeted(platform::AudioOut& out, const std::string& fam, const std::string& sound, double volume,
+                Voice& voice) {
+  double refill = SoundBot::budgetRefill(sound);
+  platform::Clock* clock = platform::current().clock;
+  if (!(refill > 0) || !clock) return volume;
+  platform::PlayLevel level = SoundBank::playLevelOf(sound);
+  double loudest = level.heard(SoundBank::loudestVolume(sound));
+  auto it = budgets().find(fam);
+  if (it == budgets().end())
+    it = budgets().emplace(fam, LoudnessBudget(loudest * loudest, refill * loudest * loudest)).first;
+  double heard = level.heard(volume);
+  voice.scalable = volume > SoundBank::playVolume(sound);
+  voice.share = it->second.take(clock->now(), heard * heard, voice.scalable);
+  if (voice.share >= 1) return volume;
+  if (voice.share < kLeastShare) return -1;
+  for (Voice& v : voices()[fam]) {
+    if (!v.scalable || v.share <= voice.share || !(out.position(v.channel) >= 0)) continue;
+    v.share = voice.share;
+    platform::PlayLevel l = SoundBank::playLevelOf(v.name);
+    out.setVolume(v.channel, volumeHeardAt(l, l.heard(v.volume) * v.share));
+  }
+  return volumeHeardAt(level, heard * voice.share);
+}
+
 // Keeps a family within its cap: forgets voices that have ended and fades out the
 // oldest while the family is full.
 void makeRoom(platform::AudioOut& out, const std::string& fam, int cap) {
@@ -102,6 +152,10 @@ std::string SoundBot::family(const std::string& sound) {
   return f;
 }
 
+double SoundBot::budgetRefill(const std::string& sound) {
+  return family(sound) == "Au_Hit_" ? kKnockRefill : 0;
+}
+
 int SoundBot::familyCap(const std::string& sound) {
   std::string f = family(sound);
   if (f == "Au_Explosion_") return 2;
@@ -119,15 +173,19 @@ void SoundBot::play(const std::string& sound, double volume, double pan) {
   if (!out) return;
   SoundBank::need(sound);
   std::string fam = family(sound);
+  Voice voice{-1, sound, clampVolume(volume)};
+  double played = budgeted(*out, fam, sound, voice.volume, voice);
+  if (played < 0) return;
   makeRoom(*out, fam, familyCap(sound));
   std::string v = pickVariant(sound);
-  int ch = out->play(v, clampVolume(volume));
+  int ch = out->play(v, played);
   // An output given only the sounds themselves (no variants) still plays them.
-  if (ch < 0 && v != sound) ch = out->play(sound, clampVolume(volume));
+  if (ch < 0 && v != sound) ch = out->play(sound, played);
   claimed(ch, std::string());
   if (ch < 0) return;
   if (pan != 0 && std::isfinite(pan)) out->setPan(ch, std::clamp(pan, -1.0, 1.0));
-  voices()[fam].push_back({ch, sound});
+  voice.channel = ch;
+  voices()[fam].push_back(voice);
 }
 
 void SoundBot::stream(const std::string& sound, double volume) {
@@ -169,6 +227,7 @@ void SoundBot::streamStop(const std::string& sound) {
 void SoundBot::reset() {
   streams().clear();
   voices().clear();
+  budgets().clear();
   lastVariant().clear();
   seed() = 0x2545f491u;
 }

@@ -28,6 +28,12 @@ class SoundBot {
   // At most this many sounds of one family (drips, laps, knocks, …) sound at once;
   // a new one takes the place of the oldest.
   static int familyCap(const std::string& sound);
+  // Families that many bodies play at once share a loudness budget (see
+  // LoudnessBudget): one start at the loudest volume at once, regained at this many
+  // per second (0: no budget). Knocks have one; a pour's drips and the blender's laps
+  // come from one stream or one surface at a rate it sets, and are left as they are.
+  static double budgetRefill(const std::string& sound);
+  static constexpr double kKnockRefill = 1.5;
   static std::string family(const std::string& sound);
 };
 

@@ -2,6 +2,7 @@
 // bare sine beeps, and repeated sounds that vary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <set>
@@ -96,6 +97,27 @@ TEST(SoundLevels, BusyScenesNeverClip) {
     overFull = overFull || s.rawPeakDb > 0;
   }
   EXPECT_TRUE(overFull);  // at least one scene sums past full scale: the limiter is needed
+}
+
+TEST(SoundLevels, AShakenVesselRattlesBetweenAnEventAndABigEventAtAnyNumberOfLumps) {
+  // A lone knock at 0.3 is heard about 4 dB over the event target; a rattle of many
+  // sits near that, not tens of knocks louder, whether 2 or 40 lumps knock.
+  const double want = -18;
+  double lo = 0, hi = -100;
+  for (int lumps : {2, soundcheck::kShakenLumps, 40}) {
+    soundcheck::SceneRow s = soundcheck::shakenLumps(lumps, 4);
+    SCOPED_TRACE(lumps);
+    EXPECT_NEAR(s.phone.lufs, want, 3);
+    EXPECT_LE(s.out.peakDb, -0.9);
+    lo = std::min(lo, s.phone.lufs);
+    hi = std::max(hi, s.phone.lufs);
+  }
+  EXPECT_LT(hi - lo, 2.5);  // twenty times the knocks, about the same loudness
+  for (const auto& s : soundcheck::renderScenes()) {
+    if (s.name == "shaken lumps") {
+      EXPECT_NEAR(s.phone.lufs, want, 3);
+    }
+  }
 }
 
 // Share of a sound's energy within ±3 % of its strongest frequency.

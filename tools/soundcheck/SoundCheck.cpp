@@ -36,22 +36,33 @@ struct Dice {
   }
 };
 
+// The app's clock in a scene: the time mixed so far.
+struct SceneClock : platform::Clock {
+  double ms = 0;
+  double now() const override { return ms; }
+};
+
 // Runs `frame` 45 times a second for `seconds`, mixing as it goes.
 SceneRow scene(const std::string& name, double seconds, const std::function<void(int, Dice&)>& frame) {
   Mixer mix;
   SoundBank::installAll(mix);
   platform::Platform& pf = platform::current();
   platform::AudioOut* was = pf.audio;
+  platform::Clock* wasClock = pf.clock;
+  SceneClock clock;
   pf.audio = &mix;
+  pf.clock = &clock;
   SoundBot::reset();
   Dice d;
   int frames = static_cast<int>(seconds * 45);
   for (int f = 0; f < frames; ++f) {
+    clock.ms = f * 1000.0 / 45;
     frame(f, d);
     mix.render(1000.0 / 45);
   }
   SoundBot::reset();
   pf.audio = was;
+  pf.clock = wasClock;
   SceneRow r;
   r.name = name;
   r.rawPeakDb = loudness::toDb(mix.rawPeak());
@@ -59,6 +70,8 @@ SceneRow scene(const std::string& name, double seconds, const std::function<void
   std::vector<float> mono = leftOf(r.stereo);
   r.out = loudness::measure(mono, SoundBank::kRate);
   r.phone = loudness::measure(mono, SoundBank::kRate, 1.0, true);
+  const size_t second = SoundBank::kRate;
+  if (mono.size() > second) r.settled = loudness::measure(mono.data() + second, mono.size() - second, SoundBank::kRate, 1.0, true);
   return r;
 }
 
@@ -108,6 +121,16 @@ std::vector<VolumeRow> measureBurnVolumes() {
   return rows;
 }
 
+SceneRow shakenLumps(int lumps, double seconds) {
+  // Lumps shaken hard in a dry vessel: each knocks at 0.3 with a chance of 0.1 a
+  // frame, as the lab plays them (a dry vessel has no slosh, and no lump leaves).
+  return scene("shaken lumps", seconds, [lumps](int, Dice& d) {
+    for (int i = 0; i < lumps; ++i) {
+      if (d.next() < 0.1) SoundBot::play(d.next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3, d.next() - 0.5);
+    }
+  });
+}
+
 std::vector<SceneRow> renderScenes() {
   std::vector<SceneRow> rows;
   // The blender at full speed: its bed, and water laps against the walls 9 times a second.
@@ -133,14 +156,7 @@ std::vector<SceneRow> renderScenes() {
     SoundBot::stream("Au_Burn_small", 0.35);
     if (d.next() < 3.0 / 45) SoundBot::play(d.next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.1, d.next() - 0.5);
   }));
-  // Lumps shaken hard in the vessel: the hits at their loudest, falls out of the top,
-  // the lid put on and off.
-  rows.push_back(scene("shaken lumps", 6, [](int f, Dice& d) {
-    if (d.next() < 0.5) SoundBot::play(d.next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3, d.next() - 0.5);
-    if (d.next() < 0.1) SoundBot::play(d.next() < 0.5 ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04, d.next() - 0.5);
-    if (f % 20 == 0) SoundBot::play("Au_Shake2", 1, 0);
-    if (f % 45 == 10) SoundBot::play(f % 90 == 10 ? "Au_Cap" : "Au_Uncap", 0.06);
-  }));
+  rows.push_back(shakenLumps(kShakenLumps));
   // A large explosion among other sounds, with a second blast soon after.
   rows.push_back(scene("explosion", 4, [](int f, Dice& d) {
     SoundBot::stream("Au_Burn_small", 0.5);

@@ -33,6 +33,7 @@ struct SceneRow {
   double rawPeakDb;  // the sum before the limiter
   loudness::Level out;    // after the limiter (left channel)
   loudness::Level phone;
+  loudness::Level settled;  // on the phone, from the second second on
   std::vector<float> stereo;  // interleaved, for writing out
 };
 
@@ -40,6 +41,11 @@ std::vector<SoundRow> measureBank();
 // The burning loop at the volumes the lab streams it at (fizz, ignitions, heater).
 std::vector<VolumeRow> measureBurnVolumes();
 std::vector<SceneRow> renderScenes();
+// Lumps shaken hard in a dry vessel: about 4.5 knocks a second per lump.
+SceneRow shakenLumps(int lumps, double seconds = 6);
+// The busy scene's count: about 36 knocks a second, as a hard shake of a few lumps
+// split into a dozen plays in the headless lab.
+constexpr int kShakenLumps = 8;
 const char* kindName(SoundBank::Kind k);
 // Writes 16-bit PCM WAV; `channels` 1 or 2.
 bool writeWav(const std::string& path, const std::vector<float>& samples, int channels, int rate);

@@ -70,6 +70,14 @@ int main(int argc, char** argv) {
       soundcheck::writeWav(dir + "/scene_" + f + ".wav", s.stereo, 2, SoundBank::kRate);
     }
   }
+  // Knocks share one budget however many lumps knock: the loudest 400 ms (the first
+  // knocks of the shake) and the rattle once it has settled.
+  std::printf("\n%-24s %10s %8s %8s\n", "shaken lumps", "knocks/s", "phone", "settled");
+  for (int lumps : {1, 2, 4, 8, 16, 40}) {
+    soundcheck::SceneRow s = soundcheck::shakenLumps(lumps);
+    std::printf("%-24s %10.1f %8.1f %8.1f\n", (std::to_string(lumps) + " lumps").c_str(), lumps * 4.5, s.phone.lufs,
+                s.settled.lufs);
+  }
   std::printf("\n%d sounds off their target\n", off);
   return 0;
 }
