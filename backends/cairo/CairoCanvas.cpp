@@ -486,55 +486,87 @@ static bool paintStretchedSparse(cairo_t* c, cairo_surface_t* s, double alpha) {
   return true;
 }
 
-// An image enlarged by a whole factor at whole pixels, drawn Over onto a plain image
-// target through a clip of whole-pixel rectangles (the reduced soft layers): composited
-// directly, skipping its empty parts. False when any of that does not hold.
-static bool paintUpscaled(cairo_t* c, cairo_surface_t* s, double alpha) {
-  cairo_matrix_t m;
-  cairo_get_matrix(c, &m);
-  const double f = m.xx;
-  if (m.xy != 0 || m.yx != 0 || m.yy != f || f < 2 || f > 64 || f != std::floor(f)) return false;
-  if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) || std::fabs(m.x0) > 1e6 || std::fabs(m.y0) > 1e6) return false;
-  if (cairo_get_operator(c) != CAIRO_OPERATOR_OVER || !(alpha > 0)) return false;
-  cairo_surface_t* dst = cairo_get_group_target(c);
-  for (cairo_surface_t* x : {s, dst})
+namespace {
+// A plain image target drawn Over through a clip of whole-pixel rectangles, in its
+// own pixels: where the canvas may composite by itself.
+struct PlainTarget {
+  cairo_surface_t* surface;
+  int ox, oy;  // device to pixel
+  std::vector<PixelRect> clip;
+};
+
+bool plainTarget(cairo_t* c, cairo_surface_t* src, PlainTarget& t) {
+  if (cairo_get_operator(c) != CAIRO_OPERATOR_OVER) return false;
+  t.surface = cairo_get_group_target(c);
+  for (cairo_surface_t* x : {src, t.surface})
     if (cairo_surface_get_type(x) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(x) != CAIRO_FORMAT_ARGB32 ||
         cairo_surface_status(x) != CAIRO_STATUS_SUCCESS)
       return false;
   double dox, doy;
-  cairo_surface_get_device_offset(dst, &dox, &doy);
-  if (dox != std::floor(dox) || doy != std::floor(doy)) return false;
+  cairo_surface_get_device_offset(t.surface, &dox, &doy);
+  if (dox != std::floor(dox) || doy != std::floor(doy) || std::fabs(dox) > 1e6 || std::fabs(doy) > 1e6) return false;
+  t.ox = static_cast<int>(dox), t.oy = static_cast<int>(doy);
   cairo_save(c);
   cairo_identity_matrix(c);
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(c);
   cairo_restore(c);
   bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+  t.clip.clear();
   for (int i = 0; whole && i < clip->num_rectangles; ++i) {
     const cairo_rectangle_t& r = clip->rectangles[i];
     whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-            r.height == std::floor(r.height);
-  }
-  if (!whole) {
-    cairo_rectangle_list_destroy(clip);
-    return false;
-  }
-  cairo_surface_flush(s);
-  cairo_surface_flush(dst);
-  UpscaleJob job{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
-                 cairo_image_surface_get_stride(s), cairo_image_surface_get_data(dst), cairo_image_surface_get_width(dst),
-                 cairo_image_surface_get_height(dst), cairo_image_surface_get_stride(dst), static_cast<int>(f),
-                 static_cast<int>(m.x0 + dox), static_cast<int>(m.y0 + doy)};
-  // As Cairo turns an opacity into a mask: through 16 bits to 8.
-  job.alpha = static_cast<unsigned>(std::lround(std::min(alpha, 1.0) * 65535)) >> 8;
-  for (int i = 0; i < clip->num_rectangles; ++i) {
-    const cairo_rectangle_t& r = clip->rectangles[i];
-    const int x0 = static_cast<int>(r.x + dox), y0 = static_cast<int>(r.y + doy);
-    upscaleOver(job, {x0, y0, x0 + static_cast<int>(r.width), y0 + static_cast<int>(r.height)});
+            r.height == std::floor(r.height) && std::fabs(r.x) < 1e6 && std::fabs(r.y) < 1e6 && r.width < 1e6 &&
+            r.height < 1e6;
+    const int x0 = static_cast<int>(r.x) + t.ox, y0 = static_cast<int>(r.y) + t.oy;
+    if (whole) t.clip.push_back({x0, y0, x0 + static_cast<int>(r.width), y0 + static_cast<int>(r.height)});
   }
   cairo_rectangle_list_destroy(clip);
-  cairo_surface_mark_dirty(dst);
+  if (!whole) return false;
+  cairo_surface_flush(src);
+  cairo_surface_flush(t.surface);
   return true;
 }
+
+// As Cairo turns an opacity into a mask: through 16 bits to 8.
+unsigned maskAlpha(double alpha) { return static_cast<unsigned>(std::lround(std::min(alpha, 1.0) * 65535)) >> 8; }
+
+// An image enlarged by a whole factor at whole pixels (the reduced soft layers):
+// composited directly, skipping its empty parts. False when the canvas cannot.
+bool paintUpscaled(cairo_t* c, cairo_surface_t* s, double alpha) {
+  cairo_matrix_t m;
+  cairo_get_matrix(c, &m);
+  const double f = m.xx;
+  if (m.xy != 0 || m.yx != 0 || m.yy != f || f < 2 || f > 64 || f != std::floor(f)) return false;
+  if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) || std::fabs(m.x0) > 1e6 || std::fabs(m.y0) > 1e6) return false;
+  PlainTarget t;
+  if (!(alpha > 0) || !plainTarget(c, s, t)) return false;
+  UpscaleJob job{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                 cairo_image_surface_get_stride(s), cairo_image_surface_get_data(t.surface),
+                 cairo_image_surface_get_width(t.surface), cairo_image_surface_get_height(t.surface),
+                 cairo_image_surface_get_stride(t.surface), static_cast<int>(f), static_cast<int>(m.x0) + t.ox,
+                 static_cast<int>(m.y0) + t.oy, maskAlpha(alpha)};
+  for (const PixelRect& r : t.clip) upscaleOver(job, r);
+  cairo_surface_mark_dirty(t.surface);
+  return true;
+}
+
+// An image scaled without turning, nearest filter (the soft layers' pictures).
+bool paintNearest(cairo_t* c, cairo_surface_t* s, double alpha) {
+  cairo_matrix_t m;
+  cairo_get_matrix(c, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0.05 && m.xx < 64) || !(m.yy > 0.05 && m.yy < 64)) return false;
+  if (!(std::fabs(m.x0) < 1e6 && std::fabs(m.y0) < 1e6)) return false;
+  PlainTarget t;
+  if (!(alpha > 0) || !plainTarget(c, s, t)) return false;
+  NearestJob job{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                 cairo_image_surface_get_stride(s), cairo_image_surface_get_data(t.surface),
+                 cairo_image_surface_get_width(t.surface), cairo_image_surface_get_height(t.surface),
+                 cairo_image_surface_get_stride(t.surface), m.xx, m.yy, m.x0 + t.ox, m.y0 + t.oy, maskAlpha(alpha)};
+  for (const PixelRect& r : t.clip) nearestOver(job, r);
+  cairo_surface_mark_dirty(t.surface);
+  return true;
+}
+}  // namespace
 
 void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
   if (hidden_) return;
@@ -548,6 +580,7 @@ void CairoCanvas::drawImage(const platform::Image& img, double alpha) {
 void CairoCanvas::drawImageFast(const platform::Image& img, double alpha) {
   if (hidden_) return;
   auto& ci = static_cast<const CairoImage&>(img);
+  if (paintNearest(cr(), ci.surface(), alpha)) return;
   cairo_set_source_surface(cr(), ci.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr()), CAIRO_FILTER_FAST);
   cairo_paint_with_alpha(cr(), alpha);

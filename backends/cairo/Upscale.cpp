@@ -155,6 +155,35 @@ __attribute__((target("avx2"))) int filterRowAvx2(const uint32_t* pad, const int
   }
   return x;
 }
+
+// Source pixels picked at idx (nearest) for destination columns [0, n) of one row,
+// Over d, eight at a time; idx holds eight more entries past n. Runs of eight
+// neighbouring source pixels (scales near 1) are loaded, not gathered.
+template <bool Alpha>
+__attribute__((target("avx2"))) void pickRowAvx2(const uint32_t* src, const int32_t* idx, uint32_t* d, int n,
+                                                 unsigned alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i av = _mm256_set1_epi16(static_cast<short>(alpha));
+  const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  alignas(32) uint32_t tail[8];
+  for (int x = 0; x < n; x += 8) {
+    __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx + x));
+    __m256i run = _mm256_add_epi32(_mm256_set1_epi32(idx[x]), iota);
+    __m256i s = _mm256_movemask_epi8(_mm256_cmpeq_epi32(i, run)) == -1
+                    ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + idx[x]))
+                    : _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), i, 4);
+    if (_mm256_testz_si256(s, s)) continue;
+    // The last few pixels of a row go through a copy, so nothing past it is touched.
+    const int left = n - x;
+    uint32_t* out = left >= 8 ? d + x : tail;
+    if (left < 8) std::memcpy(tail, d + x, 4 * static_cast<size_t>(left));
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    __m256i lo = over8<Alpha>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(dv, zero), av);
+    __m256i hi = over8<Alpha>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(dv, zero), av);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+    if (left < 8) std::memcpy(d + x, tail, 4 * static_cast<size_t>(left));
+  }
+}
 #endif
 }  // namespace
 
@@ -285,6 +314,73 @@ void upscaleOver(const UpscaleJob& j, PixelRect r) {
         unsigned v = ((s >> k) & 255) + mulUn8((d[x] >> k) & 255, ia);
         out |= std::min(v, 255u) << k;
       }
+      d[x] = out;
+    }
+  }
+}
+
+namespace {
+// Where pixman's nearest filter samples for destination pixel x: the source pixel
+// under its centre, mapped through the inverse (scale 1/k, offset o) in 16.16 fixed point.
+int nearestAt(int x, int64_t inv, int64_t off) {
+  int64_t v = ((static_cast<int64_t>(x) * 65536 + 32768) * inv + 0x8000) / 65536 + off;
+  return static_cast<int>((v - 1) >> 16);
+}
+
+// The destination span [a, b) whose samples fall inside [0, size), and their indices.
+void nearestSpan(int lo, int hi, double k, double o, int size, std::vector<int32_t>& at, int& a, int& b) {
+  const int64_t inv = std::llround(65536.0 / k), off = std::llround(-o / k * 65536.0);
+  at.assign(std::max(0, hi - lo) + 8, 0);
+  a = hi, b = lo;
+  for (int x = lo; x < hi; ++x) {
+    int i = nearestAt(x, inv, off);
+    if (i < 0 || i >= size) continue;
+    at[x - lo] = i;
+    a = std::min(a, x), b = std::max(b, x + 1);
+  }
+}
+}  // namespace
+
+void nearestOver(const NearestJob& j, PixelRect r) {
+  if (!(j.scaleX > 0) || !(j.scaleY > 0) || j.srcW <= 0 || j.srcH <= 0 || j.alpha == 0) return;
+  r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0);
+  r.x1 = std::min(r.x1, j.dstW), r.y1 = std::min(r.y1, j.dstH);
+  // Only where the image lands, give or take a pixel.
+  r.x0 = std::max(r.x0, static_cast<int>(std::floor(j.x)) - 1);
+  r.y0 = std::max(r.y0, static_cast<int>(std::floor(j.y)) - 1);
+  r.x1 = std::min(r.x1, static_cast<int>(std::ceil(j.x + j.scaleX * j.srcW)) + 1);
+  r.y1 = std::min(r.y1, static_cast<int>(std::ceil(j.y + j.scaleY * j.srcH)) + 1);
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+  static thread_local std::vector<int32_t> cols, rows;
+  int xa, xb, ya, yb;
+  nearestSpan(r.x0, r.x1, j.scaleX, j.x, j.srcW, cols, xa, xb);
+  nearestSpan(r.y0, r.y1, j.scaleY, j.y, j.srcH, rows, ya, yb);
+  if (xa >= xb || ya >= yb) return;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
+  const int32_t* idx = cols.data() + (xa - r.x0);
+  const int n = xb - xa;
+  for (int y = ya; y < yb; ++y) {
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(j.src + static_cast<size_t>(rows[y - r.y0]) * j.srcStride);
+    uint32_t* d = reinterpret_cast<uint32_t*>(j.dst + static_cast<size_t>(y) * j.dstStride) + xa;
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+      if (j.alpha == 255) pickRowAvx2<false>(s, idx, d, n, 255);
+      else pickRowAvx2<true>(s, idx, d, n, j.alpha);
+      continue;
+    }
+#endif
+    for (int x = 0; x < n; ++x) {
+      uint32_t p = s[idx[x]];
+      if (!p) continue;
+      uint32_t sv = 0;
+      for (int k = 0; k < 32; k += 8) sv |= (j.alpha == 255 ? (p >> k) & 255 : mulUn8((p >> k) & 255, j.alpha)) << k;
+      const unsigned ia = 255 - (sv >> 24);
+      uint32_t out = 0;
+      for (int k = 0; k < 32; k += 8) out |= std::min(((sv >> k) & 255) + mulUn8((d[x] >> k) & 255, ia), 255u) << k;
       d[x] = out;
     }
   }

@@ -1,4 +1,4 @@
-// The canvas's own enlargement of reduced layers must give Cairo's bilinear picture.
+// The canvas's own compositing of images must give Cairo's pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +33,22 @@ void paintBackground(cairo_t* c) {
   cairo_set_source(c, g);
   cairo_paint(c);
   cairo_pattern_destroy(g);
+}
+
+// Pixels with any channel off by more than 1.
+int differing(cairo_surface_t* a, cairo_surface_t* b) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  int n = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const unsigned char* p = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a) + 4 * x;
+      const unsigned char* q = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b) + 4 * x;
+      bool off = false;
+      for (int c = 0; c < 4; ++c) off |= std::abs(p[c] - q[c]) > 1;
+      n += off;
+    }
+  return n;
 }
 
 int worstChannel(cairo_surface_t* a, cairo_surface_t* b) {
@@ -100,6 +116,63 @@ TEST(Upscale, EnlargedImagesMatchCairosBilinearPicture) {
     // A third is not exact in 16.16 fixed point: its weights may round the other way.
     const bool exact = (k.factor & (k.factor - 1)) == 0;
     EXPECT_LE(worstChannel(canvas.surface(), ref), exact ? 1 : 2);
+    cairo_surface_destroy(ref);
+  }
+}
+
+TEST(Upscale, QuickDrawsMatchCairosNearestPicture) {
+  struct Near {
+    double sx, sy, x, y, alpha;
+    bool group;
+  };
+  const Near cases[] = {
+      {1, 1, 12, 7, 1, false},          {1, 1, 30.3, -4.8, 0.45, false}, {1.17, 0.93, 5.2, 9.6, 0.8, false},
+      {2.5, 3, -10.1, 3.3, 1, false},   {0.6, 0.7, 40.2, 20.9, 0.3, false}, {1, 1, 20.25, 15.6, 0.7, true},
+      {1.3, 1.05, -3.4, 2.2, 1, true},
+  };
+  for (const Near& k : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << k.sx << "×" << k.sy << " at " << k.x << "," << k.y << " alpha "
+                                    << k.alpha << (k.group ? " in a layer" : ""));
+    cairo::PangoMeasure measure;
+    cairo::CairoCanvas canvas(W, H, measure);
+    auto img = canvas.beginImage(90, 70);
+    canvas.endImage();
+    cairo_surface_t* src = static_cast<cairo::CairoImage&>(*img).surface();
+    paintSource(src);
+    cairo_surface_mark_dirty(src);
+    cairo_t* bg = cairo_create(canvas.surface());
+    paintBackground(bg);
+    cairo_destroy(bg);
+    cairo_surface_mark_dirty(canvas.surface());
+    if (k.group) {
+      canvas.layerBounds(17.5, 11, 90, 70);
+      canvas.pushGroup();
+    }
+    canvas.setTransform({k.sx, 0, 0, k.sy, k.x, k.y});
+    canvas.drawImageFast(*img, k.alpha);
+    if (k.group) canvas.popGroup(1, platform::Blend::Normal, {}, false);
+
+    cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* c = cairo_create(ref);
+    paintBackground(c);
+    if (k.group) {
+      cairo_rectangle(c, 16, 10, 93, 73);
+      cairo_clip(c);
+    }
+    cairo_translate(c, k.x, k.y);
+    cairo_scale(c, k.sx, k.sy);
+    cairo_set_source_surface(c, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_FAST);
+    cairo_paint_with_alpha(c, k.alpha);
+    cairo_destroy(c);
+    if (k.sx == 1 && k.sy == 1) {
+      EXPECT_LE(worstChannel(canvas.surface(), ref), 1);
+    } else {
+      // Scaled, a sample on a pixel boundary may round to the neighbouring source
+      // pixel: a few pixels, by a step of the picture at most.
+      EXPECT_LE(differing(canvas.surface(), ref), W * H / 100);
+      EXPECT_LE(worstChannel(canvas.surface(), ref), 24);
+    }
     cairo_surface_destroy(ref);
   }
 }
