@@ -77,6 +77,7 @@ class Graphics {
   void touch() { ++version_; flatDirty_ = true; }
   void flatten() const;
 
+  uint64_t version_ = 1;  // first: read for every node of every still picture's check
   std::vector<Shape> shapes_;
   bool fillOn_ = false;
   Fill fill_;
@@ -84,7 +85,6 @@ class Graphics {
   Stroke line_;
   bool open_ = false;  // the current shape still takes commands
   double penX_ = 0, penY_ = 0, startX_ = 0, startY_ = 0;
-  uint64_t version_ = 1;
 
   struct Flat {
     std::vector<std::vector<Point>> rings;

@@ -94,8 +94,12 @@ void Node::setHeight(double h) {
 
 Matrix Node::localMatrix() const {
   // Most nodes keep their angle from frame to frame: its cosine and sine are kept too.
-  if (!(rotation == turn_.deg)) turn_ = {rotation, Matrix::rotateDeg(rotation)};
-  return Matrix::translate(x, y) * turn_.m * Matrix::scale(scaleX, scaleY);
+  if (!(rotation == turn_.deg)) {
+    const Matrix r = Matrix::rotateDeg(rotation);
+    turn_ = {rotation, r.a, r.b};
+  }
+  return Matrix::translate(x, y) * Matrix{turn_.cs, turn_.sn, -turn_.sn, turn_.cs, 0, 0} *
+         Matrix::scale(scaleX, scaleY);
 }
 
 Matrix Node::globalMatrix() const {

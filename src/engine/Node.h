@@ -60,6 +60,23 @@ class Node : public std::enable_shared_from_this<Node> {
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
   double renderScale = 1;
+
+ private:
+  // What every walk of the tree reads, kept together near the start of the node.
+  std::vector<NodePtr> children_;
+  Node* parent_ = nullptr;
+  struct Turn {  // the rotation's cosine and sine, for the last angle asked
+    double deg = 0, cs = 1, sn = 0;
+  };
+  mutable Turn turn_;
+  int walking_ = 0;     // the clip advance is inside this node's children
+  bool idle_ = false;   // the own enterFrame has nothing to do
+  bool quiet_ = false;  // nor has any node below: the advance skips this subtree
+
+ protected:
+  bool isText_ = false;  // a Text: the renderer asks every node, so no cast
+
+ public:
   // Nodes that show the same picture whenever their pictureKey() is the same (clips
   // painted from the frame number alone) draw it once into this store and share it.
   std::shared_ptr<SharedPictures> sharedPictures;
@@ -126,16 +143,11 @@ class Node : public std::enable_shared_from_this<Node> {
     bool capture;
     Listener fn;
   };
-  std::vector<NodePtr> children_;
-  Node* parent_ = nullptr;
   // While the clip advance walks the children, the first change to them keeps the
   // list as it was, so the walk ends over the children it began with.
-  int walking_ = 0;
   std::unique_ptr<std::vector<NodePtr>> walked_;
   void beforeChange();
   void unquiet();
-  bool idle_ = false;   // the own enterFrame has nothing to do
-  bool quiet_ = false;  // nor has any node below: the advance skips this subtree
   std::vector<ListenerEntry> listeners_;
   int nextListener_ = 1;
   // Renderer cache.
@@ -148,11 +160,6 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;
   int stillX_ = 0, stillY_ = 0;
-  struct Turn {
-    double deg = 0;
-    Matrix m = Matrix::rotateDeg(0);
-  };
-  mutable Turn turn_;
 
  protected:
   // An enterFrame that found nothing to do calls rest(); anything that gives the node

@@ -40,7 +40,7 @@ void Renderer::render(Stage& stage, uint32_t background) {
 
 void Renderer::paintSelf(Node& n, const Matrix& m, double alpha) {
   const auto& shapes = n.graphics.shapes();
-  auto* text = dynamic_cast<Text*>(&n);
+  auto* text = n.isText_ ? static_cast<Text*>(&n) : nullptr;
   if (shapes.empty() && !text) return;
   canvas_.setTransform(m);
   for (auto& s : shapes) {
@@ -198,34 +198,40 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
 }
 
 namespace {
-// What decides a subtree's pixels: an exact part (content versions, opacity, tint)
-// and its place on the screen (each node's device transform). False when its
+// Per visible node: its device transform (a, b, c, d, tx, ty) and its opacity.
+constexpr size_t kGeo = 7;
+
+// What decides a subtree's pixels: an exact part (content versions, visibility, tint)
+// and a near part (each visible node's device transform and opacity). False when its
 // picture would not survive being drawn apart (a screen blend needs what lies below).
-bool probe(const Node& n, const Matrix& m, uint64_t& h, std::vector<double>& geo, int depth) {
+bool probe(const Node& n, const Matrix& m, double alpha, uint64_t& h, std::vector<double>& geo, int depth) {
   if (n.blend != platform::Blend::Normal || n.renderScale < 1 || depth > 64) return false;
-  h = mix(h, n.alpha), h = mix(h, n.visible ? 1 : 0);
+  h = mix(h, n.visible ? 1 : 0);
   h = mix(h, static_cast<double>(n.contentVersion()));
   h = mix(h, n.tint.amount), h = mix(h, n.tint.color);
   h = mix(h, static_cast<double>(reinterpret_cast<uintptr_t>(&n)));
   h = mix(h, static_cast<double>(n.numChildren()));
   if (!n.visible) return true;
-  geo.insert(geo.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty});
+  geo.insert(geo.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha});
   if (n.mask) {
     const Node& mk = *n.mask;
     Matrix mm = mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix();
     h = mix(h, static_cast<double>(reinterpret_cast<uintptr_t>(&mk)));
-    if (!probe(mk, mm, h, geo, depth + 1)) return false;
+    if (!probe(mk, mm, mk.alpha, h, geo, depth + 1)) return false;
   }
   for (auto& c : n.children())
-    if (!probe(*c, m * c->localMatrix(), h, geo, depth + 1)) return false;
+    if (!probe(*c, m * c->localMatrix(), c->alpha, h, geo, depth + 1)) return false;
   return true;
 }
 
-// Within a fifth of a pixel of each other, for pictures up to a few hundred pixels.
+// Within a fifth of a pixel of each other, for pictures up to a few hundred pixels, and
+// within a fifth of a level of 255 in opacity: a shadow whose opacity follows its
+// lump's every tremor keeps its picture.
 bool near(const std::vector<double>& p, const std::vector<double>& q) {
   if (p.size() != q.size()) return false;
   for (size_t i = 0; i < p.size(); ++i) {
-    double tol = i % 6 >= 4 ? 0.2 : 1e-3 * std::max(1.0, std::fabs(p[i]));
+    const size_t k = i % kGeo;
+    double tol = k == 6 ? 0.2 / 255 : k >= 4 ? 0.2 : 1e-3 * std::max(1.0, std::fabs(p[i]));
     if (!(std::fabs(p[i] - q[i]) <= tol)) return false;
   }
   return true;
@@ -237,9 +243,11 @@ bool near(const std::vector<double>& p, const std::vector<double>& q) {
 // copy. It is made once the subtree has held still from one frame to the next, so
 // things on the move never pay for it.
 bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
-  uint64_t key = mix(1469598103934665603ULL, a);
-  std::vector<double> geo;
-  if (!probe(n, m, key, geo, 0)) {
+  uint64_t key = 1469598103934665603ULL;
+  // One list for every probe: checking a still picture allocates nothing.
+  std::vector<double>& geo = probed_;
+  geo.clear();
+  if (!probe(n, m, a, key, geo, 0)) {
     n.still_.reset();
     return false;
   }
@@ -247,7 +255,7 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
   if (!n.still_) {
     bool held = key == n.prevKey_ && near(geo, n.prevGeo_);
     n.prevKey_ = key;
-    n.prevGeo_ = geo;
+    n.prevGeo_.assign(geo.begin(), geo.end());
     if (!held) return false;
     Rect b = n.contentBounds().transformed(m);
     // Antialiased edges reach a pixel past the bounds.
@@ -257,6 +265,9 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     // Large pictures gain nothing from a copy of themselves.
     if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 0.25 * screenW_ * screenH_) return false;
+    // Kept before drawing: stills inside this one probe into the same list.
+    n.stillKey_ = key;
+    n.stillGeo_.assign(geo.begin(), geo.end());
     Matrix shift = Matrix::translate(-x0, -y0);
     Matrix outer = device_;
     n.still_ = canvas_.beginImage(w, h);
@@ -265,8 +276,6 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     device_ = outer;
     canvas_.endImage();
     n.stillX_ = static_cast<int>(x0), n.stillY_ = static_cast<int>(y0);
-    n.stillKey_ = key;
-    n.stillGeo_ = std::move(geo);
   }
   canvas_.setTransform(device_ * Matrix::translate(n.stillX_, n.stillY_));
   canvas_.drawImageFast(*n.still_, 1);
@@ -285,7 +294,7 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
     drawReduced(n, m, a);
     return;
   }
-  bool still = n.cacheWhenStill || n.mask || n.tint.amount > 0 || dynamic_cast<Text*>(&n);
+  bool still = n.cacheWhenStill || n.mask || n.tint.amount > 0 || n.isText_;
   if (still && screenW_ > 0 && drawStill(n, device_.inverse() * m, a)) return;
   drawNode(n, m, a);
 }

@@ -1,6 +1,7 @@
 // Walks the display tree and draws it through the platform canvas.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/Stage.h"
 #include "platform/Canvas.h"
@@ -28,7 +29,8 @@ class Renderer {
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;
-  bool reduced_ = false;  // drawing inside a reduced-resolution layer
+  bool reduced_ = false;
+  std::vector<double> probed_;  // what drawStill last probed  // drawing inside a reduced-resolution layer
 };
 
 }  // namespace mixora::engine

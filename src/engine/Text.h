@@ -10,6 +10,8 @@ class Text : public Node {
  public:
   enum class AutoSize { None, Left, Center, Right };
 
+  Text() { isText_ = true; }
+
   void setText(const std::string& t);
   const std::string& text() const { return block_.text; }
   void setSize(double s) { block_.size = s; changed(); }

@@ -59,6 +59,8 @@ Mass::Mass() : Div("Mass") {
   movEffect = engine::make<Effect>();
   addChild(movEffect);
   mouseChildren = false;
+  // A lump at rest is one copied picture: shadow, lump and its part above the surface.
+  cacheWhenStill = true;
 }
 
 Mass::~Mass() {
