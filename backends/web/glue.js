@@ -185,6 +185,7 @@ mergeInto(LibraryManager.library, {
       return MX.scratchCtx;
     },
     imagePool: {},    // blank image canvases by size
+    half: null,       // the canvas a large enlargement goes through
     // Draws image id at the origin of the transform, only over what it holds (a
     // transparent pixel round its content keeps the filtered edge the same).
     drawImage: function (id, alpha, smooth) {
@@ -192,12 +193,44 @@ mergeInto(LibraryManager.library, {
       if (!im || !im.box) return;
       var t = MX.top(), ctx = t.ctx, b = im.box;
       MX.grow(t, b[0], b[1], b[0] + b[2], b[1] + b[3], 1);
+      var m = t.tf;
+      if (smooth && m[1] === 0 && m[2] === 0 && m[0] >= 4 && m[3] >= 4 && MX.enlarge(t, im, alpha)) return;
       ctx.globalAlpha = alpha;
       ctx.imageSmoothingEnabled = smooth;
       ctx.imageSmoothingQuality = 'low';
       if (b[2] === im.w && b[3] === im.h) ctx.drawImage(im.src, 0, 0);
       else ctx.drawImage(im.src, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
       ctx.globalAlpha = 1;
+    },
+    // A picture enlarged four times or more (a reduced layer) is soft at the scale of
+    // two pixels: filtered up to half the size, then doubled pixel by pixel. Software
+    // raster filters a quarter of the pixels that way, and the picture moves by at
+    // most half a pixel. False when the enlarged picture would be too large to hold.
+    enlarge: function (t, im, alpha) {
+      var m = t.tf, b = im.box;
+      var hw = b[2] * m[0] / 2, hh = b[3] * m[3] / 2;
+      var w = Math.ceil(hw), h = Math.ceil(hh);
+      if (w > 4096 || h > 4096) return false;
+      var mid = MX.half;
+      if (!mid || mid.canvas.width < w || mid.canvas.height < h) {
+        var c = MX.makeCanvas(Math.max(w, mid ? mid.canvas.width : 0), Math.max(h, mid ? mid.canvas.height : 0));
+        mid = MX.half = { canvas: c, ctx: c.getContext('2d'), used: null };
+      }
+      var g = mid.ctx;
+      g.setTransform(1, 0, 0, 1, 0, 0);
+      if (mid.used) g.clearRect(0, 0, mid.used[0], mid.used[1]);
+      mid.used = [w, h];
+      g.imageSmoothingEnabled = true;
+      g.imageSmoothingQuality = 'low';
+      g.drawImage(im.src, b[0], b[1], b[2], b[3], 0, 0, hw, hh);
+      var ctx = t.ctx;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = alpha;
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(mid.canvas, 0, 0, hw, hh, m[0] * b[0] + m[4] - t.ox, m[3] * b[1] + m[5] - t.oy, hw * 2, hh * 2);
+      ctx.globalAlpha = 1;
+      MX.applyTf(t);
+      return true;
     },
     chime: null,      // the welcome chime held back until the audio is unlocked
     unlock: function () {

@@ -8,7 +8,7 @@
 // --calls times every call from the lab into the page's drawing glue (which slows
 // the page a little) and prints them by total; --raster also rasters the screen's
 // recorded drawing around each drawing call, so each holds the raster it causes.
-// Usage: node bench/web/heavy.js [seconds] [--calls | --raster] [--trace FILE] [--no-native]
+// Usage: node bench/web/heavy.js [seconds] [--calls | --raster] [--trace FILE] [--shot PNG] [--no-native]
 //   (needs scripts/web-build and the release preset; pin it: taskset -c 13,14 node ...)
 'use strict';
 const path = require('path');
@@ -19,6 +19,7 @@ const lib = require(path.join(__dirname, '../../web/tests/lib.js'));
 const args = process.argv.slice(2);
 const flag = (name) => { const i = args.indexOf(name); return i >= 0 ? args.splice(i, 2)[1] : null; };
 const trace = flag('--trace');
+const shot = flag('--shot');
 const take = (name) => (args.includes(name) ? (args.splice(args.indexOf(name), 1), true) : false);
 const calls = take('--raster') ? 'raster' : take('--calls');
 const noNative = args.includes('--no-native') ? (args.splice(args.indexOf('--no-native'), 1), true) : false;
@@ -84,6 +85,7 @@ async function web() {
     const t1 = await page.evaluate(() => window.mixoraTicks());
     if (trace) await env.browser.stopTracing();
     const st = await lib.state(page);
+    if (shot) fs.writeFileSync(shot, Buffer.from((await lib.canvasPng(page)).split(',')[1], 'base64'));
     await ctx.close();
     const intervals = [];
     for (let i = 1; i < frames.length; ++i) intervals.push(frames[i][0] - frames[i - 1][0]);
@@ -138,6 +140,7 @@ function native() {
     for (const [k, [ms, cnt]] of Object.entries(w.calls).sort((a, b) => b[1][0] - a[1][0]))
       console.log(`  ${k.padEnd(22)} ${(ms / w.n).toFixed(2).padStart(8)} ${(cnt / w.n).toFixed(1).padStart(8)}`);
   }
+  if (shot) console.log(`the last frame written to ${shot}`);
   if (trace) console.log(`trace written to ${trace}`);
 })().catch((e) => {
   console.error('heavy: ' + (e && e.stack || e));

@@ -167,8 +167,14 @@ void Renderer::drawBaked(Node& n, const Matrix& m, double alpha) {
     r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
     int iw = std::min(4096, static_cast<int>(r.w)), ih = std::min(4096, static_cast<int>(r.h));
     if (iw <= 0 || ih <= 0) return;
+    // Soft as they are, the pictures are drawn at half size and enlarged: a quarter
+    // of the gradients' work, and no difference to see.
+    auto half = canvas_.beginImage((iw + 1) / 2 + 2, (ih + 1) / 2 + 2);
+    drawContent(n, Matrix::translate(1, 1) * Matrix::scale(0.5, 0.5) * Matrix::translate(-r.x, -r.y) * lin, 1);
+    canvas_.endImage();
     n.cache_ = canvas_.beginImage(iw, ih);
-    drawContent(n, Matrix::translate(-r.x, -r.y) * lin, 1);
+    canvas_.setTransform(Matrix::translate(-2, -2) * Matrix::scale(2, 2));
+    canvas_.drawImage(*half, 1);
     canvas_.endImage();
     n.cacheSignature_ = h;
     n.cacheScale_ = -1;  // marks the picture as baked

@@ -24,7 +24,7 @@ class SharedPictures {
 
   // The picture of `key` that, put back unturned over the centre, strays from one drawn
   // under `linear` by at most `tolerance` pixels anywhere, or null.
-  const Picture* find(uint64_t key, const Matrix& linear, double tolerance = 0.5);
+  const Picture* find(uint64_t key, const Matrix& linear, double tolerance = 1.0);
   const Picture& add(Picture p);
   size_t size() const { return pictures_.size(); }
   void clear() { pictures_.clear(); }

@@ -73,7 +73,7 @@ TEST(SharedPictures, ClipsOfAKindShareEachFrameAndLookAsDrawnApart) {
   Scene shared(store, {{20.3, 30.7, 0, 1}, {60.6, 30.2, 0.1, 1}, {20, 70, 0, 2}, {60.5, 70.5, 25, 1}});
   EXPECT_EQ(store->size(), 3u);
   Scene apart(nullptr, {{20.3, 30.7, 0, 1}, {60.6, 30.2, 0.1, 1}, {20, 70, 0, 2}, {60.5, 70.5, 25, 1}});
-  // Put back within half a pixel: soft edges differ by a few levels only.
+  // Put back within a pixel and a half at worst: soft edges differ by a few levels only.
   EXPECT_LE(maxDifference(shared.canvas, apart.canvas), 24);
   EXPECT_GT((pixel(shared.canvas, 60, 70) >> 24) & 255, 100u);
 
