@@ -107,12 +107,17 @@ __attribute__((target("avx2"))) int blendRowAvx2(const uint32_t* h0, const uint3
   const __m256i zero = _mm256_setzero_si256();
   const __m256i wv = _mm256_set1_epi16(static_cast<short>(wy));
   const __m256i av = _mm256_set1_epi16(static_cast<short>(alpha));
-  for (; x + 8 <= xb; x += 8) {
+  alignas(32) uint32_t tail[8];
+  for (; x < xb; x += 8) {
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0 + x));
     __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1 + x));
     __m256i any = _mm256_or_si256(a, b);
     if (_mm256_testz_si256(any, any)) continue;
-    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    // The last few pixels of a row go through a copy, so nothing past it is touched.
+    const int left = xb - x;
+    uint32_t* out = left >= 8 ? d + x : tail;
+    if (left < 8) std::memcpy(tail, d + x, 4 * static_cast<size_t>(left));
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
     // Eight equal pixels (a flat veil): no filtering, one coverage for all.
     __m256i one = _mm256_broadcastd_epi32(_mm256_castsi256_si128(a));
     __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(a, b), _mm256_cmpeq_epi32(a, one));
@@ -122,7 +127,8 @@ __attribute__((target("avx2"))) int blendRowAvx2(const uint32_t* h0, const uint3
       __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
       __m256i lo = _mm256_add_epi16(s, mul8(_mm256_unpacklo_epi8(dv, zero), ia));
       __m256i hi = _mm256_add_epi16(s, mul8(_mm256_unpackhi_epi8(dv, zero), ia));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+      if (left < 8) std::memcpy(d + x, tail, 4 * static_cast<size_t>(left));
       continue;
     }
     // Unpacking works within each 128-bit half; packing puts the halves back in order.
@@ -130,9 +136,10 @@ __attribute__((target("avx2"))) int blendRowAvx2(const uint32_t* h0, const uint3
                               _mm256_unpacklo_epi8(dv, zero), av);
     __m256i hi = over8<Alpha>(lerp8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wv),
                               _mm256_unpackhi_epi8(dv, zero), av);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+    if (left < 8) std::memcpy(d + x, tail, 4 * static_cast<size_t>(left));
   }
-  return x;
+  return std::max(x, xb);
 }
 
 // Source pixels filtered across into destination columns [x, b), eight at a time.
@@ -141,8 +148,19 @@ __attribute__((target("avx2"))) int filterRowAvx2(const uint32_t* pad, const int
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
   for (; x + 8 <= b; x += 8) {
     __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx + x));
-    __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pad), i, 4);
-    __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pad), _mm256_add_epi32(i, one), 4);
+    __m256i p, q;
+    if (idx[x + 7] <= idx[x] + 1) {
+      // Enlarged eight times or more, eight columns see two source pixels at most.
+      const int c = idx[x];
+      __m256i second = _mm256_cmpeq_epi32(i, _mm256_set1_epi32(c + 1));
+      __m256i p0 = _mm256_set1_epi32(static_cast<int>(pad[c])), p1 = _mm256_set1_epi32(static_cast<int>(pad[c + 1]));
+      __m256i p2 = _mm256_set1_epi32(static_cast<int>(pad[c + 2]));
+      p = _mm256_blendv_epi8(p0, p1, second);
+      q = _mm256_blendv_epi8(p1, p2, second);
+    } else {
+      p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pad), i, 4);
+      q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pad), _mm256_add_epi32(i, one), 4);
+    }
     __m256i any = _mm256_or_si256(p, q);
     if (_mm256_testz_si256(any, any)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), zero);
@@ -221,6 +239,8 @@ void upscaleOver(const UpscaleJob& j, PixelRect r) {
     const int slot = (i & 2 ? 16 : 0) + (i & 4 ? 8 : 0) + (i & 1) * 4;
     for (int c = 0; c < 4; ++c) weights[g * 32 + slot + c] = t.w;
   }
+  // Columns past the end repeat the last tap, so the taps never go back.
+  for (int x = n; x < n8; ++x) idx[x] = idx[n - 1];
   pad.assign(j.srcW + 3, 0);
 #if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2");

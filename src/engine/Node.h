@@ -53,9 +53,13 @@ class Node : public std::enable_shared_from_this<Node> {
   bool mouseChildren = true;
   // Draws the subtree once into an image and reuses it while nothing in it changes.
   bool cacheAsImage = false;
+  // As cacheAsImage, for small pictures on the move (bubbles): drawn at their size on
+  // the screen and copied back at whole pixels, where half a pixel is not seen.
+  bool cacheAsSprite = false;
   // The subtree is drawn once into an image while neither it nor its place on the
   // screen changes (by more than a fifth of a pixel), and that image is put back
-  // pixel for pixel. Nodes with a mask, a tint or text do this by themselves.
+  // pixel for pixel. Nodes with a mask, a tint or text do this by themselves, while
+  // they are small; a node marked so does it at any size.
   bool cacheWhenStill = false;
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.

@@ -101,6 +101,46 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
   canvas_.drawImage(*n.cache_, alpha);
 }
 
+// A sprite's picture is drawn under its turn and size on the screen and copied back
+// at whole pixels: half a pixel off at most, for the cost of the plainest copy. It is
+// drawn again once its turn or size would move an edge by half a pixel.
+void Renderer::drawSprite(Node& n, const Matrix& m, double alpha) {
+  if (reduced_) {
+    drawCached(n, m, alpha);
+    return;
+  }
+  uint64_t sig = static_cast<uint64_t>(n.contentVersion());
+  for (auto& c : n.children()) sig = sig * 1099511628211ULL ^ signature(*c);
+  const Matrix lin{m.a, m.b, m.c, m.d, 0, 0};
+  bool fits = n.cache_ && sig == n.cacheSignature_ && n.cacheScale_ < 0;
+  if (fits) {
+    // The image's corners, seen from its centre, moved by the change of the map.
+    const Matrix r = lin * n.cacheLinear_.inverse();
+    const double hw = n.cache_->width() / 2.0, hh = n.cache_->height() / 2.0;
+    for (double sy : {hh, -hh})
+      if (std::hypot((r.a - 1) * hw + r.c * sy, r.b * hw + (r.d - 1) * sy) > 0.5) fits = false;
+  }
+  if (!fits) {
+    n.cache_.reset();
+    if (!lin.drawable()) return;
+    Rect r = n.contentBounds().transformed(lin);
+    if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
+    r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
+    const int w = std::min(4096, static_cast<int>(r.w)), h = std::min(4096, static_cast<int>(r.h));
+    if (w <= 0 || h <= 0) return;
+    n.cache_ = canvas_.beginImage(w, h);
+    drawContent(n, Matrix::translate(-r.x, -r.y) * lin, 1);
+    canvas_.endImage();
+    n.cacheSignature_ = sig;
+    n.cacheScale_ = -1;  // made under cacheLinear_, as a reduced layer's baked pictures
+    n.cacheRect_ = r;
+    n.cacheLinear_ = lin;
+  }
+  if (!n.cache_) return;
+  canvas_.setTransform(Matrix::translate(std::round(m.tx + n.cacheRect_.x), std::round(m.ty + n.cacheRect_.y)));
+  canvas_.drawImageFast(*n.cache_, alpha);
+}
+
 namespace {
 // Snaps what a term of a near-identity map moves by less than a pixel over the image.
 double snap(double v, double ideal, double size) { return std::fabs(v - ideal) * size < 1 ? ideal : v; }
@@ -127,8 +167,14 @@ void Renderer::drawBaked(Node& n, const Matrix& m, double alpha) {
     r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
     int iw = std::min(4096, static_cast<int>(r.w)), ih = std::min(4096, static_cast<int>(r.h));
     if (iw <= 0 || ih <= 0) return;
+    // Soft as they are, the pictures are drawn at half size and enlarged: a quarter
+    // of the gradients' work, and no difference to see.
+    auto half = canvas_.beginImage((iw + 1) / 2 + 2, (ih + 1) / 2 + 2);
+    drawContent(n, Matrix::translate(1, 1) * Matrix::scale(0.5, 0.5) * Matrix::translate(-r.x, -r.y) * lin, 1);
+    canvas_.endImage();
     n.cache_ = canvas_.beginImage(iw, ih);
-    drawContent(n, Matrix::translate(-r.x, -r.y) * lin, 1);
+    canvas_.setTransform(Matrix::translate(-2, -2) * Matrix::scale(2, 2));
+    canvas_.drawImage(*half, 1);
     canvas_.endImage();
     n.cacheSignature_ = h;
     n.cacheScale_ = -1;  // marks the picture as baked
@@ -257,8 +303,10 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     double x1 = std::min(std::ceil(b.right()) + 2, screenW_ + 1.0);
     double y1 = std::min(std::ceil(b.bottom()) + 2, screenH_ + 1.0);
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    // Large pictures gain nothing from a copy of themselves.
-    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 0.25 * screenW_ * screenH_) return false;
+    // Large pictures gain nothing from a copy of themselves, unless their owner says
+    // they do (a glass plate and its text, costlier to draw than to copy).
+    if (w <= 0 || h <= 0) return false;
+    if (!n.cacheWhenStill && static_cast<double>(w) * h > 0.25 * screenW_ * screenH_) return false;
     // Kept before drawing: stills inside this one probe into the same list.
     n.stillKey_ = key;
     n.stillGeo_.assign(geo.begin(), geo.end());
@@ -297,6 +345,7 @@ void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
   if (!group) {
     if (n.sharedPictures) drawShared(n, m, a);
+    else if (n.cacheAsSprite) drawSprite(n, m, a);
     else if (n.cacheAsImage) drawCached(n, m, a);
     else drawContent(n, m, a);
     return;
@@ -316,7 +365,8 @@ void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   Rect b = n.contentBounds().transformed(m);
   canvas_.layerBounds(b.x, b.y, b.w, b.h);
   canvas_.pushGroup();
-  if (n.cacheAsImage) drawCached(n, m, 1);
+  if (n.cacheAsSprite) drawSprite(n, m, 1);
+  else if (n.cacheAsImage) drawCached(n, m, 1);
   else drawContent(n, m, 1);
   canvas_.popGroup(a, n.blend, n.tint, static_cast<bool>(n.mask));
 }

@@ -22,6 +22,7 @@ class Renderer {
   void drawContent(Node& n, const Matrix& m, double alpha);
   void drawCached(Node& n, const Matrix& m, double alpha);
   void drawShared(Node& n, const Matrix& m, double alpha);
+  void drawSprite(Node& n, const Matrix& m, double alpha);
   void drawReduced(Node& n, const Matrix& m, double alpha);
   void drawBaked(Node& n, const Matrix& m, double alpha);
   void drawNode(Node& n, const Matrix& m, double a);

@@ -212,7 +212,7 @@ void LiquidDrop::enterFrame() {
 
 Bubble::Bubble(std::weak_ptr<Liquid> liquid) : engine::Node("Bubble"), liquid_(std::move(liquid)) {
   mouseEnabled = mouseChildren = false;
-  cacheAsImage = true;
+  cacheAsSprite = true;
   liquidart::bubble(graphics, 0xFFFFFF);
 }
 
@@ -242,7 +242,7 @@ void Bubble::enterFrame() {
 AirBubble::AirBubble(std::weak_ptr<Liquid> liquid, uint32_t color)
     : engine::Node("AirBubble"), liquid_(std::move(liquid)) {
   mouseEnabled = mouseChildren = false;
-  cacheAsImage = true;
+  cacheAsSprite = true;
   liquidart::bubble(graphics, color);
 }
 

@@ -128,7 +128,9 @@ void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
     lump.SlowRemove();
     return;
   }
-  holdDissolved(l, c, S);
+  // A reaction may have left more dissolved than the water holds: that excess is
+  // brought out by the liquid's own rule, not lost here.
+  holdDissolved(l, c, std::max(S, d ? d->mass : 0.0));
   if (engine::Random::next() < 0.01) {
     l.addBubble(lump.x, lump.y, 1);
     l.addSolution(lump.x, lump.y, c, lump.que0->imageHeight(), lump.alpha, 1);

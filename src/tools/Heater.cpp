@@ -13,9 +13,10 @@ namespace mixora {
 
 namespace {
 // First row whose letters occur in the formula wins, so the order matters.
+// Potassium burns lilac (the table of reactions gives its flame in water the same colour).
 const std::pair<const char*, uint32_t> kFlameColors[] = {
     {"Al", 0xFFFFFF}, {"Ba", 0x00CC33}, {"Be", 0xFFFFFF}, {"Ca", 0xCD3900}, {"Cu", 0x00D7AA},
-    {"Fe", 0xCD9600}, {"Hg", 0xFF0000}, {"K", 0xEB005D},  {"Li", 0xDA0070}, {"Mn", 0xAEDC00},
+    {"Fe", 0xCD9600}, {"Hg", 0xFF0000}, {"K", 0xC080FF},  {"Li", 0xDA0070}, {"Mn", 0xAEDC00},
     {"Na", 0xFFFF00}, {"Pb", 0x00B7F6}, {"Zn", 0x00F9FF}};
 }  // namespace
 

@@ -56,6 +56,9 @@ InfoBox::InfoBox() : engine::Clip(1) {
   txtInfo = std::make_shared<engine::Node>("txtInfo");
   addChild(movBox);
   addChild(txtInfo);
+  // Plate, rim and equations held still are one copied picture: cheaper than filling
+  // and stroking the plate and copying each run of text.
+  cacheWhenStill = true;
   mouseEnabled = false;
   mouseChildren = false;
 }

@@ -223,6 +223,16 @@ TEST_F(Solute, LumpOverTheLimitStaysAndHoldsTheSolutionSaturated) {
   Soluter::SoluteSolid(*l, *m);
   EXPECT_NEAR(solo("BaNO32"), 20 * ba->Solubility / 100, 1e-9);
   EXPECT_TRUE(m->Life);
+  // More than the water holds (a reaction's product) is not lost beside the lump: the
+  // liquid's rule brings the excess out as a new lump.
+  const double saturated = solo("BaNO32");
+  l->getSolo(ba)->setMass(saturated + 3);
+  Soluter::SoluteSolid(*l, *m);
+  EXPECT_NEAR(solo("BaNO32"), saturated + 3, 1e-9);
+  const double before = livingLumps(ba);
+  Soluter::update(*l);
+  EXPECT_NEAR(solo("BaNO32"), saturated, 1e-9);
+  EXPECT_EQ(livingLumps(ba), before + 1);
 }
 
 TEST_F(Solute, EndothermicLumpCoolsTheLiquid) {

@@ -81,7 +81,7 @@ TEST(HeaterFlame, ColourOfTheFirstMatchingRowCaseSensitive) {
     const char* cname;
     bool has;
     uint32_t color;
-  } cases[] = {{"Na", true, 0xFFFF00},     {"NaCl", true, 0xFFFF00}, {"KMnO4", true, 0xEB005D},
+  } cases[] = {{"Na", true, 0xFFFF00},     {"NaCl", true, 0xFFFF00}, {"KMnO4", true, 0xC080FF},
                {"CuSO4", true, 0x00D7AA},  {"CaCO3", true, 0xCD3900}, {"Al2(SO4)3", true, 0xFFFFFF},
                {"H2O", false, 0},          {"na", false, 0},         {"", false, 0}};
   for (auto& c : cases) {
