@@ -156,7 +156,10 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
         case Meet::MassGas: produceLump(p, lx + 20 - 40 * rnd(), ly + 20 - 5 * rnd(), held, false); break;
         default: {
           const double h = liq ? liq->getLiquidY() : 0, s = liq ? surfaceY(*liq) : Window::H;
-          produceLump(p, rnd() * Window::W, s + rnd() * 0.5 * h, held, true);
+          // Above the floor band even while the surface has not caught up with a pour
+          // (a lump made below the floor would fall out of the vessel).
+          const double y = std::min(s + rnd() * 0.5 * h, Window::getHeight(95));
+          produceLump(p, rnd() * Window::W, y, held, true);
           break;
         }
       }

@@ -7,6 +7,7 @@
 //   expect band B[|B2]      the liquid reads as one of these colours
 //   expect lump NAME [B]    a lump of NAME lies in the vessel (of colour B)
 //   expect nolump NAME      no lump of NAME is left
+//   expect lumps NAME G     the lumps of NAME weigh at least G grams together
 //   expect gas NAME         NAME is in the gas layer above the liquid
 //   expect nogas NAME
 //   expect solute NAME      NAME is dissolved in the liquid
@@ -119,6 +120,10 @@ const Demo kDemos[] = {
     {"CalciumChlorideWarms", "pour H2O 50;mark;lump CaCl2 10.2 375 700;wait 6000;expect warmer 12 22"},
     {"AmmoniumNitrateCools", "pour H2O 50;mark;lump NH4NO3 10.2 375 700;wait 6000;expect warmer -9 -5"},
     // A shelf solution poured on its own stays at room temperature; water onto the acid warms.
+    // A precipitate weighs what the equation gives (4.22 g of AgCl from 5 g of AgNO3, 6.94 g
+    // of PbI2 from 5 g of Pb(NO3)2), less at most one gathering of a lump's least size.
+    {"SilverChlorideKeepsItsMass", "pour H2O 60;pour AgNO3 10;pour NaCl 10;wait 5000;expect lumps AgCl 3.4"},
+    {"LeadIodideKeepsItsMass", "pour H2O 60;pour PbNO32 10;pour KI 10;wait 5000;expect lumps PbI2 6.1"},
     {"HydrochloricAcidPouredAloneStaysCool", "pour HCl 50;wait 3000;expect warmer -1 1"},
     {"SaltSolutionIntoWaterStaysCool", "pour H2O 50;mark;pour FeCl3 20;wait 3000;expect warmer -1 1"},
     {"WaterOntoSulfuricAcidWarms", "pour H2SO4 10;wait 1000;mark;pour H2O 41;wait 3000;expect warmer 15 22"},
@@ -242,6 +247,14 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
       const std::string got = bandOf(found[0]->chem->Color1, 1);
       why = line + ": " + name + " looks " + got;
       return oneOf(got, extra);
+    }
+    if (what == "lumps") {
+      double least = 0;
+      in >> name >> least;
+      double sum = 0;
+      for (auto& m : lumps(name)) sum += m->getMass();
+      why = line + ": " + std::to_string(sum) + " g";
+      return sum >= least;
     }
     if (what == "nolump") {
       in >> name;
