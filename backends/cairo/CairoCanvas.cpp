@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace mixora::cairo {
 
@@ -228,8 +232,145 @@ cairo_pattern_t* CairoCanvas::pattern(const Fill& f, double alpha) {
   return p;
 }
 
+namespace {
+// d = s + d·(255 − αs)/255 on every channel, rounded and saturated as pixman's over.
+void overRow(unsigned char* row, int pixels, uint32_t sv) {
+  const unsigned ia = 255 - (sv >> 24);
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i s = _mm_set1_epi32(static_cast<int>(sv)), a = _mm_set1_epi16(static_cast<short>(ia));
+  const __m128i half = _mm_set1_epi16(0x80), k101 = _mm_set1_epi16(0x101), zero = _mm_setzero_si128();
+  auto mul = [&](__m128i v) { return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(v, a), half), k101); };
+  for (; i + 4 <= pixels; i += 4) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i));
+    __m128i lo = mul(_mm_unpacklo_epi8(d, zero)), hi = mul(_mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), s));
+  }
+#endif
+  unsigned char sb[4];
+  std::memcpy(sb, &sv, 4);
+  for (; i < pixels; ++i)
+    for (int k = 0; k < 4; ++k) {
+      unsigned t = row[4 * i + k] * ia + 128;
+      t = ((t + (t >> 8)) >> 8) + sb[k];
+      row[4 * i + k] = static_cast<unsigned char>(t > 255 ? 255 : t);
+    }
+}
+
+// The device rectangle of a path that is a rectangle on whole pixels, unturned.
+bool pixelRect(const platform::Path& p, const platform::Matrix& m, int& x0, int& y0, int& x1, int& y1) {
+  if (m.b != 0 || m.c != 0) return false;
+  size_t n = p.size();
+  if (n > 0 && p[n - 1].kind == PathCmd::Close) --n;
+  if (n < 4 || n > 5 || p[0].kind != PathCmd::Move) return false;
+  double xs[5], ys[5];
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && p[i].kind != PathCmd::Line) return false;
+    xs[i] = m.a * p[i].x1 + m.tx, ys[i] = m.d * p[i].y1 + m.ty;
+    if (!(std::fabs(xs[i] - std::round(xs[i])) < 1e-9 && std::fabs(ys[i] - std::round(ys[i])) < 1e-9)) return false;
+  }
+  if (n == 5 && (xs[4] != xs[0] || ys[4] != ys[0])) return false;
+  // Each side runs along an axis.
+  for (size_t i = 0; i < 4; ++i) {
+    size_t j = (i + 1) % 4;
+    if (xs[i] != xs[j] && ys[i] != ys[j]) return false;
+  }
+  const double l = std::min({xs[0], xs[1], xs[2], xs[3]}), r = std::max({xs[0], xs[1], xs[2], xs[3]});
+  const double t = std::min({ys[0], ys[1], ys[2], ys[3]}), b = std::max({ys[0], ys[1], ys[2], ys[3]});
+  // Four axis-aligned sides with corners among the box's: the box itself.
+  for (size_t i = 0; i < 4; ++i)
+    if ((xs[i] != l && xs[i] != r) || (ys[i] != t && ys[i] != b)) return false;
+  if (!(r - l < 1e5 && b - t < 1e5)) return false;
+  x0 = static_cast<int>(std::lround(l)), x1 = static_cast<int>(std::lround(r));
+  y0 = static_cast<int>(std::lround(t)), y1 = static_cast<int>(std::lround(b));
+  return x1 > x0 && y1 > y0;
+}
+}  // namespace
+
+// A large box on whole pixels under a gradient that changes only downwards (the liquid's
+// body): one colour per row, which Cairo itself works out in a one-pixel column, laid
+// over each row as pixman's over does it, without its general per-pixel path. The
+// same pixels, several times faster.
+bool CairoCanvas::fillBandRows(const platform::Path& p, const Fill& f, double alpha) {
+  if (f.kind != Fill::Linear || f.x0 != f.x1) return false;
+  const platform::Matrix pm = ctm_ * f.matrix;
+  if (pm.b != 0 || pm.c != 0) return false;
+  int x0, y0, x1, y1;
+  if (!pixelRect(p, ctm_, x0, y0, x1, y1)) return false;
+  if (static_cast<double>(x1 - x0) * (y1 - y0) < 65536) return false;
+  cairo_t* c = cr();
+  cairo_surface_t* dst = cairo_get_group_target(c);
+  if (cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(dst) != CAIRO_FORMAT_ARGB32 ||
+      cairo_surface_status(dst) != CAIRO_STATUS_SUCCESS || cairo_get_operator(c) != CAIRO_OPERATOR_OVER)
+    return false;
+  double ox, oy;
+  cairo_surface_get_device_offset(dst, &ox, &oy);
+  if (ox != std::floor(ox) || oy != std::floor(oy)) return false;
+  // The clip, in device space: a layer's bounds or nothing.
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(c);
+  cairo_restore(c);
+  bool ok = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  int cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+  if (ok && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& k = clips->rectangles[0];
+    if (k.x != std::floor(k.x) || k.y != std::floor(k.y) || k.width != std::floor(k.width) || k.height != std::floor(k.height))
+      ok = false;
+    cx0 = std::max(cx0, static_cast<int>(k.x)), cy0 = std::max(cy0, static_cast<int>(k.y));
+    cx1 = std::min(cx1, static_cast<int>(k.x + k.width)), cy1 = std::min(cy1, static_cast<int>(k.y + k.height));
+  }
+  const bool none = ok && clips->num_rectangles == 0;
+  cairo_rectangle_list_destroy(clips);
+  if (!ok) return false;
+  if (none) return true;  // clipped away
+  // Pixels of the target: device + offset, within the surface.
+  const int sw = cairo_image_surface_get_width(dst), sh = cairo_image_surface_get_height(dst);
+  const int px0 = std::max(cx0 + static_cast<int>(ox), 0), px1 = std::min(cx1 + static_cast<int>(ox), sw);
+  const int py0 = std::max(cy0 + static_cast<int>(oy), 0), py1 = std::min(cy1 + static_cast<int>(oy), sh);
+  if (px1 <= px0 || py1 <= py0) return true;
+  cairo_pattern_t* pat = pattern(f, alpha);
+  if (!pat) return true;  // a gradient that draws nothing
+  // The colour of each row, as Cairo samples the gradient there.
+  const int rows = py1 - py0;
+  cairo_surface_t* col = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, rows);
+  cairo_t* cc = cairo_create(col);
+  cairo_matrix_t cm;
+  const platform::Matrix at = platform::Matrix::translate(-(px0 - ox), -(py0 - oy)) * ctm_;
+  cairo_matrix_init(&cm, at.a, at.b, at.c, at.d, at.tx, at.ty);
+  cairo_set_matrix(cc, &cm);
+  cairo_set_source(cc, pat);
+  cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cc);
+  cairo_destroy(cc);
+  cairo_pattern_destroy(pat);
+  cairo_surface_flush(col);
+  const unsigned char* cd = cairo_image_surface_get_data(col);
+  const int cs = cairo_image_surface_get_stride(col);
+  cairo_surface_flush(dst);
+  unsigned char* dp = cairo_image_surface_get_data(dst);
+  const int ds = cairo_image_surface_get_stride(dst);
+  const int n = 4 * (px1 - px0);
+  for (int y = 0; y < rows; ++y) {
+    uint32_t sv;
+    std::memcpy(&sv, cd + y * cs, 4);
+    if (sv == 0) continue;
+    unsigned char* row = dp + (py0 + y) * ds + 4 * px0;
+    const unsigned ia = 255 - (sv >> 24);
+    if (ia == 0) {
+      for (int i = 0; i < n; i += 4) std::memcpy(row + i, &sv, 4);
+      continue;
+    }
+    overRow(row, n / 4, sv);
+  }
+  cairo_surface_destroy(col);
+  cairo_surface_mark_dirty(dst);
+  return true;
+}
+
 void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha) {
   if (hidden_) return;
+  if (fillBandRows(p, f, alpha)) return;
   if (!path(p)) return;
   cairo_set_fill_rule(cr(), f.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_pattern_t* pat = pattern(f, alpha);

@@ -84,6 +84,7 @@ class CairoCanvas : public platform::Canvas {
   cairo_t* cr() const { return stack_.back(); }
   void endClip();
   bool path(const platform::Path& p);  // false: not finite, nothing drawn
+  bool fillBandRows(const platform::Path& p, const platform::Fill& f, double alpha);
   cairo_pattern_t* pattern(const platform::Fill& f, double alpha);
   cairo_surface_t* makeSurface() const;
   int w_, h_;

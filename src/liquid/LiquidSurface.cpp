@@ -416,6 +416,26 @@ void Liquid::drawBelowLiquid() {
              {0.45, colorArray[0], alphaArray[0] * 0.55 + alphaArray[1] * 0.45},
              {1, colorArray[1], alphaArray[1]}};
   g.beginGradientFill(f);
+  // Level and across the whole width, the body is the band under the surface's curve
+  // and a box below it from a whole pixel row down: the canvas lays such a box fast.
+  const auto far = halfPoints(liquidX, top, liquidWidth, depth, true);
+  double lowest = -INFINITY;
+  for (auto& q : far) lowest = std::max(lowest, q.y);
+  const Point origin = Below->localToGlobal({0, 0});
+  const double row = std::ceil(lowest + origin.y) - origin.y;
+  if (a == 0 && far[0].x == W && far[8].x == 0 && row < H && origin.x == std::floor(origin.x)) {
+    Point s = halfEllipse(g, liquidX, top, liquidWidth, depth, true, true);
+    startX = s.x;
+    startY = s.y;
+    g.lineTo(far[8].x, row);
+    g.lineTo(far[0].x, row);
+    g.closePath();
+    g.endFill();
+    g.beginGradientFill(f);
+    g.drawRect(0, row, W, H - row);
+    g.endFill();
+    return;
+  }
   Point s = halfEllipse(g, liquidX, top, liquidWidth, depth, true, true);
   startX = s.x;
   startY = s.y;
