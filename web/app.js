@@ -207,12 +207,19 @@
     for (var k in want) { a += Math.min(got[k] || 0, want[k]); b += want[k]; }
     bar.style.width = (b ? Math.round(100 * a / b) : 0) + '%';
   }
-  function download(file) {
+  // The bytes of a file, counted into the progress bar as they come. With
+  // onResponse, the response is handed over too (a copy of it is counted).
+  function download(file, onResponse) {
     var url = new URL(file, location.href).href;
     want[file] = sizes[file] || 0;
     progress();
     return fetch(url).then(function (r) {
       if (!r.ok) throw new Error(file + ': ' + r.status);
+      if (onResponse) {
+        var copy = r.clone();
+        onResponse(r);
+        r = copy;
+      }
       if (!want[file] && !r.headers.get('Content-Encoding')) want[file] = +r.headers.get('Content-Length') || 0;
       if (!r.body || !r.body.getReader) return r.arrayBuffer();
       var reader = r.body.getReader(), parts = [], n = 0;
@@ -243,8 +250,19 @@
     tables[new URL(f, location.href).href] = download(f).then(function (b) { return new TextDecoder().decode(b); });
   });
   Promise.all(Object.keys(tables).map(function (k) { return tables[k]; })).then(function () { marks.tables = performance.now(); }, function () {});
-  var wasm = download('mixora.wasm');
+  // The wasm compiles while it streams in: the browser then also keeps the compiled
+  // code beside its cached copy, so a later start skips the compile. Without
+  // streaming (or served as another type) it compiles once all of it is in.
+  var streamed = null;
+  var wasm = download('mixora.wasm', WebAssembly.compileStreaming ? function (r) {
+    streamed = WebAssembly.compileStreaming(r);
+    streamed.catch(function () {});
+  } : null);
   wasm.then(function () { marks.wasm = performance.now(); }, function () {});
+  function compiled() {
+    var whole = function () { return wasm.then(function (buf) { return WebAssembly.compile(buf); }); };
+    return wasm.then(function () { return streamed ? streamed.catch(whole) : whole(); });
+  }
 
   var seed = params.has('seed') ? (parseInt(params.get('seed'), 10) | 0) : (Date.now() & 0x7fffffff);
   var entry = params.get('entry') || site.entry || '';
@@ -270,8 +288,9 @@
     instantiateWasm: function (imports, done) {
       // A benchmark may time the calls from the lab into the page.
       if (window.mixoraWrapImports) window.mixoraWrapImports(imports);
-      wasm.then(function (buf) { return WebAssembly.instantiate(buf, imports); })
-        .then(function (r) { marks.started = performance.now(); done(r.instance, r.module); }, function () { failure('wasm'); });
+      compiled().then(function (mod) {
+        return WebAssembly.instantiate(mod, imports).then(function (inst) { return { instance: inst, module: mod }; });
+      }).then(function (r) { marks.started = performance.now(); done(r.instance, r.module); }, function () { failure('wasm'); });
       return {};
     },
     mixoraFailure: function () { failure('table'); },

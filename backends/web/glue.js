@@ -185,7 +185,8 @@ mergeInto(LibraryManager.library, {
       return MX.scratchCtx;
     },
     imagePool: {},    // blank image canvases by size
-    half: null,       // the canvas a large enlargement goes through
+    half: [null, null],  // the canvases a large enlargement goes through
+    halfTurn: 0,
     // Draws image id at the origin of the transform, only over what it holds (a
     // transparent pixel round its content keeps the filtered edge the same).
     drawImage: function (id, alpha, smooth) {
@@ -211,10 +212,13 @@ mergeInto(LibraryManager.library, {
       var hw = b[2] * m[0] / 2, hh = b[3] * m[3] / 2;
       var w = Math.ceil(hw), h = Math.ceil(hh);
       if (w > 4096 || h > 4096) return false;
-      var mid = MX.half;
+      // Two canvases taken in turn: the screen still holds the last one's picture
+      // until the frame is drawn, and drawing over it at once would copy it first.
+      MX.halfTurn = 1 - MX.halfTurn;
+      var mid = MX.half[MX.halfTurn];
       if (!mid || mid.canvas.width < w || mid.canvas.height < h) {
         var c = MX.makeCanvas(Math.max(w, mid ? mid.canvas.width : 0), Math.max(h, mid ? mid.canvas.height : 0));
-        mid = MX.half = { canvas: c, ctx: c.getContext('2d'), used: null };
+        mid = MX.half[MX.halfTurn] = { canvas: c, ctx: c.getContext('2d'), used: null };
       }
       var g = mid.ctx;
       g.setTransform(1, 0, 0, 1, 0, 0);

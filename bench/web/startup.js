@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Start to first frame, in the browser and on the desktop.
 // Browser: headless chromium at a phone (390 × 844 CSS px, DPR 3) opens the site
-// once (the offline worker stores it), then loads it again N times from that warm
-// cache; each load is timed from the navigation's start to the first frame on the
+// once (the offline worker stores it), then starts it again N times in a new tab
+// from that warm cache; each start is timed from the navigation's start to the first frame on the
 // screen (the animation frame after the lab drew its first picture), with the
 // page's own marks on the way: the wasm and the tables in, the wasm compiled and
 // started.
@@ -41,12 +41,25 @@ async function browser(env, worker) {
       await page.evaluate(() => window.mixoraReady);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     }
-    const runs = [];
+    // A visit of a few seconds, as a student's: long enough for the browser to keep
+    // the compiled wasm beside its cached copy.
+    await page.waitForTimeout(6000);
+    await page.close();
+    // Each start in a new tab of the same browser, as a tap on the home-screen icon,
+    // and a reload of the open tab (the browser keeps its page process and with it
+    // the compiled wasm).
+    const runs = [], reloads = [];
     for (let i = 0; i < loads; ++i) {
-      await page.reload();
-      await page.waitForFunction(() => window.mixoraMarks && window.mixoraMarks.shown, null, { timeout: 30000 });
-      runs.push(await page.evaluate(() => window.mixoraMarks));
+      const tab = await ctx.newPage();
+      await tab.goto(env.base + '?seed=1');
+      await tab.waitForFunction(() => window.mixoraMarks && window.mixoraMarks.shown, null, { timeout: 30000 });
+      runs.push(await tab.evaluate(() => window.mixoraMarks));
+      await tab.reload();
+      await tab.waitForFunction(() => window.mixoraMarks && window.mixoraMarks.shown, null, { timeout: 30000 });
+      reloads.push(await tab.evaluate(() => window.mixoraMarks));
+      await tab.close();
     }
+    runs.reloads = reloads;
     return runs;
   } finally {
     await ctx.close();
@@ -88,8 +101,10 @@ async function desktop() {
   const env = await lib.start();
   const rows = [];
   try {
-    rows.push(['browser, warm offline cache', await browser(env, true)]);
-    rows.push(['browser, warm HTTP cache (no offline worker)', await browser(env, false)]);
+    const sw = await browser(env, true), http = await browser(env, false);
+    rows.push(['browser, new tab, warm offline cache', sw], ['browser, reload, warm offline cache', sw.reloads]);
+    rows.push(['browser, new tab, warm HTTP cache (no offline worker)', http],
+      ['browser, reload, warm HTTP cache (no offline worker)', http.reloads]);
   } finally {
     await env.browser.close();
     env.server.close();
