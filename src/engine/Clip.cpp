@@ -5,7 +5,7 @@
 namespace mixora::engine {
 
 Clip::Clip(int totalFrames, Painter painter) : total_(std::max(1, totalFrames)), painter_(std::move(painter)) {
-  if (painter_) painter_(*this, frame_);
+  if (painter_) painter_(*this, clipFrame_);
 }
 
 const std::string& Clip::currentLabel() const {
@@ -13,7 +13,7 @@ const std::string& Clip::currentLabel() const {
   const std::string* best = &none;
   int bestFrame = 0;
   for (auto& [l, f] : labels_)
-    if (f <= frame_ && f > bestFrame) best = &l, bestFrame = f;
+    if (f <= clipFrame_ && f > bestFrame) best = &l, bestFrame = f;
   return *best;
 }
 
@@ -28,16 +28,16 @@ void Clip::setScript(int frame, Script s) { scripts_[frame] = std::move(s); }
 
 void Clip::setPainter(Painter p) {
   painter_ = std::move(p);
-  if (painter_) painter_(*this, frame_);
+  if (painter_) painter_(*this, clipFrame_);
 }
 
 void Clip::show(int frame) {
   wake();
   frame = std::clamp(frame, 1, total_);
-  bool changed = frame != frame_;
-  frame_ = frame;
-  if (changed && painter_) painter_(*this, frame_);
-  auto it = scripts_.find(frame_);
+  bool changed = frame != clipFrame_;
+  clipFrame_ = frame;
+  if (changed && painter_) painter_(*this, clipFrame_);
+  auto it = scripts_.find(clipFrame_);
   if (it != scripts_.end()) {
     Script s = it->second;  // the script may replace itself
     s(*this);
@@ -63,7 +63,7 @@ void Clip::gotoAndStop(const std::string& label) {
   if (int f = frameOf(label)) gotoAndStop(f);
 }
 
-void Clip::nextFrame() { show(frame_ >= total_ ? 1 : frame_ + 1); }
+void Clip::nextFrame() { show(clipFrame_ >= total_ ? 1 : clipFrame_ + 1); }
 
 void Clip::enterFrame() {
   if (playing_) nextFrame();

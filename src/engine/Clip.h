@@ -16,7 +16,7 @@ class Clip : public Node {
 
   explicit Clip(int totalFrames = 1, Painter painter = {});
 
-  int currentFrame() const { return frame_; }
+  int currentFrame() const { return clipFrame_; }
   int totalFrames() const { return total_; }
   bool isPlaying() const { return playing_; }
   const std::string& currentLabel() const;
@@ -39,14 +39,13 @@ class Clip : public Node {
 
   void enterFrame() override;
   uint64_t contentVersion() const override {
-    return Node::contentVersion() * 131 + static_cast<uint64_t>(frame_);
+    return Node::contentVersion() * 131 + static_cast<uint64_t>(clipFrame_);
   }
-  uint64_t pictureKey() const override { return static_cast<uint64_t>(frame_); }
+  uint64_t pictureKey() const override { return static_cast<uint64_t>(clipFrame_); }
 
  private:
   void show(int frame);
   int total_;
-  int frame_ = 1;
   bool playing_ = false;
   Painter painter_;
   std::map<std::string, int> labels_;

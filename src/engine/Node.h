@@ -41,14 +41,14 @@ class Node : public std::enable_shared_from_this<Node> {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
+  // The fields every walk of the tree reads come first and together (three lines of
+  // memory), so a hundred small nodes checked each frame wait on memory less.
   double x = 0, y = 0;
   double rotation = 0;  // degrees, clockwise on screen
   double scaleX = 1, scaleY = 1;
   double alpha = 1;
   bool visible = true;
   platform::Blend blend = platform::Blend::Normal;
-  platform::Tint tint;
-  NodePtr mask;
   bool mouseEnabled = true;
   bool mouseChildren = true;
   // Draws the subtree once into an image and reuses it while nothing in it changes.
@@ -61,31 +61,37 @@ class Node : public std::enable_shared_from_this<Node> {
   // pixel for pixel. Nodes with a mask, a tint or text do this by themselves, while
   // they are small; a node marked so does it at any size.
   bool cacheWhenStill = false;
+
+ private:
+  bool idle_ = false;  // the own enterFrame has nothing to do
+
+ public:
+  platform::Tint tint;
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
   double renderScale = 1;
+  NodePtr mask;
 
  private:
-  // What every walk of the tree reads, kept together near the start of the node.
   std::vector<NodePtr> children_;
   Node* parent_ = nullptr;
   struct Turn {  // the rotation's cosine and sine, for the last angle asked
     double deg = 0, cs = 1, sn = 0;
   };
   mutable Turn turn_;
-  int walking_ = 0;     // the clip advance is inside this node's children
-  bool idle_ = false;   // the own enterFrame has nothing to do
-  bool quiet_ = false;  // nor has any node below: the advance skips this subtree
+  uint16_t walking_ = 0;  // the clip advance is inside this node's children
+  bool quiet_ = false;    // nor has any node below work: the advance skips this subtree
 
  protected:
   bool isText_ = false;  // a Text: the renderer asks every node, so no cast
+  int clipFrame_ = 1;    // a Clip's frame, kept here with the rest
 
  public:
+  Graphics graphics;
   // Nodes that show the same picture whenever their pictureKey() is the same (clips
   // painted from the frame number alone) draw it once into this store and share it.
   std::shared_ptr<SharedPictures> sharedPictures;
   std::string name;
-  Graphics graphics;
 
   // Children, in draw order (last on top).
   void addChild(const NodePtr& child);

@@ -57,9 +57,27 @@ void Renderer::paintSelf(Node& n, const Matrix& m, double alpha) {
   }
 }
 
+namespace {
+// Asks for the start of a node ahead of its walk: its fields and the list of its
+// children sit in the first lines. Many small nodes (a hundred lumps) otherwise wait
+// on memory one line at a time.
+inline void prefetchNode(const Node* n) {
+#if defined(__GNUC__)
+  const char* p = reinterpret_cast<const char*>(n);
+  for (int i = 0; i < 256; i += 64) __builtin_prefetch(p + i);
+#else
+  (void)n;
+#endif
+}
+}  // namespace
+
 void Renderer::drawContent(Node& n, const Matrix& m, double alpha) {
   paintSelf(n, m, alpha);
-  for (size_t i = 0; i < n.numChildren(); ++i) draw(*n.childAt(i), m, alpha);
+  const auto& kids = n.children();
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (i + 1 < kids.size()) prefetchNode(kids[i + 1].get());
+    draw(*kids[i], m, alpha);
+  }
 }
 
 void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
@@ -259,6 +277,7 @@ bool probe(const Node& n, const Matrix& m, double alpha, uint64_t& h, std::vecto
     h = mix(h, static_cast<double>(reinterpret_cast<uintptr_t>(&mk)));
     if (!probe(mk, mm, mk.alpha, h, geo, depth + 1)) return false;
   }
+  for (auto& c : n.children()) prefetchNode(c.get());
   for (auto& c : n.children())
     if (!probe(*c, m * c->localMatrix(), c->alpha, h, geo, depth + 1)) return false;
   return true;
