@@ -297,7 +297,8 @@ bool CairoCanvas::fillBandRows(const platform::Path& p, const Fill& f, double al
   if (pm.b != 0 || pm.c != 0) return false;
   int x0, y0, x1, y1;
   if (!pixelRect(p, ctm_, x0, y0, x1, y1)) return false;
-  if (static_cast<double>(x1 - x0) * (y1 - y0) < 65536) return false;
+  // A small box is not worth the column.
+  if (static_cast<double>(x1 - x0) * (y1 - y0) < 16384) return false;
   cairo_t* c = cr();
   cairo_surface_t* dst = cairo_get_group_target(c);
   if (cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(dst) != CAIRO_FORMAT_ARGB32 ||

@@ -131,7 +131,9 @@ void Renderer::drawSprite(Node& n, const Matrix& m, double alpha) {
   for (auto& c : n.children()) sig = sig * 1099511628211ULL ^ signature(*c);
   const Matrix lin{m.a, m.b, m.c, m.d, 0, 0};
   bool fits = n.cache_ && sig == n.cacheSignature_ && n.cacheScale_ < 0;
-  if (fits) {
+  const Matrix& was = n.cacheLinear_;
+  const bool same = lin.a == was.a && lin.b == was.b && lin.c == was.c && lin.d == was.d;
+  if (fits && !same) {
     // The image's corners, seen from its centre, moved by the change of the map.
     const Matrix r = lin * n.cacheLinear_.inverse();
     const double hw = n.cache_->width() / 2.0, hh = n.cache_->height() / 2.0;

@@ -201,6 +201,7 @@ class Liquid : public engine::Node {
                               bool upper, bool moveFirst) const;
   // The nine points of that half, turned and churned: p0, then control and end pairs.
   std::array<platform::Point, 9> halfPoints(double x, double y, double w0, double h, bool upper) const;
+  bool drawGlowInParts(engine::Graphics& g, const platform::Fill& glow, double band) const;
 
   // --- pouring ---
   void calcAngle();

@@ -320,6 +320,40 @@ Point Liquid::halfEllipse(engine::Graphics& g, double x, double y, double w0, do
   return p[0];
 }
 
+// Level and across the whole width, the glow under the lip is a band whose rows
+// between the lip's lowest point and the band's highest are full: drawn as the part
+// under the curve, a box on whole pixel rows (which the canvas lays fast) and the part
+// above the lower curve. The same region, the same gradient.
+bool Liquid::drawGlowInParts(engine::Graphics& g, const platform::Fill& glow, double band) const {
+  if (angle != 0) return false;
+  const auto lip = halfPoints(0, 0, liquidWidth, depth, false);
+  const Point origin = Surface->localToGlobal({0, 0});
+  const double left = lip[8].x, right = lip[0].x;
+  if (lip[0].y != 0 || lip[8].y != 0 || origin.x + left != std::floor(origin.x + left) ||
+      origin.x + right != std::floor(origin.x + right))
+    return false;
+  double low = -INFINITY, high = INFINITY;
+  for (auto& q : lip) low = std::max(low, q.y), high = std::min(high, q.y);
+  const double r0 = std::ceil(low + origin.y) - origin.y, r1 = std::floor(high + band + origin.y) - origin.y;
+  if (!(r1 - r0 >= 8)) return false;
+  g.moveTo(lip[0].x, lip[0].y);
+  for (int i = 1; i < 9; i += 2) g.curveTo(lip[i].x, lip[i].y, lip[i + 1].x, lip[i + 1].y);
+  g.lineTo(left, r0);
+  g.lineTo(right, r0);
+  g.closePath();
+  g.endFill();
+  g.beginGradientFill(glow);
+  g.drawRect(left, r0, right - left, r1 - r0);
+  g.endFill();
+  g.beginGradientFill(glow);
+  g.moveTo(left, r1);
+  g.lineTo(left, band);
+  for (int i = 7; i > 0; i -= 2) g.curveTo(lip[i].x, lip[i].y + band, lip[i - 1].x, lip[i - 1].y + band);
+  g.lineTo(right, r1);
+  g.closePath();
+  return true;
+}
+
 void Liquid::drawSurface() {
   const double W = Window::W, H = Window::H;
   Surface->x = liquidX;
@@ -352,7 +386,7 @@ void Liquid::drawSurface() {
   g.beginGradientFill(glow);
   // Under the near lip, following its curve: a straight top edge would cross the
   // surface as a seam once the vessel lies back.
-  {
+  if (!drawGlowInParts(g, glow, band)) {
     auto lip = halfPoints(0, 0, liquidWidth, depth, false);
     g.moveTo(lip[0].x, lip[0].y);
     for (int i = 1; i < 9; i += 2) g.curveTo(lip[i].x, lip[i].y, lip[i + 1].x, lip[i + 1].y);
