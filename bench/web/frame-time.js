@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Frame time of the empty vessel at 750 × 1334 and of the heavy scene at 1170 × 2532
-// (150 mL, 200 bubbles, 80 smoke puffs), and the empty vessel and the open library on
+// (the full scene of bench/HeavyScene.cpp; bench/web/heavy.js gives its drawn frames),
+// and the empty vessel and the open library on
 // its first page of solids at 1170 × 2532: the web build in headless chromium (tick +
 // render per frame, timed with performance.now inside the page) beside the native
 // figures (the headless `profile`, and mixora_bench's liquid frame).
