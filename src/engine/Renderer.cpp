@@ -111,7 +111,9 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
     n.cacheRect_ = r;
   }
   if (!n.cache_) return;
-  Matrix at = m * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y) * Matrix::scale(1 / s, 1 / s);
+  // The image holds the picture at the scale it was made at, not the one asked for now.
+  const double k = 1 / n.cacheScale_;
+  Matrix at = m * Matrix::translate(n.cacheRect_.x, n.cacheRect_.y) * Matrix::scale(k, k);
   // An unscaled picture lands on whole pixels: filtered at a half-pixel offset its
   // text would go soft.
   if (at.a == 1 && at.b == 0 && at.c == 0 && at.d == 1) at.tx = std::round(at.tx), at.ty = std::round(at.ty);

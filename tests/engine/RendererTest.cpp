@@ -86,6 +86,12 @@ TEST(Renderer, CachedSubtreeIsRedrawnOnlyWhenItChanges) {
   child->graphics.drawRect(0, 0, 32, 32);
   f.renderer.render(f.stage);
   EXPECT_NEAR(channel(pixel(f.canvas, 40, 10), 8), 255, 2);
+  // Grown a little, the kept picture is drawn at the node's new size (32 → 38 px).
+  holder->x = 0;
+  holder->scaleX = holder->scaleY = 1.2;
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 36, 36), 8), 255, 2);
+  EXPECT_EQ(pixel(f.canvas, 40, 40), 0u);
 }
 
 TEST(Renderer, LayersLandWhereTheyAreWhateverWasDrawnBefore) {
