@@ -71,21 +71,22 @@ mergeInto(LibraryManager.library, {
       var step = n <= 64 ? 16 : n <= 512 ? 64 : 256;
       return Math.ceil(n / step) * step;
     },
-    layer: function (w, h) {
-      var cw = MX.sizeClass(w), ch = MX.sizeClass(h);
-      var key = cw + 'x' + ch, list = MX.pool[key];
+    // A target of exactly w × h pixels from the pool, or a new one.
+    take: function (pool, w, h) {
+      var key = w + 'x' + h, list = pool[key];
       var t = list && list.length ? list.pop() : null;
-      if (!t) {
-        var c = MX.makeCanvas(cw, ch);
-        t = MX.target(c, c.getContext('2d'));
-        t.key = key;
-      } else {
-        var r = t.used;
-        t.ctx.setTransform(1, 0, 0, 1, 0, 0);
-        t.ctx.globalAlpha = 1;
-        t.ctx.globalCompositeOperation = 'source-over';
-        if (r) t.ctx.clearRect(r[0], r[1], r[2], r[3]);
-      }
+      if (t) return t;
+      var c = MX.makeCanvas(w, h);
+      t = MX.target(c, c.getContext('2d'));
+      t.key = key;
+      return t;
+    },
+    layer: function (w, h) {
+      var t = MX.take(MX.pool, MX.sizeClass(w), MX.sizeClass(h)), r = t.used;
+      t.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      t.ctx.globalAlpha = 1;
+      t.ctx.globalCompositeOperation = 'source-over';
+      if (r) t.ctx.clearRect(r[0], r[1], r[2], r[3]);
       t.box = [Infinity, Infinity, -Infinity, -Infinity];
       t.used = null;
       t.w = w;
@@ -474,13 +475,7 @@ mergeInto(LibraryManager.library, {
   // An image is drawn on a canvas of its own, from a pool of blank ones by size
   // (a reduced layer takes one each frame).
   mx_image_begin: function (w, h) {
-    var key = w + 'x' + h, list = MX.imagePool[key];
-    var t = list && list.length ? list.pop() : null;
-    if (!t) {
-      var c = MX.makeCanvas(w, h);
-      t = MX.target(c, c.getContext('2d'));
-      t.key = key;
-    }
+    var t = MX.take(MX.imagePool, w, h);
     t.box = [Infinity, Infinity, -Infinity, -Infinity];
     t.tf = [1, 0, 0, 1, 0, 0];
     t.ctx.setTransform(1, 0, 0, 1, 0, 0);

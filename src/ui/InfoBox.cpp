@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include "ui/InfoBox.h"
 
 #include <cmath>
@@ -139,19 +140,12 @@ std::string termsInOrder(const std::string& line) {
 }
 }  // namespace
 
-bool InfoBox::remembers(const std::string& line) const {
-  const std::string key = termsInOrder(line);
-  for (auto& s : shown_)
-    if (s == line || termsInOrder(s) == key) return true;
-  return false;
-}
-
 void InfoBox::showReaction(const Reaction* reaction) {
   if (!reaction) return;
   Line line = equation(*reaction);
-  std::string text = plain(line);
-  if (remembers(text)) return;
-  shown_.push_back(text);
+  std::string key = termsInOrder(plain(line));
+  if (std::find(shown_.begin(), shown_.end(), key) != shown_.end()) return;
+  shown_.push_back(std::move(key));
   showLine(line);
 }
 

@@ -39,7 +39,6 @@ class InfoBox : public engine::Clip {
 
   // The lines on screen now (empty while hidden).
   std::vector<std::string> lines() const;
-  bool remembers(const std::string& line) const;
   double textHeight() const;
   double initialTextHeight() const { return initialHeight_; }
 
@@ -55,7 +54,7 @@ class InfoBox : public engine::Clip {
   void layout();
   void drawBox();
   double fontSize() const;
-  std::vector<std::string> shown_;
+  std::vector<std::string> shown_;  // equations shown, their terms in order
   std::vector<Line> onScreen_;
   double initialHeight_ = 0;
   int generation_ = 0;  // outdates the end of a fade-out overtaken by a new line

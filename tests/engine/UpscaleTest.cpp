@@ -69,6 +69,50 @@ struct Case {
   double x, y, alpha;
   bool group;  // drawn inside a bounded layer (a clipped target with an offset)
 };
+
+// One image of the sparse picture drawn over the background by the canvas, and by
+// Cairo itself with the filter the canvas stands in for.
+struct BothPictures {
+  cairo::PangoMeasure measure;
+  cairo::CairoCanvas canvas{W, H, measure};
+  cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+
+  BothPictures(int srcW, int srcH, double sx, double sy, double x, double y, double alpha, bool group, bool fast) {
+    auto img = canvas.beginImage(srcW, srcH);
+    canvas.endImage();
+    cairo_surface_t* src = static_cast<cairo::CairoImage&>(*img).surface();
+    paintSource(src);
+    cairo_surface_mark_dirty(src);
+    cairo_t* bg = cairo_create(canvas.surface());
+    paintBackground(bg);
+    cairo_destroy(bg);
+    cairo_surface_mark_dirty(canvas.surface());
+    if (group) {
+      canvas.layerBounds(17.5, 11, 90, 70);
+      canvas.pushGroup();
+    }
+    canvas.setTransform({sx, 0, 0, sy, x, y});
+    if (fast) canvas.drawImageFast(*img, alpha);
+    else canvas.drawImage(*img, alpha);
+    if (group) canvas.popGroup(1, platform::Blend::Normal, {}, false);
+
+    cairo_t* c = cairo_create(ref);
+    paintBackground(c);
+    if (group) {
+      cairo_rectangle(c, 16, 10, 93, 73);
+      cairo_clip(c);
+    }
+    cairo_translate(c, x, y);
+    cairo_scale(c, sx, sy);
+    cairo_set_source_surface(c, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), fast ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(c, alpha);
+    cairo_destroy(c);
+  }
+  ~BothPictures() { cairo_surface_destroy(ref); }
+  BothPictures(const BothPictures&) = delete;
+  BothPictures& operator=(const BothPictures&) = delete;
+};
 }  // namespace
 
 TEST(Upscale, EnlargedImagesMatchCairosBilinearPicture) {
@@ -80,43 +124,10 @@ TEST(Upscale, EnlargedImagesMatchCairosBilinearPicture) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "factor " << k.factor << " at " << k.x << "," << k.y << " alpha " << k.alpha
                                     << (k.group ? " in a layer" : ""));
-    cairo::PangoMeasure measure;
-    cairo::CairoCanvas canvas(W, H, measure);
-    auto img = canvas.beginImage(k.srcW, k.srcH);
-    canvas.endImage();
-    cairo_surface_t* src = static_cast<cairo::CairoImage&>(*img).surface();
-    paintSource(src);
-    cairo_surface_mark_dirty(src);
-
-    cairo_t* bg = cairo_create(canvas.surface());
-    paintBackground(bg);
-    cairo_destroy(bg);
-    cairo_surface_mark_dirty(canvas.surface());
-    if (k.group) {
-      canvas.layerBounds(17.5, 11, 90, 70);
-      canvas.pushGroup();
-    }
-    canvas.setTransform({static_cast<double>(k.factor), 0, 0, static_cast<double>(k.factor), k.x, k.y});
-    canvas.drawImage(*img, k.alpha);
-    if (k.group) canvas.popGroup(1, platform::Blend::Normal, {}, false);
-
-    cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
-    cairo_t* c = cairo_create(ref);
-    paintBackground(c);
-    if (k.group) {
-      cairo_rectangle(c, 16, 10, 93, 73);
-      cairo_clip(c);
-    }
-    cairo_translate(c, k.x, k.y);
-    cairo_scale(c, k.factor, k.factor);
-    cairo_set_source_surface(c, src, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_BILINEAR);
-    cairo_paint_with_alpha(c, k.alpha);
-    cairo_destroy(c);
+    BothPictures p(k.srcW, k.srcH, k.factor, k.factor, k.x, k.y, k.alpha, k.group, false);
     // A third is not exact in 16.16 fixed point: its weights may round the other way.
     const bool exact = (k.factor & (k.factor - 1)) == 0;
-    EXPECT_LE(worstChannel(canvas.surface(), ref), exact ? 1 : 2);
-    cairo_surface_destroy(ref);
+    EXPECT_LE(worstChannel(p.canvas.surface(), p.ref), exact ? 1 : 2);
   }
 }
 
@@ -133,46 +144,14 @@ TEST(Upscale, QuickDrawsMatchCairosNearestPicture) {
   for (const Near& k : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << k.sx << "×" << k.sy << " at " << k.x << "," << k.y << " alpha "
                                     << k.alpha << (k.group ? " in a layer" : ""));
-    cairo::PangoMeasure measure;
-    cairo::CairoCanvas canvas(W, H, measure);
-    auto img = canvas.beginImage(90, 70);
-    canvas.endImage();
-    cairo_surface_t* src = static_cast<cairo::CairoImage&>(*img).surface();
-    paintSource(src);
-    cairo_surface_mark_dirty(src);
-    cairo_t* bg = cairo_create(canvas.surface());
-    paintBackground(bg);
-    cairo_destroy(bg);
-    cairo_surface_mark_dirty(canvas.surface());
-    if (k.group) {
-      canvas.layerBounds(17.5, 11, 90, 70);
-      canvas.pushGroup();
-    }
-    canvas.setTransform({k.sx, 0, 0, k.sy, k.x, k.y});
-    canvas.drawImageFast(*img, k.alpha);
-    if (k.group) canvas.popGroup(1, platform::Blend::Normal, {}, false);
-
-    cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
-    cairo_t* c = cairo_create(ref);
-    paintBackground(c);
-    if (k.group) {
-      cairo_rectangle(c, 16, 10, 93, 73);
-      cairo_clip(c);
-    }
-    cairo_translate(c, k.x, k.y);
-    cairo_scale(c, k.sx, k.sy);
-    cairo_set_source_surface(c, src, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_FAST);
-    cairo_paint_with_alpha(c, k.alpha);
-    cairo_destroy(c);
+    BothPictures p(90, 70, k.sx, k.sy, k.x, k.y, k.alpha, k.group, true);
     if (k.sx == 1 && k.sy == 1) {
-      EXPECT_LE(worstChannel(canvas.surface(), ref), 1);
+      EXPECT_LE(worstChannel(p.canvas.surface(), p.ref), 1);
     } else {
       // Scaled, a sample on a pixel boundary may round to the neighbouring source
       // pixel: a few pixels, by a step of the picture at most.
-      EXPECT_LE(differing(canvas.surface(), ref), W * H / 100);
-      EXPECT_LE(worstChannel(canvas.surface(), ref), 24);
+      EXPECT_LE(differing(p.canvas.surface(), p.ref), W * H / 100);
+      EXPECT_LE(worstChannel(p.canvas.surface(), p.ref), 24);
     }
-    cairo_surface_destroy(ref);
   }
 }
