@@ -34,6 +34,17 @@ void rgb(uint32_t c, double& r, double& g, double& b) {
   b = (c & 255) / 255.0;
 }
 
+// The font system keeps a set of fonts for every size and map text is laid out at, and
+// names fitted to their tiles come at a different scale each. Laying out at a scale on a
+// grid of sixteenth octaves (quarter steps stay exact) keeps those sets few; the glyphs
+// are still drawn under the true map, so only the spacing is rounded at the grid scale.
+PangoMatrix layoutMatrix(const cairo_matrix_t& m) {
+  double s = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+  if (!std::isfinite(s) || s <= 0) s = 1;
+  if (std::fabs(s * 4 - std::round(s * 4)) > 1e-3) s = std::exp2(std::round(std::log2(s) * 16) / 16);
+  return PangoMatrix{s, 0, 0, s, 0, 0};
+}
+
 PangoLayout* makeLayout(cairo_t* cr, const platform::TextBlock& t) {
   PangoLayout* l = pango_cairo_create_layout(cr);
   PangoFontDescription* fd = pango_font_description_from_string(fontFamily());
@@ -410,7 +421,15 @@ void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
     dx = t.align == platform::TextBlock::Center ? (t.width - w) / 2 : t.width - w;
   }
   cairo_move_to(cr(), dx, 0);
-  pango_cairo_update_layout(cr(), l);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr(), &m);
+  const PangoMatrix want = layoutMatrix(m);
+  PangoContext* ctx = pango_layout_get_context(l);
+  const PangoMatrix* had = pango_context_get_matrix(ctx);
+  if (!had || had->xx != want.xx || had->yy != want.yy || had->xy != 0 || had->yx != 0) {
+    pango_context_set_matrix(ctx, &want);
+    pango_layout_context_changed(l);
+  }
   pango_cairo_show_layout(cr(), l);
 }
 
