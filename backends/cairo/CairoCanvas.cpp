@@ -426,7 +426,8 @@ void CairoCanvas::drawText(const platform::TextBlock& t, double alpha) {
   const PangoMatrix want = layoutMatrix(m);
   PangoContext* ctx = pango_layout_get_context(l);
   const PangoMatrix* had = pango_context_get_matrix(ctx);
-  if (!had || had->xx != want.xx || had->yy != want.yy || had->xy != 0 || had->yx != 0) {
+  // Every layout's map is a plain scale (its first, from the measuring surface, too).
+  if (!had || had->xx != want.xx) {
     pango_context_set_matrix(ctx, &want);
     pango_layout_context_changed(l);
   }
