@@ -186,8 +186,6 @@ mergeInto(LibraryManager.library, {
       return MX.scratchCtx;
     },
     imagePool: {},    // blank image canvases by size
-    half: [null, null],  // the canvases a large enlargement goes through
-    halfTurn: 0,
     // Draws image id at the origin of the transform, only over what it holds (a
     // transparent pixel round its content keeps the filtered edge the same).
     drawImage: function (id, alpha, smooth) {
@@ -207,27 +205,31 @@ mergeInto(LibraryManager.library, {
     // A picture enlarged four times or more (a reduced layer) is soft at the scale of
     // two pixels: filtered up to half the size, then doubled pixel by pixel. Software
     // raster filters a quarter of the pixels that way, and the picture moves by at
-    // most half a pixel. False when the enlarged picture would be too large to hold.
+    // most half a pixel. The half-size picture stays with the image, so an image
+    // drawn again (a layer that keeps its picture a frame) costs only the doubling.
+    // False when the enlarged picture would be too large to hold.
     enlarge: function (t, im, alpha) {
       var m = t.tf, b = im.box;
       var hw = b[2] * m[0] / 2, hh = b[3] * m[3] / 2;
       var w = Math.ceil(hw), h = Math.ceil(hh);
       if (w > 4096 || h > 4096) return false;
-      // Two canvases taken in turn: the screen still holds the last one's picture
-      // until the frame is drawn, and drawing over it at once would copy it first.
-      MX.halfTurn = 1 - MX.halfTurn;
-      var mid = MX.half[MX.halfTurn];
-      if (!mid || mid.canvas.width < w || mid.canvas.height < h) {
-        var c = MX.makeCanvas(Math.max(w, mid ? mid.canvas.width : 0), Math.max(h, mid ? mid.canvas.height : 0));
-        mid = MX.half[MX.halfTurn] = { canvas: c, ctx: c.getContext('2d'), used: null };
+      var mid = im.half;
+      if (!mid || mid.hw !== hw || mid.hh !== hh) {
+        if (!mid) mid = im.half = MX.halfCanvas(w, h);
+        else if (mid.canvas.width < w || mid.canvas.height < h) {
+          MX.halfSpent.push(mid);
+          mid = im.half = MX.halfCanvas(w, h);
+        }
+        var g = mid.ctx;
+        g.setTransform(1, 0, 0, 1, 0, 0);
+        if (mid.used) g.clearRect(0, 0, mid.used[0], mid.used[1]);
+        mid.used = [w, h];
+        mid.hw = hw;
+        mid.hh = hh;
+        g.imageSmoothingEnabled = true;
+        g.imageSmoothingQuality = 'low';
+        g.drawImage(im.src, b[0], b[1], b[2], b[3], 0, 0, hw, hh);
       }
-      var g = mid.ctx;
-      g.setTransform(1, 0, 0, 1, 0, 0);
-      if (mid.used) g.clearRect(0, 0, mid.used[0], mid.used[1]);
-      mid.used = [w, h];
-      g.imageSmoothingEnabled = true;
-      g.imageSmoothingQuality = 'low';
-      g.drawImage(im.src, b[0], b[1], b[2], b[3], 0, 0, hw, hh);
       var ctx = t.ctx;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = alpha;
@@ -236,6 +238,27 @@ mergeInto(LibraryManager.library, {
       ctx.globalAlpha = 1;
       MX.applyTf(t);
       return true;
+    },
+    // Half-size canvases: those of freed images come back at the next frame, as the
+    // screen may still hold their picture until this one is drawn, and drawing over
+    // it at once would copy it first.
+    halfPool: [],
+    halfSpent: [],
+    halfCanvas: function (w, h) {
+      for (var i = 0; i < MX.halfPool.length; ++i) {
+        var c = MX.halfPool[i];
+        if (c.canvas.width >= w && c.canvas.height >= h) {
+          MX.halfPool.splice(i, 1);
+          return c;
+        }
+      }
+      var cv = MX.makeCanvas(w, h);
+      return { canvas: cv, ctx: cv.getContext('2d'), used: null, hw: 0, hh: 0 };
+    },
+    halfNewFrame: function () {
+      while (MX.halfSpent.length) MX.halfPool.push(MX.halfSpent.pop());
+      // A few spare ones are plenty: one or two soft layers take one each.
+      while (MX.halfPool.length > 4) MX.halfPool.shift();
     },
     chime: null,      // the welcome chime held back until the audio is unlocked
     unlock: function () {
@@ -286,6 +309,7 @@ mergeInto(LibraryManager.library, {
   mx_clear__deps: ['$MX'],
   mx_clear: function (color) {
     var t = MX.top(), ctx = t.ctx;
+    if (MX.targets.length === 1) MX.halfNewFrame();  // a new frame begins
     t.box = [t.ox, t.oy, t.ox + t.w, t.oy + t.h];
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -518,6 +542,7 @@ mergeInto(LibraryManager.library, {
   mx_image_free__deps: ['$MX'],
   mx_image_free: function (id) {
     var im = MX.images[id];
+    if (im && im.half) MX.halfSpent.push(im.half);
     if (im && im.src.close) im.src.close();
     delete MX.images[id];
   },

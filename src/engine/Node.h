@@ -70,6 +70,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // Below 1: the subtree is drawn each frame into a screen-sized image at this scale
   // and stretched back, for soft, large pictures (smoke) whose detail nobody sees.
   double renderScale = 1;
+  // With a reduced layer, its picture is drawn anew only every this many frames while
+  // the layer keeps its place on the screen (soft pictures that drift slowly); in
+  // between the last picture is stretched again.
+  int reducedEvery = 1;
   NodePtr mask;
 
  private:
@@ -167,6 +171,10 @@ class Node : public std::enable_shared_from_this<Node> {
   Rect cacheRect_;
   Matrix cacheLinear_;  // in a reduced layer: the turn and stretch drawn into the image
   std::shared_ptr<platform::Image> still_;
+  std::shared_ptr<platform::Image> reduced_;  // a reduced layer's last picture
+  Matrix reducedM_;
+  int reducedW_ = 0, reducedH_ = 0, reducedF_ = 0;
+  uint64_t reducedShown_ = 0;  // the frame that last showed it
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;
   int stillX_ = 0, stillY_ = 0;

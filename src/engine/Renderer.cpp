@@ -32,6 +32,8 @@ uint64_t Renderer::signature(const Node& n) {
 void Renderer::render(Stage& stage, uint32_t background) {
   screenW_ = canvas_.width();
   screenH_ = canvas_.height();
+  ++frame_;
+  reducedSeen_ = 0;
   canvas_.beginFrame();
   canvas_.setTransform({});
   canvas_.clear(background);
@@ -240,6 +242,15 @@ void Renderer::drawShared(Node& n, const Matrix& m, double alpha) {
 // A reduced layer holds at most as many pixels as its scale gives on a 750 × 1334
 // screen: larger screens stretch it further, so its cost does not grow with theirs.
 // It is enlarged by a whole factor, which the canvas does fastest.
+namespace {
+// The same place on the screen to a tenth of a pixel (of a layer a few thousand
+// pixels across).
+bool nearMatrix(const Matrix& p, const Matrix& q) {
+  return std::fabs(p.a - q.a) < 1e-4 && std::fabs(p.b - q.b) < 1e-4 && std::fabs(p.c - q.c) < 1e-4 &&
+         std::fabs(p.d - q.d) < 1e-4 && std::fabs(p.tx - q.tx) < 0.1 && std::fabs(p.ty - q.ty) < 0.1;
+}
+}  // namespace
+
 void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   double k = std::clamp(n.renderScale, 0.05, 1.0);
   const double pixels = static_cast<double>(screenW_) * screenH_;
@@ -249,14 +260,30 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   // beyond the screen's, not on it.
   int w = std::max(1, static_cast<int>(std::ceil(screenW_ * k))) + 2;
   int h = std::max(1, static_cast<int>(std::ceil(screenH_ * k))) + 2;
-  auto img = canvas_.beginImage(w, h);
-  bool outer = reduced_;
-  reduced_ = true;
-  drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
-  reduced_ = outer;
-  canvas_.endImage();
+  // Layers that may keep their picture take turns drawing it anew, so one frame
+  // does not draw them all.
+  const int turn = reducedSeen_++;
+  const int every = std::max(1, n.reducedEvery);
+  const bool keep = every > 1 && n.reduced_ && n.reducedShown_ + 1 == frame_ && n.reducedW_ == w && n.reducedH_ == h && n.reducedF_ == f &&
+                    (frame_ + static_cast<uint64_t>(turn)) % static_cast<uint64_t>(every) != 0 &&
+                    nearMatrix(n.reducedM_, m);
+  n.reducedShown_ = frame_;
+  if (!keep) {
+    auto img = canvas_.beginImage(w, h);
+    bool outer = reduced_;
+    reduced_ = true;
+    drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
+    reduced_ = outer;
+    canvas_.endImage();
+    n.reduced_ = every > 1 ? img : nullptr;
+    n.reducedM_ = m;
+    n.reducedW_ = w, n.reducedH_ = h, n.reducedF_ = f;
+    canvas_.setTransform(Matrix::translate(-f, -f) * Matrix::scale(f, f));
+    canvas_.drawImage(*img, alpha);
+    return;
+  }
   canvas_.setTransform(Matrix::translate(-f, -f) * Matrix::scale(f, f));
-  canvas_.drawImage(*img, alpha);
+  canvas_.drawImage(*n.reduced_, alpha);
 }
 
 namespace {

@@ -30,6 +30,8 @@ class Renderer {
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;
+  uint64_t frame_ = 0;
+  int reducedSeen_ = 0;  // reduced layers drawn so far this frame
   bool reduced_ = false;
   std::vector<double> probed_;  // what drawStill last probed  // drawing inside a reduced-resolution layer
 };

@@ -54,6 +54,7 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   DropPlace = layer("DropPlace");
   SmokePlace = layer("SmokePlace");
   SmokePlace->renderScale = 0.125;  // soft puffs: an eighth of the resolution is plenty
+  SmokePlace->reducedEvery = 2;     // and they drift slowly enough to be drawn every other frame
   LiquidPourIn = std::make_shared<PourIn>();
   for (auto& n : {BubblePlace, Below, Ice, base, Surface, DropPlace, SmokePlace}) addChild(n);
   addChild(LiquidPourIn);

@@ -48,6 +48,7 @@ GasWisps::GasWisps() : engine::Node("GasWisps") {
   // and stretched back, as the smoke is, their detail is the same and their cost
   // a sixtieth.
   renderScale = 0.125;
+  reducedEvery = 2;  // they drift slowly: every other frame draws them anew
   veil_ = engine::make<engine::Node>("veil");
   veil_->mouseEnabled = false;
   veil_->visible = false;

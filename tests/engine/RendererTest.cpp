@@ -122,6 +122,54 @@ TEST(Renderer, ReducedLayerDrawsItsPictureInPlace) {
   EXPECT_EQ(pixel(f.canvas, 60, 60), 0u);
 }
 
+// A layer drawn anew every other frame shows a change of its content one frame late
+// at most, and at once when it moves on the screen or comes back after a frame away.
+TEST(Renderer, ReducedLayerKeptAFrameCatchesUpWithItsContentAndPlace) {
+  Fixture f;
+  auto holder = make<Node>();
+  auto soft = make<Node>();
+  soft->renderScale = 0.25;
+  soft->reducedEvery = 2;
+  auto sq = square(0xFF0000, 16);
+  soft->addChild(sq);
+  holder->addChild(soft);
+  f.stage.addChild(holder);
+  auto red = [&](int x, int y) { return channel(pixel(f.canvas, x, y), 16); };
+  auto at = [&](int x, int y) {
+    sq->x = x, sq->y = y;
+    f.renderer.render(f.stage);
+    bool now = red(x + 8, y + 8) > 150;
+    f.renderer.render(f.stage);
+    return std::pair{now, red(x + 8, y + 8) > 150};
+  };
+  f.renderer.render(f.stage);
+  // Moved inside the layer: shown by the second frame, whichever frame drew it anew.
+  int seenLate = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 2) f.renderer.render(f.stage);  // the other frame of the two
+    auto [first, second] = at(i % 2 ? 8 : 40, 24);
+    EXPECT_TRUE(second) << i;
+    seenLate += first ? 0 : 1;
+  }
+  EXPECT_GT(seenLate, 0);  // the kept picture was stretched again at least once
+  // The layer itself moves: drawn anew at once.
+  sq->x = sq->y = 8;
+  f.renderer.render(f.stage);
+  f.renderer.render(f.stage);
+  holder->x = 32;
+  f.renderer.render(f.stage);
+  EXPECT_GT(red(48, 16), 150);
+  EXPECT_LT(red(16, 16), 20);
+  // Away for a frame, then back with other content: drawn anew at once.
+  soft->visible = false;
+  f.renderer.render(f.stage);
+  soft->visible = true;
+  sq->y = 40;
+  f.renderer.render(f.stage);
+  EXPECT_GT(red(48, 48), 150);
+  EXPECT_LT(red(48, 16), 20);
+}
+
 TEST(Renderer, ReducedLayerTurnsAndStretchesItsCachedPicturesWithTheirNodes) {
   Fixture f;
   auto soft = make<Node>();
