@@ -42,13 +42,16 @@ mergeInto(LibraryManager.library, {
     // Grows the target's box by the local rectangle [x0, x1] × [y0, y1] under its
     // transform, plus pad device pixels.
     grow: function (t, x0, y0, x1, y1, pad) {
+      // Called for every drawing: no arrays made.
       var m = t.tf, b = t.box;
-      var xs = [m[0] * x0 + m[2] * y0, m[0] * x1 + m[2] * y0, m[0] * x0 + m[2] * y1, m[0] * x1 + m[2] * y1];
-      var ys = [m[1] * x0 + m[3] * y0, m[1] * x1 + m[3] * y0, m[1] * x0 + m[3] * y1, m[1] * x1 + m[3] * y1];
-      b[0] = Math.min(b[0], Math.min(xs[0], xs[1], xs[2], xs[3]) + m[4] - pad);
-      b[1] = Math.min(b[1], Math.min(ys[0], ys[1], ys[2], ys[3]) + m[5] - pad);
-      b[2] = Math.max(b[2], Math.max(xs[0], xs[1], xs[2], xs[3]) + m[4] + pad);
-      b[3] = Math.max(b[3], Math.max(ys[0], ys[1], ys[2], ys[3]) + m[5] + pad);
+      var ax0 = m[0] * x0, ax1 = m[0] * x1, cy0 = m[2] * y0, cy1 = m[2] * y1;
+      var bx0 = m[1] * x0, bx1 = m[1] * x1, dy0 = m[3] * y0, dy1 = m[3] * y1;
+      var xlo = Math.min(ax0, ax1) + Math.min(cy0, cy1), xhi = Math.max(ax0, ax1) + Math.max(cy0, cy1);
+      var ylo = Math.min(bx0, bx1) + Math.min(dy0, dy1), yhi = Math.max(bx0, bx1) + Math.max(dy0, dy1);
+      if (xlo + m[4] - pad < b[0]) b[0] = xlo + m[4] - pad;
+      if (ylo + m[5] - pad < b[1]) b[1] = ylo + m[5] - pad;
+      if (xhi + m[4] + pad > b[2]) b[2] = xhi + m[4] + pad;
+      if (yhi + m[5] + pad > b[3]) b[3] = yhi + m[5] + pad;
     },
     // The box as whole pixels inside the target's area [x, y, w, h], or null when
     // nothing was drawn.
@@ -195,12 +198,16 @@ mergeInto(LibraryManager.library, {
       MX.grow(t, b[0], b[1], b[0] + b[2], b[1] + b[3], 1);
       var m = t.tf;
       if (smooth && m[1] === 0 && m[2] === 0 && m[0] >= 4 && m[3] >= 4 && MX.enlarge(t, im, alpha)) return;
-      ctx.globalAlpha = alpha;
-      ctx.imageSmoothingEnabled = smooth;
-      ctx.imageSmoothingQuality = 'low';
+      // Hundreds of these a frame: context state is set only where it changes (the
+      // filter's quality stays the default, 'low').
+      if (alpha !== 1) ctx.globalAlpha = alpha;
+      if (t.smooth !== smooth) {
+        ctx.imageSmoothingEnabled = smooth;
+        t.smooth = smooth;
+      }
       if (b[2] === im.w && b[3] === im.h) ctx.drawImage(im.src, 0, 0);
       else ctx.drawImage(im.src, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
-      ctx.globalAlpha = 1;
+      if (alpha !== 1) ctx.globalAlpha = 1;
     },
     // A picture enlarged four times or more (a reduced layer) is soft at the scale of
     // two pixels: filtered up to half the size, then doubled pixel by pixel. Software
@@ -233,7 +240,7 @@ mergeInto(LibraryManager.library, {
       var ctx = t.ctx;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = alpha;
-      ctx.imageSmoothingEnabled = false;
+      ctx.imageSmoothingEnabled = t.smooth = false;
       ctx.drawImage(mid.canvas, 0, 0, hw, hh, m[0] * b[0] + m[4] - t.ox, m[3] * b[1] + m[5] - t.oy, hw * 2, hh * 2);
       ctx.globalAlpha = 1;
       MX.applyTf(t);
@@ -324,7 +331,8 @@ mergeInto(LibraryManager.library, {
   mx_set_transform__deps: ['$MX'],
   mx_set_transform: function (a, b, c, d, e, f) {
     var t = MX.top();
-    t.tf = [a, b, c, d, e, f];
+    var m = t.tf;  // each target has its own array (copied when a layer is made)
+    m[0] = a, m[1] = b, m[2] = c, m[3] = d, m[4] = e, m[5] = f;
     t.ctx.setTransform(a, b, c, d, e - t.ox, f - t.oy);
   },
 
@@ -503,6 +511,7 @@ mergeInto(LibraryManager.library, {
     t.box = [Infinity, Infinity, -Infinity, -Infinity];
     t.tf = [1, 0, 0, 1, 0, 0];
     t.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    t.smooth = undefined;  // a canvas handed over as a bitmap may start afresh
     var id = MX.nextImage++;
     t.image = id;
     MX.images[id] = { src: t.canvas, box: null, w: w, h: h };
