@@ -7,6 +7,7 @@
 extern "C" {
 void mx_canvas_init(int w, int h);
 void mx_set_font_family(const char* family);
+void mx_frame_begin();
 void mx_clear(uint32_t color);
 void mx_set_transform(double a, double b, double c, double d, double e, double f);
 void mx_fill_solid(const void* path, int n, uint32_t color, double alpha, int evenOdd);
@@ -83,6 +84,8 @@ void WebCanvas::resize(int w, int h) {
   h_ = h;
   mx_canvas_init(w, h);
 }
+
+void WebCanvas::beginFrame() { mx_frame_begin(); }
 
 void WebCanvas::clear(uint32_t color) { mx_clear(color); }
 

@@ -36,6 +36,7 @@ class WebCanvas : public platform::Canvas {
   void resize(int w, int h);
   int width() const override { return w_; }
   int height() const override { return h_; }
+  void beginFrame() override;
   void clear(uint32_t color) override;
   void setTransform(const platform::Matrix& m) override;
   void fillPath(const platform::Path& p, const platform::Fill& f, double alpha) override;

@@ -222,11 +222,8 @@ mergeInto(LibraryManager.library, {
       if (w > 4096 || h > 4096) return false;
       var mid = im.half;
       if (!mid || mid.hw !== hw || mid.hh !== hh) {
+        if (mid && (mid.canvas.width < w || mid.canvas.height < h)) MX.halfSpent.push(mid), mid = null;
         if (!mid) mid = im.half = MX.halfCanvas(w, h);
-        else if (mid.canvas.width < w || mid.canvas.height < h) {
-          MX.halfSpent.push(mid);
-          mid = im.half = MX.halfCanvas(w, h);
-        }
         var g = mid.ctx;
         g.setTransform(1, 0, 0, 1, 0, 0);
         if (mid.used) g.clearRect(0, 0, mid.used[0], mid.used[1]);
@@ -246,7 +243,7 @@ mergeInto(LibraryManager.library, {
       MX.applyTf(t);
       return true;
     },
-    // Half-size canvases: those of freed images come back at the next frame, as the
+    // Half-size canvases: those of freed images come back when the next frame begins, as the
     // screen may still hold their picture until this one is drawn, and drawing over
     // it at once would copy it first.
     halfPool: [],
@@ -313,10 +310,14 @@ mergeInto(LibraryManager.library, {
     MX.family = UTF8ToString(ptr);
   },
 
+  mx_frame_begin__deps: ['$MX'],
+  mx_frame_begin: function () {
+    MX.halfNewFrame();
+  },
+
   mx_clear__deps: ['$MX'],
   mx_clear: function (color) {
     var t = MX.top(), ctx = t.ctx;
-    if (MX.targets.length === 1) MX.halfNewFrame();  // a new frame begins
     t.box = [t.ox, t.oy, t.ox + t.w, t.oy + t.h];
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);

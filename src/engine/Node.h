@@ -173,7 +173,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::shared_ptr<platform::Image> still_;
   std::shared_ptr<platform::Image> reduced_;  // a reduced layer's last picture
   Matrix reducedM_;
-  int reducedW_ = 0, reducedH_ = 0, reducedF_ = 0;
+  int reducedF_ = 0;  // its enlargement
   uint64_t reducedShown_ = 0;  // the frame that last showed it
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;

@@ -264,12 +264,13 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   // does not draw them all.
   const int turn = reducedSeen_++;
   const int every = std::max(1, n.reducedEvery);
-  const bool keep = every > 1 && n.reduced_ && n.reducedShown_ + 1 == frame_ && n.reducedW_ == w && n.reducedH_ == h && n.reducedF_ == f &&
-                    (frame_ + static_cast<uint64_t>(turn)) % static_cast<uint64_t>(every) != 0 &&
-                    nearMatrix(n.reducedM_, m);
+  std::shared_ptr<platform::Image> img;
+  if (every > 1 && n.reduced_ && n.reducedShown_ + 1 == frame_ && n.reduced_->width() == w &&
+      n.reduced_->height() == h && n.reducedF_ == f && (frame_ + turn) % every != 0 && nearMatrix(n.reducedM_, m))
+    img = n.reduced_;
   n.reducedShown_ = frame_;
-  if (!keep) {
-    auto img = canvas_.beginImage(w, h);
+  if (!img) {
+    img = canvas_.beginImage(w, h);
     bool outer = reduced_;
     reduced_ = true;
     drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
@@ -277,13 +278,10 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
     canvas_.endImage();
     n.reduced_ = every > 1 ? img : nullptr;
     n.reducedM_ = m;
-    n.reducedW_ = w, n.reducedH_ = h, n.reducedF_ = f;
-    canvas_.setTransform(Matrix::translate(-f, -f) * Matrix::scale(f, f));
-    canvas_.drawImage(*img, alpha);
-    return;
+    n.reducedF_ = f;
   }
   canvas_.setTransform(Matrix::translate(-f, -f) * Matrix::scale(f, f));
-  canvas_.drawImage(*n.reduced_, alpha);
+  canvas_.drawImage(*img, alpha);
 }
 
 namespace {

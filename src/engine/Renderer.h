@@ -32,8 +32,8 @@ class Renderer {
   int screenW_ = 0, screenH_ = 0;
   uint64_t frame_ = 0;
   int reducedSeen_ = 0;  // reduced layers drawn so far this frame
-  bool reduced_ = false;
-  std::vector<double> probed_;  // what drawStill last probed  // drawing inside a reduced-resolution layer
+  bool reduced_ = false;          // drawing inside a reduced-resolution layer
+  std::vector<double> probed_;  // what drawStill last probed
 };
 
 }  // namespace mixora::engine
