@@ -126,6 +126,69 @@ mergeInto(LibraryManager.library, {
         else ctx.bezierCurveTo(HEAPF64[d], HEAPF64[d + 1], HEAPF64[d + 2], HEAPF64[d + 3], HEAPF64[d + 4], HEAPF64[d + 5]);
       }
       if (x1 >= x0) MX.grow(t, x0 - pad, y0 - pad, x1 + pad, y1 + pad, 1);
+      MX.px0 = x0, MX.py0 = y0, MX.px1 = x1, MX.py1 = y1;
+    },
+    px0: 0, py0: 0, px1: 0, py1: 0,  // the last path's bounds, in the lab's units
+    // Software raster fills a gradient of more than two stops several times slower
+    // than one of two. When its bands lie along the target's rows or columns (an
+    // upright vessel), each pair of stops is filled as a two-stop gradient clipped to
+    // its band on whole pixels, so neighbouring bands meet without a seam; a pixel
+    // next to a band's edge is at most half a pixel's change of colour off.
+    // False when the gradient is not so aligned.
+    banded: function (t, x0, y0, x1, y1, stops, nstops, m, alpha, evenOdd) {
+      var f = t.tf, ctx = t.ctx;
+      // Gradient space to the target's pixels: the lab's transform, then the fill's.
+      var a = f[0] * m[0] + f[2] * m[1], b = f[1] * m[0] + f[3] * m[1];
+      var c = f[0] * m[2] + f[2] * m[3], d = f[1] * m[2] + f[3] * m[3];
+      var e = f[0] * m[4] + f[2] * m[5] + f[4] - t.ox, g = f[1] * m[4] + f[3] * m[5] + f[5] - t.oy;
+      if (b !== 0 || c !== 0) return false;
+      var rows = x0 === x1;
+      if (!rows && y0 !== y1) return false;
+      // Where the axis crosses each stop, along the rows (y) or columns (x).
+      var u0 = rows ? d * y0 + g : a * x0 + e, u1 = rows ? d * y1 + g : a * x1 + e;
+      if (!(Math.abs(u1 - u0) >= 2)) return false;
+      var prev = -Infinity;
+      for (var i = 0; i < nstops; ++i) {
+        var o = HEAPF64[(stops + i * 24) >> 3];
+        if (!(o >= prev)) return false;
+        prev = o;
+      }
+      // The path's extent across the bands, in the target's pixels.
+      var q = t.tf, lo = Infinity, hi = -Infinity;
+      for (var k = 0; k < 4; ++k) {
+        var px = k & 1 ? MX.px1 : MX.px0, py = k & 2 ? MX.py1 : MX.py0;
+        var v = rows ? q[1] * px + q[3] * py + q[5] - t.oy : q[0] * px + q[2] * py + q[4] - t.ox;
+        if (v < lo) lo = v;
+        if (v > hi) hi = v;
+      }
+      var up = u1 >= u0, big = 1e7;
+      var stopAt = function (j) { return Math.min(1, Math.max(0, HEAPF64[(stops + j * 24) >> 3])); };
+      var css = function (j) {
+        var s = stops + j * 24;
+        return MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha);
+      };
+      for (var i = 0; i + 1 < nstops; ++i) {
+        var s0 = stopAt(i), s1 = stopAt(i + 1);
+        var from = i === 0 ? (up ? -big : big) : Math.round(u0 + s0 * (u1 - u0));
+        var to = i + 2 === nstops ? (up ? big : -big) : Math.round(u0 + s1 * (u1 - u0));
+        var b0 = Math.max(Math.min(from, to), Math.floor(lo) - 1), b1 = Math.min(Math.max(from, to), Math.ceil(hi) + 1);
+        if (b1 <= b0 || s1 <= s0) continue;
+        var gr = ctx.createLinearGradient(x0 + s0 * (x1 - x0), y0 + s0 * (y1 - y0), x0 + s1 * (x1 - x0), y0 + s1 * (y1 - y0));
+        gr.addColorStop(0, css(i));
+        gr.addColorStop(1, css(i + 1));
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        var clip = new Path2D();
+        if (rows) clip.rect(-big, b0, 2 * big, b1 - b0);
+        else clip.rect(b0, -big, b1 - b0, 2 * big);
+        ctx.clip(clip);
+        ctx.setTransform(a, b, c, d, e, g);
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = gr;
+        ctx.fill(evenOdd ? 'evenodd' : 'nonzero');
+        ctx.restore();
+      }
+      return true;
     },
     font: function (size, bold) {
       return (bold ? 'bold ' : '') + size + 'px ' + MX.family;
@@ -354,6 +417,7 @@ mergeInto(LibraryManager.library, {
     MX.path(t, p, n, 0);
     var det = ma * md - mb * mc;
     if (Math.abs(det) < 1e-12) return;
+    if (!radial && nstops > 2 && MX.banded(t, x0, y0, x1, y1, stops, nstops, [ma, mb, mc, md, me, mf], alpha, evenOdd)) return;
     var g = radial ? ctx.createRadialGradient(x1, y1, 0, x0, y0, Math.max(r, 1e-6)) : ctx.createLinearGradient(x0, y0, x1, y1);
     for (var i = 0; i < nstops; ++i) {
       var s = stops + i * 24;

@@ -37,6 +37,19 @@ inline void buildScene(Node& root, int W, int H) {
   lin->graphics.drawRoundRect(0, 0, 300, 180, 30);
   lin->graphics.endFill();
 
+  // Upright gradients of several stops (the browser fills these band by band): down
+  // a column with an uneven and a nearly hard stop, and right to left across a bar.
+  auto col = node(root, 318, 700);
+  col->graphics.beginGradientFill(engine::linearGradient(
+      0, 20, 0, 260, {{0, 0xffcc33, 1}, {0.3, 0xff3366, 0.7}, {0.62, 0x3366ff, 0.9}, {0.64, 0x33ffcc, 0.5}, {1, 0x113355, 1}}));
+  col->graphics.drawRoundRect(0, 0, 110, 280, 24);
+  col->graphics.endFill();
+  auto bar = node(root, 40, 442);
+  bar->graphics.beginGradientFill(engine::linearGradient(
+      660, 0, 40, 0, {{0, 0xffffff, 0.9}, {0.45, 0x66ccff, 0.35}, {1, 0xff8844, 0.8}}));
+  bar->graphics.drawRect(0, 0, 670, 20);
+  bar->graphics.endFill();
+
   // Radial gradient with its focal point off centre.
   auto rad = node(root, 520, 130);
   platform::Fill rf = engine::radialGradient(0, 0, 110, {{0, 0xffffff, 1}, {0.4, 0x66ffcc, 0.8}, {1, 0x0044aa, 0}});
