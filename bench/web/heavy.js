@@ -8,7 +8,8 @@
 // --calls times every call from the lab into the page's drawing glue (which slows
 // the page a little) and prints them by total; --raster also rasters the screen's
 // recorded drawing around each drawing call, so each holds the raster it causes.
-// Usage: node bench/web/heavy.js [seconds] [--calls | --raster] [--trace FILE] [--shot PNG] [--no-native]
+// --tilt DEG holds the phone turned by DEG degrees, so the liquid lies at a slant.
+// Usage: node bench/web/heavy.js [seconds] [--calls | --raster] [--tilt DEG] [--trace FILE] [--shot PNG] [--no-native]
 //   (needs scripts/web-build and the release preset; pin it: taskset -c 13,14 node ...)
 'use strict';
 const path = require('path');
@@ -20,6 +21,7 @@ const args = process.argv.slice(2);
 const flag = (name) => { const i = args.indexOf(name); return i >= 0 ? args.splice(i, 2)[1] : null; };
 const trace = flag('--trace');
 const shot = flag('--shot');
+const tilt = Number(flag('--tilt') || 0);
 const take = (name) => (args.includes(name) ? (args.splice(args.indexOf(name), 1), true) : false);
 const calls = take('--raster') ? 'raster' : take('--calls');
 const noNative = args.includes('--no-native') ? (args.splice(args.indexOf('--no-native'), 1), true) : false;
@@ -74,6 +76,14 @@ async function web() {
     await page.evaluate(() => window.mixoraHeavyScene());
     const until = Date.now() + 60000;
     while ((await page.evaluate(() => window.mixoraLivingLumps())) < 100 && Date.now() < until) await page.waitForTimeout(100);
+    if (tilt) {
+      await page.evaluate((deg) => {
+        const r = deg * Math.PI / 180, g = 9.81;
+        window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+          accelerationIncludingGravity: { x: g * Math.sin(r), y: g * Math.cos(r), z: 0 }, acceleration: { x: 0, y: 0, z: 0 }, interval: 16,
+        }));
+      }, tilt);
+    }
     await page.waitForTimeout(3000);  // lumps settle, puffs fade in, bubbles spread out
     if (trace) await env.browser.startTracing(page, { path: trace, screenshots: false,
       categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'gpu', 'viz', 'benchmark'] });

@@ -372,6 +372,18 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
   return true;
 }
 
+// True when a masked node cannot show: its mask's bounds and its own, on the
+// screen, do not meet (a lump's part above the liquid while it lies deep under it).
+bool Renderer::maskMisses(const Node& n, const Matrix& m) const {
+  const Node& mk = *n.mask;
+  Matrix mm = device_ * (mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix());
+  if (!mm.drawable()) return true;
+  Rect mb = mk.contentBounds().transformed(mm), b = n.contentBounds().transformed(m);
+  // Antialiased edges reach a pixel past the bounds.
+  mb = {mb.x - 1, mb.y - 1, mb.w + 2, mb.h + 2};
+  return !mb.overlaps(b);
+}
+
 void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   if (!n.visible) return;
   double a = alpha * n.alpha;
@@ -384,6 +396,7 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
     drawReduced(n, m, a);
     return;
   }
+  if (n.mask && maskMisses(n, m)) return;
   bool still = n.cacheWhenStill || n.mask || n.tint.amount > 0 || n.isText_;
   if (still && screenW_ > 0 && drawStill(n, device_.inverse() * m, a)) return;
   drawNode(n, m, a);

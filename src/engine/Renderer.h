@@ -27,6 +27,7 @@ class Renderer {
   void drawBaked(Node& n, const Matrix& m, double alpha);
   void drawNode(Node& n, const Matrix& m, double a);
   bool drawStill(Node& n, const Matrix& m, double a);
+  bool maskMisses(const Node& n, const Matrix& m) const;
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;

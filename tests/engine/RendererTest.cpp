@@ -68,6 +68,35 @@ TEST(Renderer, ScreenBlendAlphaAndMask) {
   EXPECT_EQ(pixel(g.canvas, 50, 50), 0u);
 }
 
+// A masked node is skipped when its mask cannot reach it, so the test of reach must
+// see the mask where it is drawn: under its own parents, turned and moved.
+TEST(Renderer, MaskedNodeShowsWhereverItsMaskReachesIt) {
+  Fixture f;
+  auto content = square(0xFFFFFF, 24);
+  content->x = 40, content->y = 40;
+  auto holder = make<Node>();
+  holder->addChild(content);
+  auto arm = make<Node>();  // the mask's parent carries it over the content
+  arm->x = 48, arm->y = 20;
+  arm->rotation = 45;
+  auto m = square(0xFFFFFF, 30);
+  m->visible = false;
+  arm->addChild(m);
+  holder->mask = m;
+  f.stage.addChild(arm);
+  f.stage.addChild(holder);
+  f.renderer.render(f.stage);
+  // The turned square's lowest corner reaches (48, ~62): the content's middle is inside.
+  EXPECT_NEAR(channel(pixel(f.canvas, 48, 44), 8), 255, 3);
+  EXPECT_EQ(pixel(f.canvas, 62, 62), 0u);  // content the mask leaves out
+  arm->x = -40;  // carried off: nothing of the content shows
+  f.renderer.render(f.stage);
+  EXPECT_EQ(pixel(f.canvas, 48, 44), 0u);
+  arm->x = 48;  // and back
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 48, 44), 8), 255, 3);
+}
+
 TEST(Renderer, CachedSubtreeIsRedrawnOnlyWhenItChanges) {
   Fixture f;
   auto holder = make<Node>();
