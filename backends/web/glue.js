@@ -135,6 +135,58 @@ mergeInto(LibraryManager.library, {
     // its band on whole pixels, so neighbouring bands meet without a seam; a pixel
     // next to a band's edge is at most half a pixel's change of colour off.
     // False when the gradient is not so aligned.
+    // A turned gradient of more than two stops: its colours laid once along a strip
+    // one pixel high, at the target's resolution along the axis, and the path filled
+    // with the strip as a nearest-pixel pattern, for well under half the cost. A
+    // colour is at most half a pixel's change off. False when the strip would be
+    // too long.
+    ramp: null,
+    ramped: function (t, x0, y0, x1, y1, stops, nstops, m, alpha, evenOdd) {
+      var f = t.tf, ctx = t.ctx;
+      var ax = x1 - x0, ay = y1 - y0, len2 = ax * ax + ay * ay;
+      if (!(len2 > 0)) return false;
+      // How far the path reaches along the axis: its corners in the gradient's space.
+      var det = m[0] * m[3] - m[1] * m[2];
+      var ia = m[3] / det, ib = -m[1] / det, ic = -m[2] / det, id = m[0] / det;
+      var ie = -(ia * m[4] + ic * m[5]), ig = -(ib * m[4] + id * m[5]);
+      var lo = Infinity, hi = -Infinity;
+      for (var k = 0; k < 4; ++k) {
+        var px = k & 1 ? MX.px1 : MX.px0, py = k & 2 ? MX.py1 : MX.py0;
+        var gx = ia * px + ic * py + ie, gy = ib * px + id * py + ig;
+        var v = ((gx - x0) * ax + (gy - y0) * ay) / len2;
+        if (v < lo) lo = v;
+        if (v > hi) hi = v;
+      }
+      // Pixels per unit of the axis on the target.
+      var vx = m[0] * ax + m[2] * ay, vy = m[1] * ax + m[3] * ay;
+      var per = Math.hypot(f[0] * vx + f[2] * vy, f[1] * vx + f[3] * vy);
+      var L = Math.ceil((hi - lo) * per) + 4;
+      if (!(L >= 4 && L <= 4096)) return false;
+      if (!MX.ramp) MX.ramp = MX.makeCanvas(4096, 1).getContext('2d');
+      var rg = MX.ramp;
+      // Strip pixel r is at t = lo + (r - 2) / per.
+      var r0 = 2 - lo * per;
+      var gr = rg.createLinearGradient(r0, 0, r0 + per, 0);
+      for (var i = 0; i < nstops; ++i) {
+        var s = stops + i * 24;
+        gr.addColorStop(Math.min(1, Math.max(0, HEAPF64[s >> 3])), MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha));
+      }
+      rg.globalCompositeOperation = 'copy';
+      rg.fillStyle = gr;
+      rg.fillRect(0, 0, L, 1);
+      var pat = ctx.createPattern(rg.canvas, 'repeat-y');
+      if (!pat) return false;
+      var len = Math.sqrt(len2), t0 = lo - 2 / per;
+      pat.setTransform(new DOMMatrix([ax / per, ay / per, -ay / len, ax / len, x0 + t0 * ax, y0 + t0 * ay]));
+      ctx.save();
+      ctx.transform(m[0], m[1], m[2], m[3], m[4], m[5]);
+      ctx.globalAlpha = 1;
+      ctx.imageSmoothingEnabled = false;
+      ctx.fillStyle = pat;
+      ctx.fill(evenOdd ? 'evenodd' : 'nonzero');
+      ctx.restore();
+      return true;
+    },
     banded: function (t, x0, y0, x1, y1, stops, nstops, m, alpha, evenOdd) {
       var f = t.tf, ctx = t.ctx;
       // Gradient space to the target's pixels: the lab's transform, then the fill's.
@@ -417,7 +469,10 @@ mergeInto(LibraryManager.library, {
     MX.path(t, p, n, 0);
     var det = ma * md - mb * mc;
     if (Math.abs(det) < 1e-12) return;
-    if (!radial && nstops > 2 && MX.banded(t, x0, y0, x1, y1, stops, nstops, [ma, mb, mc, md, me, mf], alpha, evenOdd)) return;
+    if (!radial && nstops > 2) {
+      var fm = [ma, mb, mc, md, me, mf];
+      if (MX.banded(t, x0, y0, x1, y1, stops, nstops, fm, alpha, evenOdd) || MX.ramped(t, x0, y0, x1, y1, stops, nstops, fm, alpha, evenOdd)) return;
+    }
     var g = radial ? ctx.createRadialGradient(x1, y1, 0, x0, y0, Math.max(r, 1e-6)) : ctx.createLinearGradient(x0, y0, x1, y1);
     for (var i = 0; i < nstops; ++i) {
       var s = stops + i * 24;
