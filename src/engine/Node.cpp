@@ -111,6 +111,18 @@ Matrix Node::globalMatrix() const {
 Point Node::localToGlobal(Point p) const { return globalMatrix().apply(p); }
 Point Node::globalToLocal(Point p) const { return globalMatrix().inverse().apply(p); }
 
+void Node::hostInReduced(const NodePtr& guest) {
+  if (!guest || guest.get() == this) return;
+  std::erase_if(guests_, [&](const std::weak_ptr<Node>& w) {
+    auto g = w.lock();
+    return !g || g == guest;
+  });
+  if (auto old = guest->host_.lock(); old && old.get() != this)
+    std::erase_if(old->guests_, [&](const std::weak_ptr<Node>& w) { return w.lock() == guest; });
+  guests_.push_back(guest);
+  guest->host_ = weak_from_this();
+}
+
 Rect Node::contentBounds() const {
   Rect r = graphics.bounds();
   for (auto& c : children_)

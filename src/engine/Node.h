@@ -74,6 +74,12 @@ class Node : public std::enable_shared_from_this<Node> {
   // the layer keeps its place on the screen (soft pictures that drift slowly); in
   // between the last picture is stretched again.
   int reducedEvery = 1;
+  // A reduced layer may draw other subtrees into its own picture, each under its place
+  // and opacity on the screen, so that one stretched picture covers the screen where
+  // two would. The guest moves up in the drawing order to the host's place; while the
+  // host is not shown, the guest draws where it is.
+  void hostInReduced(const NodePtr& guest);
+  bool hostedBy(const Node& host) const { return host_.lock().get() == &host; }
   NodePtr mask;
 
  private:
@@ -83,6 +89,8 @@ class Node : public std::enable_shared_from_this<Node> {
     double deg = 0, cs = 1, sn = 0;
   };
   mutable Turn turn_;
+  std::vector<std::weak_ptr<Node>> guests_;  // drawn into this reduced layer's picture
+  std::weak_ptr<Node> host_;                 // the reduced layer this one is drawn in
   uint16_t walking_ = 0;  // the clip advance is inside this node's children
   bool quiet_ = false;    // nor has any node below work: the advance skips this subtree
 

@@ -30,6 +30,7 @@ uint64_t Renderer::signature(const Node& n) {
 }
 
 void Renderer::render(Stage& stage, uint32_t background) {
+  root_ = &stage;
   screenW_ = canvas_.width();
   screenH_ = canvas_.height();
   ++frame_;
@@ -251,6 +252,28 @@ bool nearMatrix(const Matrix& p, const Matrix& q) {
 }
 }  // namespace
 
+// Whether n shows on the screen being drawn, and with what opacity: every node up to
+// the stage visible, and none of them with a layer of its own (a blend, tint or mask),
+// which a guest drawn in another place would leave out.
+bool Renderer::shownPlain(const Node& n, double& alpha) const {
+  alpha = 1;
+  const Node* p = &n;
+  for (; p; p = p->parent()) {
+    if (!p->visible || p->blend != platform::Blend::Normal || p->tint.amount > 0 || p->mask) return false;
+    alpha *= p->alpha;
+    if (p == root_) break;
+  }
+  return p == root_ && alpha > 0.002;
+}
+
+// A guest is left to its host when the host will draw a reduced picture at full opacity.
+bool Renderer::leftToHost(const Node& n) const {
+  auto host = n.host_.lock();
+  double a = 0;
+  return host && host->renderScale < 1 && screenW_ > 0 && host->numChildren() > 0 &&
+         host->parent() && shownPlain(*host, a) && a >= 0.999 && shownPlain(n, a);
+}
+
 void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   double k = std::clamp(n.renderScale, 0.05, 1.0);
   const double pixels = static_cast<double>(screenW_) * screenH_;
@@ -274,6 +297,13 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
     bool outer = reduced_;
     reduced_ = true;
     drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
+    for (auto& w : n.guests_) {
+      auto g = w.lock();
+      double ga = 0;
+      if (!g || !g->parent() || !leftToHost(*g) || !shownPlain(*g, ga)) continue;
+      Matrix gm = device_ * g->parent()->globalMatrix() * g->localMatrix();
+      if (gm.drawable()) drawContent(*g, Matrix::translate(1, 1) * Matrix::scale(k, k) * gm, ga);
+    }
     reduced_ = outer;
     canvas_.endImage();
     n.reduced_ = every > 1 ? img : nullptr;
@@ -392,6 +422,7 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   // A node squeezed to nothing shows nothing, and a (nearly) singular or non-finite
   // transform would break the canvas for everything drawn after it.
   if (!m.drawable()) return;
+  if (!n.host_.expired() && leftToHost(n)) return;
   if (n.renderScale < 1 && screenW_ > 0 && n.numChildren() > 0) {
     drawReduced(n, m, a);
     return;

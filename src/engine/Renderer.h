@@ -28,6 +28,9 @@ class Renderer {
   void drawNode(Node& n, const Matrix& m, double a);
   bool drawStill(Node& n, const Matrix& m, double a);
   bool maskMisses(const Node& n, const Matrix& m) const;
+  bool shownPlain(const Node& n, double& alpha) const;
+  bool leftToHost(const Node& n) const;
+  const Node* root_ = nullptr;  // the stage being drawn
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;

@@ -86,6 +86,9 @@ void GasWisps::init(std::weak_ptr<Gas> gas, std::weak_ptr<Liquid> liquid) {
 }
 
 void GasWisps::step() {
+  // The liquid's steam and smoke are soft and screen-wide too: drawn into this layer's
+  // picture, one enlargement covers the screen instead of two.
+  if (auto l = liquid_.lock(); l && l->SmokePlace && !l->SmokePlace->hostedBy(*this)) hostInReduced(l->SmokePlace);
   auto gas = gas_.lock();
   if (!gas) {
     veil_->visible = false;

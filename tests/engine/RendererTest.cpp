@@ -151,6 +151,44 @@ TEST(Renderer, ReducedLayerDrawsItsPictureInPlace) {
   EXPECT_EQ(pixel(f.canvas, 60, 60), 0u);
 }
 
+// A guest of a reduced layer is drawn in the host's picture, at the host's place in the
+// drawing order and at its own place on the screen; while the host is hidden, or the
+// guest sits under a layer of its own, it draws where it is.
+TEST(Renderer, GuestOfAReducedLayerDrawsInItsPictureWhileTheHostShows) {
+  Fixture f;
+  auto arm = make<Node>();  // the guest's parent moves it
+  arm->x = 8;
+  auto guest = make<Node>();
+  guest->renderScale = 0.25;
+  guest->alpha = 0.5;  // drawn twice, it would show stronger
+  auto red = square(0xFF0000, 32);
+  red->x = red->y = 8;
+  guest->addChild(red);
+  arm->addChild(guest);
+  f.stage.addChild(arm);
+  auto blue = square(0x0000FF, 32);  // over the guest's right half in its own place
+  blue->x = 32;
+  f.stage.addChild(blue);
+  auto host = make<Node>();
+  host->renderScale = 0.25;
+  host->addChild(square(0x00FF00, 4));  // far from the guest
+  f.stage.addChild(host);
+  host->hostInReduced(guest);
+  f.renderer.render(f.stage);
+  uint32_t left = pixel(f.canvas, 22, 24), right = pixel(f.canvas, 40, 24);
+  EXPECT_NEAR(channel(left, 16), 128, 12);   // once, where the arm carries it
+  EXPECT_NEAR(channel(right, 16), 128, 12);  // over the blue, which came before the host
+  EXPECT_NEAR(channel(right, 0), 127, 12);
+  host->visible = false;  // in its own place, under the blue
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 22, 24), 16), 128, 12);
+  EXPECT_EQ(pixel(f.canvas, 40, 24), 0x0000FFu);
+  host->visible = true;
+  arm->tint = {0xFFFFFF, 0.5};  // the guest's place has a layer the host would leave out
+  f.renderer.render(f.stage);
+  EXPECT_EQ(pixel(f.canvas, 40, 24), 0x0000FFu);
+}
+
 // A layer drawn anew every other frame shows a change of its content one frame late
 // at most, and at once when it moves on the screen or comes back after a frame away.
 TEST(Renderer, ReducedLayerKeptAFrameCatchesUpWithItsContentAndPlace) {
