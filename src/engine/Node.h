@@ -76,8 +76,8 @@ class Node : public std::enable_shared_from_this<Node> {
   int reducedEvery = 1;
   // A reduced layer may draw other subtrees into its own picture, each under its place
   // and opacity on the screen, so that one stretched picture covers the screen where
-  // two would. The guest moves up in the drawing order to the host's place; while the
-  // host is not shown, the guest draws where it is.
+  // two would. The guest moves up in the drawing order to just below the host's own
+  // content; while the host is not shown, the guest draws where it is.
   void hostInReduced(const NodePtr& guest);
   bool hostedBy(const Node& host) const { return host_.lock().get() == &host; }
   NodePtr mask;

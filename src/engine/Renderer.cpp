@@ -296,7 +296,7 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
     img = canvas_.beginImage(w, h);
     bool outer = reduced_;
     reduced_ = true;
-    drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
+    // Guests come first: they were below the host in the drawing order.
     for (auto& w : n.guests_) {
       auto g = w.lock();
       double ga = 0;
@@ -304,6 +304,7 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
       Matrix gm = device_ * g->parent()->globalMatrix() * g->localMatrix();
       if (gm.drawable()) drawContent(*g, Matrix::translate(1, 1) * Matrix::scale(k, k) * gm, ga);
     }
+    drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
     reduced_ = outer;
     canvas_.endImage();
     n.reduced_ = every > 1 ? img : nullptr;
