@@ -325,14 +325,17 @@ mergeInto(LibraryManager.library, {
       if (alpha !== 1) ctx.globalAlpha = 1;
     },
     // A picture enlarged four times or more (a reduced layer) is soft at the scale of
-    // two pixels: filtered up to half the size, then doubled pixel by pixel. Software
-    // raster filters a quarter of the pixels that way, and the picture moves by at
-    // most half a pixel. The half-size picture stays with the image, so an image
-    // drawn again (a layer that keeps its picture a frame) costs only the doubling.
-    // False when the enlarged picture would be too large to hold.
+    // a CSS pixel: filtered up to that resolution (at least half the size), then
+    // enlarged pixel by pixel. Software raster filters a quarter of the pixels or
+    // fewer that way, and the picture moves by at most a CSS pixel's half. The filtered
+    // picture stays with the image, so an image drawn again (a layer that keeps its
+    // picture a frame) costs only the last enlargement. False when the enlarged
+    // picture would be too large to hold.
+    block: 2,  // device pixels per CSS pixel, 2 to 4: the soft layers' last enlargement
     enlarge: function (t, im, alpha) {
       var m = t.tf, b = im.box;
-      var hw = b[2] * m[0] / 2, hh = b[3] * m[3] / 2;
+      var q = m[0] >= 2 * MX.block && m[3] >= 2 * MX.block ? MX.block : 2;
+      var hw = b[2] * m[0] / q, hh = b[3] * m[3] / q;
       var w = Math.ceil(hw), h = Math.ceil(hh);
       if (w > 4096 || h > 4096) return false;
       var mid = im.half;
@@ -353,7 +356,7 @@ mergeInto(LibraryManager.library, {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = alpha;
       ctx.imageSmoothingEnabled = t.smooth = false;
-      ctx.drawImage(mid.canvas, 0, 0, hw, hh, m[0] * b[0] + m[4] - t.ox, m[3] * b[1] + m[5] - t.oy, hw * 2, hh * 2);
+      ctx.drawImage(mid.canvas, 0, 0, hw, hh, m[0] * b[0] + m[4] - t.ox, m[3] * b[1] + m[5] - t.oy, hw * q, hh * q);
       ctx.globalAlpha = 1;
       MX.applyTf(t);
       return true;
@@ -428,6 +431,7 @@ mergeInto(LibraryManager.library, {
   mx_frame_begin__deps: ['$MX'],
   mx_frame_begin: function () {
     MX.halfNewFrame();
+    MX.block = Math.max(2, Math.min(4, Math.round(window.devicePixelRatio || 2)));
   },
 
   mx_clear__deps: ['$MX'],
