@@ -181,6 +181,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::shared_ptr<platform::Image> still_;
   std::shared_ptr<platform::Image> reduced_;  // a reduced layer's last picture
   Matrix reducedM_;
+  Matrix hostedM_;  // where this guest was when its host's picture was drawn
   int reducedF_ = 0;  // its enlargement
   uint64_t reducedShown_ = 0;  // the frame that last showed it
   uint64_t stillKey_ = 0, prevKey_ = 0;

@@ -287,9 +287,23 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   // does not draw them all.
   const int turn = reducedSeen_++;
   const int every = std::max(1, n.reducedEvery);
+  // The guests this picture holds, where they are now: a guest that moves (the steam
+  // of a tilting vessel) has the picture drawn anew, as the host itself would.
+  guests_.clear();
+  bool guestsStay = true;
+  for (auto& wg : n.guests_) {
+    auto g = wg.lock();
+    double ga = 0;
+    if (!g || !g->parent() || !leftToHost(*g) || !shownPlain(*g, ga)) continue;
+    Matrix gm = device_ * g->parent()->globalMatrix() * g->localMatrix();
+    if (!gm.drawable()) continue;
+    guestsStay = guestsStay && nearMatrix(g->hostedM_, gm);
+    guests_.push_back({g.get(), gm, ga});
+  }
   std::shared_ptr<platform::Image> img;
   if (every > 1 && n.reduced_ && n.reducedShown_ + 1 == frame_ && n.reduced_->width() == w &&
-      n.reduced_->height() == h && n.reducedF_ == f && (frame_ + turn) % every != 0 && nearMatrix(n.reducedM_, m))
+      n.reduced_->height() == h && n.reducedF_ == f && (frame_ + turn) % every != 0 && nearMatrix(n.reducedM_, m) &&
+      guestsStay)
     img = n.reduced_;
   n.reducedShown_ = frame_;
   if (!img) {
@@ -297,12 +311,10 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
     bool outer = reduced_;
     reduced_ = true;
     // Guests come first: they were below the host in the drawing order.
-    for (auto& w : n.guests_) {
-      auto g = w.lock();
-      double ga = 0;
-      if (!g || !g->parent() || !leftToHost(*g) || !shownPlain(*g, ga)) continue;
-      Matrix gm = device_ * g->parent()->globalMatrix() * g->localMatrix();
-      if (gm.drawable()) drawContent(*g, Matrix::translate(1, 1) * Matrix::scale(k, k) * gm, ga);
+    const auto guests = guests_;
+    for (const auto& g : guests) {
+      g.node->hostedM_ = g.m;
+      drawContent(*g.node, Matrix::translate(1, 1) * Matrix::scale(k, k) * g.m, g.alpha);
     }
     drawContent(n, Matrix::translate(1, 1) * Matrix::scale(k, k) * m, 1);
     reduced_ = outer;

@@ -31,6 +31,12 @@ class Renderer {
   bool shownPlain(const Node& n, double& alpha) const;
   bool leftToHost(const Node& n) const;
   const Node* root_ = nullptr;  // the stage being drawn
+  struct Guest {
+    Node* node;
+    Matrix m;
+    double alpha;
+  };
+  std::vector<Guest> guests_;  // scratch: the guests of the reduced layer being drawn
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;

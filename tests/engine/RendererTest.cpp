@@ -179,6 +179,13 @@ TEST(Renderer, GuestOfAReducedLayerDrawsInItsPictureWhileTheHostShows) {
   EXPECT_NEAR(channel(left, 16), 128, 12);   // once, where the arm carries it
   EXPECT_NEAR(channel(right, 16), 128, 12);  // over the blue, which came before the host
   EXPECT_NEAR(channel(right, 0), 127, 12);
+  // A host that keeps its picture a frame still draws it anew when a guest moves.
+  host->reducedEvery = 2;
+  for (int i = 0; i < 3; ++i) f.renderer.render(f.stage);
+  arm->x = 0;
+  f.renderer.render(f.stage);
+  EXPECT_NEAR(channel(pixel(f.canvas, 12, 24), 16), 128, 12);
+  arm->x = 8;
   host->visible = false;  // in its own place, under the blue
   f.renderer.render(f.stage);
   EXPECT_NEAR(channel(pixel(f.canvas, 22, 24), 16), 128, 12);
