@@ -271,7 +271,8 @@ bool Renderer::leftToHost(const Node& n) const {
   auto host = n.host_.lock();
   double a = 0;
   return host && host->renderScale < 1 && screenW_ > 0 && host->numChildren() > 0 &&
-         host->parent() && shownPlain(*host, a) && a >= 0.999 && shownPlain(n, a);
+         host->parent() && shownPlain(*host, a) && a >= 0.999 && shownPlain(n, a) &&
+         (device_ * host->globalMatrix()).drawable();
 }
 
 void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
