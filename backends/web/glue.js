@@ -129,12 +129,12 @@ mergeInto(LibraryManager.library, {
       MX.px0 = x0, MX.py0 = y0, MX.px1 = x1, MX.py1 = y1;
     },
     px0: 0, py0: 0, px1: 0, py1: 0,  // the last path's bounds, in the lab's units
-    // Software raster fills a gradient of more than two stops several times slower
-    // than one of two. When its bands lie along the target's rows or columns (an
-    // upright vessel), each pair of stops is filled as a two-stop gradient clipped to
-    // its band on whole pixels, so neighbouring bands meet without a seam; a pixel
-    // next to a band's edge is at most half a pixel's change of colour off.
-    // False when the gradient is not so aligned.
+    // Gradient stop i of the lab's stop array: where it lies (0 to 1) and its colour.
+    stopAt: function (stops, i) { return Math.min(1, Math.max(0, HEAPF64[(stops + i * 24) >> 3])); },
+    stopCss: function (stops, i, alpha) {
+      var s = stops + i * 24;
+      return MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha);
+    },
     // A turned gradient of more than two stops: its colours laid once along a strip
     // one pixel high, at the target's resolution along the axis, and the path filled
     // with the strip as a nearest-pixel pattern, for well under half the cost. A
@@ -167,10 +167,7 @@ mergeInto(LibraryManager.library, {
       // Strip pixel r is at t = lo + (r - 2) / per.
       var r0 = 2 - lo * per;
       var gr = rg.createLinearGradient(r0, 0, r0 + per, 0);
-      for (var i = 0; i < nstops; ++i) {
-        var s = stops + i * 24;
-        gr.addColorStop(Math.min(1, Math.max(0, HEAPF64[s >> 3])), MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha));
-      }
+      for (var i = 0; i < nstops; ++i) gr.addColorStop(MX.stopAt(stops, i), MX.stopCss(stops, i, alpha));
       rg.globalCompositeOperation = 'copy';
       rg.fillStyle = gr;
       rg.fillRect(0, 0, L, 1);
@@ -187,6 +184,12 @@ mergeInto(LibraryManager.library, {
       ctx.restore();
       return true;
     },
+    // Software raster fills a gradient of more than two stops several times slower
+    // than one of two. When its bands lie along the target's rows or columns (an
+    // upright vessel), each pair of stops is filled as a two-stop gradient clipped to
+    // its band on whole pixels, so neighbouring bands meet without a seam; a pixel
+    // next to a band's edge is at most half a pixel's change of colour off.
+    // False when the gradient is not so aligned.
     banded: function (t, x0, y0, x1, y1, stops, nstops, m, alpha, evenOdd) {
       var f = t.tf, ctx = t.ctx;
       // Gradient space to the target's pixels: the lab's transform, then the fill's.
@@ -201,33 +204,28 @@ mergeInto(LibraryManager.library, {
       if (!(Math.abs(u1 - u0) >= 2)) return false;
       var prev = -Infinity;
       for (var i = 0; i < nstops; ++i) {
-        var o = HEAPF64[(stops + i * 24) >> 3];
+        var o = MX.stopAt(stops, i);
         if (!(o >= prev)) return false;
         prev = o;
       }
       // The path's extent across the bands, in the target's pixels.
-      var q = t.tf, lo = Infinity, hi = -Infinity;
+      var lo = Infinity, hi = -Infinity;
       for (var k = 0; k < 4; ++k) {
         var px = k & 1 ? MX.px1 : MX.px0, py = k & 2 ? MX.py1 : MX.py0;
-        var v = rows ? q[1] * px + q[3] * py + q[5] - t.oy : q[0] * px + q[2] * py + q[4] - t.ox;
+        var v = rows ? f[1] * px + f[3] * py + f[5] - t.oy : f[0] * px + f[2] * py + f[4] - t.ox;
         if (v < lo) lo = v;
         if (v > hi) hi = v;
       }
       var up = u1 >= u0, big = 1e7;
-      var stopAt = function (j) { return Math.min(1, Math.max(0, HEAPF64[(stops + j * 24) >> 3])); };
-      var css = function (j) {
-        var s = stops + j * 24;
-        return MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha);
-      };
       for (var i = 0; i + 1 < nstops; ++i) {
-        var s0 = stopAt(i), s1 = stopAt(i + 1);
+        var s0 = MX.stopAt(stops, i), s1 = MX.stopAt(stops, i + 1);
         var from = i === 0 ? (up ? -big : big) : Math.round(u0 + s0 * (u1 - u0));
         var to = i + 2 === nstops ? (up ? big : -big) : Math.round(u0 + s1 * (u1 - u0));
         var b0 = Math.max(Math.min(from, to), Math.floor(lo) - 1), b1 = Math.min(Math.max(from, to), Math.ceil(hi) + 1);
         if (b1 <= b0 || s1 <= s0) continue;
         var gr = ctx.createLinearGradient(x0 + s0 * (x1 - x0), y0 + s0 * (y1 - y0), x0 + s1 * (x1 - x0), y0 + s1 * (y1 - y0));
-        gr.addColorStop(0, css(i));
-        gr.addColorStop(1, css(i + 1));
+        gr.addColorStop(0, MX.stopCss(stops, i, alpha));
+        gr.addColorStop(1, MX.stopCss(stops, i + 1, alpha));
         ctx.save();
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         var clip = new Path2D();
@@ -361,9 +359,9 @@ mergeInto(LibraryManager.library, {
       MX.applyTf(t);
       return true;
     },
-    // Half-size canvases: those of freed images come back when the next frame begins, as the
-    // screen may still hold their picture until this one is drawn, and drawing over
-    // it at once would copy it first.
+    // Canvases of the filtered pictures (half size or less): those of freed images come
+    // back when the next frame begins, as the screen may still hold their picture
+    // until this one is drawn, and drawing over it at once would copy it first.
     halfPool: [],
     halfSpent: [],
     halfCanvas: function (w, h) {
@@ -478,11 +476,7 @@ mergeInto(LibraryManager.library, {
       if (MX.banded(t, x0, y0, x1, y1, stops, nstops, fm, alpha, evenOdd) || MX.ramped(t, x0, y0, x1, y1, stops, nstops, fm, alpha, evenOdd)) return;
     }
     var g = radial ? ctx.createRadialGradient(x1, y1, 0, x0, y0, Math.max(r, 1e-6)) : ctx.createLinearGradient(x0, y0, x1, y1);
-    for (var i = 0; i < nstops; ++i) {
-      var s = stops + i * 24;
-      var ratio = Math.min(1, Math.max(0, HEAPF64[s >> 3]));
-      g.addColorStop(ratio, MX.colorCss(HEAPU32[(s + 8) >> 2], HEAPF64[(s + 16) >> 3] * alpha));
-    }
+    for (var i = 0; i < nstops; ++i) g.addColorStop(MX.stopAt(stops, i), MX.stopCss(stops, i, alpha));
     ctx.save();
     ctx.transform(ma, mb, mc, md, me, mf);
     ctx.globalAlpha = 1;

@@ -240,9 +240,6 @@ void Renderer::drawShared(Node& n, const Matrix& m, double alpha) {
   canvas_.drawImageFast(*p->image, alpha);
 }
 
-// A reduced layer holds at most as many pixels as its scale gives on a 750 × 1334
-// screen: larger screens stretch it further, so its cost does not grow with theirs.
-// It is enlarged by a whole factor, which the canvas does fastest.
 namespace {
 // The same place on the screen to a tenth of a pixel (of a layer a few thousand
 // pixels across).
@@ -266,15 +263,19 @@ bool Renderer::shownPlain(const Node& n, double& alpha) const {
   return p == root_ && alpha > 0.002;
 }
 
-// A guest is left to its host when the host will draw a reduced picture at full opacity.
-bool Renderer::leftToHost(const Node& n) const {
+// A guest is left to its host when the host will draw a reduced picture at full
+// opacity; alpha is then the guest's own opacity on the screen.
+bool Renderer::leftToHost(const Node& n, double& alpha) const {
   auto host = n.host_.lock();
   double a = 0;
   return host && host->renderScale < 1 && screenW_ > 0 && host->numChildren() > 0 &&
-         host->parent() && shownPlain(*host, a) && a >= 0.999 && shownPlain(n, a) &&
+         host->parent() && shownPlain(*host, a) && a >= 0.999 && shownPlain(n, alpha) &&
          (device_ * host->globalMatrix()).drawable();
 }
 
+// A reduced layer holds at most as many pixels as its scale gives on a 750 × 1334
+// screen: larger screens stretch it further, so its cost does not grow with theirs.
+// It is enlarged by a whole factor, which the canvas does fastest.
 void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   double k = std::clamp(n.renderScale, 0.05, 1.0);
   const double pixels = static_cast<double>(screenW_) * screenH_;
@@ -290,16 +291,21 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
   const int every = std::max(1, n.reducedEvery);
   // The guests this picture holds, where they are now: a guest that moves (the steam
   // of a tilting vessel) has the picture drawn anew, as the host itself would.
-  guests_.clear();
+  struct Guest {
+    Node* node;
+    Matrix m;
+    double alpha;
+  };
+  std::vector<Guest> guests;
   bool guestsStay = true;
   for (auto& wg : n.guests_) {
     auto g = wg.lock();
     double ga = 0;
-    if (!g || !g->parent() || !leftToHost(*g) || !shownPlain(*g, ga)) continue;
-    Matrix gm = device_ * g->parent()->globalMatrix() * g->localMatrix();
+    if (!g || !leftToHost(*g, ga)) continue;
+    Matrix gm = device_ * g->globalMatrix();
     if (!gm.drawable()) continue;
     guestsStay = guestsStay && nearMatrix(g->hostedM_, gm);
-    guests_.push_back({g.get(), gm, ga});
+    guests.push_back({g.get(), gm, ga});
   }
   std::shared_ptr<platform::Image> img;
   if (every > 1 && n.reduced_ && n.reducedShown_ + 1 == frame_ && n.reduced_->width() == w &&
@@ -312,7 +318,6 @@ void Renderer::drawReduced(Node& n, const Matrix& m, double alpha) {
     bool outer = reduced_;
     reduced_ = true;
     // Guests come first: they were below the host in the drawing order.
-    const auto guests = guests_;
     for (const auto& g : guests) {
       g.node->hostedM_ = g.m;
       drawContent(*g.node, Matrix::translate(1, 1) * Matrix::scale(k, k) * g.m, g.alpha);
@@ -420,7 +425,7 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
 // screen, do not meet (a lump's part above the liquid while it lies deep under it).
 bool Renderer::maskMisses(const Node& n, const Matrix& m) const {
   const Node& mk = *n.mask;
-  Matrix mm = device_ * (mk.parent() ? mk.parent()->globalMatrix() * mk.localMatrix() : mk.localMatrix());
+  Matrix mm = device_ * mk.globalMatrix();
   if (!mm.drawable()) return true;
   Rect mb = mk.contentBounds().transformed(mm), b = n.contentBounds().transformed(m);
   // Antialiased edges reach a pixel past the bounds.
@@ -436,7 +441,8 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   // A node squeezed to nothing shows nothing, and a (nearly) singular or non-finite
   // transform would break the canvas for everything drawn after it.
   if (!m.drawable()) return;
-  if (!n.host_.expired() && leftToHost(n)) return;
+  double hosted = 0;
+  if (!n.host_.expired() && leftToHost(n, hosted)) return;
   if (n.renderScale < 1 && screenW_ > 0 && n.numChildren() > 0) {
     drawReduced(n, m, a);
     return;

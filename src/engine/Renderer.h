@@ -29,20 +29,14 @@ class Renderer {
   bool drawStill(Node& n, const Matrix& m, double a);
   bool maskMisses(const Node& n, const Matrix& m) const;
   bool shownPlain(const Node& n, double& alpha) const;
-  bool leftToHost(const Node& n) const;
+  bool leftToHost(const Node& n, double& alpha) const;
   const Node* root_ = nullptr;  // the stage being drawn
-  struct Guest {
-    Node* node;
-    Matrix m;
-    double alpha;
-  };
-  std::vector<Guest> guests_;  // scratch: the guests of the reduced layer being drawn
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;
   int screenW_ = 0, screenH_ = 0;
   uint64_t frame_ = 0;
   int reducedSeen_ = 0;  // reduced layers drawn so far this frame
-  bool reduced_ = false;          // drawing inside a reduced-resolution layer
+  bool reduced_ = false;  // drawing inside a reduced-resolution layer
   std::vector<double> probed_;  // what drawStill last probed
 };
 
