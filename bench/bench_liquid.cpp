@@ -25,7 +25,7 @@ std::unique_ptr<HeadlessApp> busyVessel(bool render) {
   o.render = render;
   auto app = std::make_unique<HeadlessApp>(o);
   app->frames(120);  // the logo has played out and the tables are in
-  auto& l = *mixora::main::MainLiquid;
+  auto& l = *mixora::main::instance->lab.MainLiquid;
   l.addVolume(120, mixora::Database::GetChem("H2O"));
   l.addVolume(30, mixora::Database::GetChem("Blue"));
   app->frames(60);
@@ -43,7 +43,7 @@ void topUp(mixora::Liquid& l, bool smoke = true) {
 
 void BM_LiquidFrameUpdate(benchmark::State& s) {
   auto app = busyVessel(false);
-  auto& l = *mixora::main::MainLiquid;
+  auto& l = *mixora::main::instance->lab.MainLiquid;
   for (auto _ : s) {
     s.PauseTiming();
     topUp(l);
@@ -57,7 +57,7 @@ void BM_LiquidFrameUpdate(benchmark::State& s) {
 // Argument 0 leaves the smoke out, to tell the liquid's own share.
 void BM_LiquidFrameRender(benchmark::State& s) {
   auto app = busyVessel(false);
-  auto& l = *mixora::main::MainLiquid;
+  auto& l = *mixora::main::instance->lab.MainLiquid;
   bool smoke = s.range(0) != 0;
   topUp(l, smoke);
   app->frames(30);  // puffs fade in, bubbles spread out

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "device/Ameter.h"
 #include "engine/Timers.h"
 #include "headless/HeadlessApp.h"
@@ -61,7 +62,7 @@ void fail(const std::string& what) {
 }
 
 void checkLab(double maxTemp) {
-  if (Liquid* l = main::MainLiquid.get()) {
+  if (Liquid* l = main::instance->lab.MainLiquid.get()) {
     if (!std::isfinite(l->realVolume) || l->realVolume < 0) fail("liquid volume");
     for (auto& e : l->chemList) {
       if (!std::isfinite(e->mass) || e->mass < 0) fail("entry mass " + e->chem->CName);
@@ -69,7 +70,7 @@ void checkLab(double maxTemp) {
         fail("entry temperature " + e->chem->CName + " " + std::to_string(e->temp));
     }
   }
-  for (auto& [key, lump] : main::MassLib) {
+  for (auto& [key, lump] : main::instance->lab.lumps->MassLib) {
     if (!lump || !lump->Life) continue;
     if (!std::isfinite(lump->x) || !std::isfinite(lump->y)) fail("lump position " + key);
     if (!std::isfinite(lump->uw) || lump->uw < 0) fail("lump size " + key);
@@ -92,15 +93,15 @@ headless::HeadlessApp& SharedLab::get() {
 
 void SharedLab::reset() {
   if (!lab) return;
-  main::removeAllMass();
+  main::instance->lab.lumps->removeAllMass();
   // Ended lumps may stay registered; over millions of inputs the walk over them would
   // dominate the run.
-  for (auto it = main::MassLib.begin(); it != main::MassLib.end();)
-    it = it->second && it->second->Life ? std::next(it) : main::MassLib.erase(it);
-  if (main::MainLiquid) {
-    main::MainLiquid->removeAllChem();
-    main::MainLiquid->StopPourIn();
-    main::MainLiquid->isPouring = false;
+  for (auto it = main::instance->lab.lumps->MassLib.begin(); it != main::instance->lab.lumps->MassLib.end();)
+    it = it->second && it->second->Life ? std::next(it) : main::instance->lab.lumps->MassLib.erase(it);
+  if (main::instance->lab.MainLiquid) {
+    main::instance->lab.MainLiquid->removeAllChem();
+    main::instance->lab.MainLiquid->StopPourIn();
+    main::instance->lab.MainLiquid->isPouring = false;
   }
   lab->accel().x = 0, lab->accel().y = 1, lab->accel().z = 0;
   lab->accel().queued.clear();

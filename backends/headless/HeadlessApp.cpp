@@ -16,6 +16,7 @@
 #include "app/StateJson.h"
 #include "common/LanguageTag.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "engine/Profiler.h"
@@ -344,8 +345,8 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     noMore(in, line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    if (!main::MainLiquid) throw std::runtime_error("no liquid in: " + line);
-    main::MainLiquid->addVolume(ml, c, temp);
+    if (!main::instance->lab.MainLiquid) throw std::runtime_error("no liquid in: " + line);
+    main::instance->lab.MainLiquid->addVolume(ml, c, temp);
   } else if (cmd == "lump") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
@@ -360,15 +361,15 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    main::produceMass(c, lx, ly, grams, temp);
+    main::instance->lab.lumps->produceMass(c, lx, ly, grams, temp);
   } else if (cmd == "gas") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
     noMore(in, line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    if (!main::MainGas) throw std::runtime_error("no gas layer in: " + line);
-    main::MainGas->addGas(c, 10);
+    if (!main::instance->lab.MainGas) throw std::runtime_error("no gas layer in: " + line);
+    main::instance->lab.MainGas->addGas(c, 10);
   } else if (cmd == "open") {
     std::string tool;
     if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
@@ -379,23 +380,23 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
         {"filter", "btnFilter"}, {"separator", "btnSeparator"}, {"blender", "btnBlender"}};
     auto it = buttons.find(tool);
     if (it == buttons.end()) throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
-    if (!main::MainSetting) throw std::runtime_error("no settings page in: " + line);
-    main::MainSetting->press(it->second);
+    if (!main::instance->MainSetting) throw std::runtime_error("no settings page in: " + line);
+    main::instance->MainSetting->press(it->second);
   } else if (cmd == "help") {
     std::string page;
     if (!(in >> page)) throw std::runtime_error("missing page in: " + line);
     noMore(in, line);
-    if (!main::MainSetting || !main::MainVideo) throw std::runtime_error("no help pages in: " + line);
-    if (!main::MainVideo->pages.count(page))
+    if (!main::instance->MainSetting || !main::instance->MainVideo) throw std::runtime_error("no help pages in: " + line);
+    if (!main::instance->MainVideo->pages.count(page))
       throw std::runtime_error("unknown help page '" + page + "' in: " + line);
     // As the user would: open the settings page, then press the page's button (for
     // a tool that a press brings out, its help mark).
-    if (!main::MainSetting->isOpen) main::MainSetting->Open(true);
-    main::MainSetting->press("help" + page);
+    if (!main::instance->MainSetting->isOpen) main::instance->MainSetting->Open(true);
+    main::instance->MainSetting->press("help" + page);
   } else if (cmd == "locate") {
     noMore(in, line);
-    if (!main::MainVideo || !main::MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
-    if (!main::MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
+    if (!main::instance->MainVideo || !main::instance->MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
+    if (!main::instance->MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
   } else if (cmd == "record") {
     std::string file;
     if (!(in >> file)) throw std::runtime_error("missing file in: " + line);

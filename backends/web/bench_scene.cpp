@@ -14,6 +14,7 @@
 #include "app/Session.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "chem/Reaction.h"
 #include "liquid/Liquid.h"
@@ -35,7 +36,7 @@ struct Heavy {
 };
 
 void topUp(const Heavy& h) {
-  auto l = main::MainLiquid;
+  auto l = main::instance->lab.MainLiquid;
   if (!l) return;
   while (l->bubbleTotal < h.bubbles) l->createBubble(0, 0, 10);
   while (l->smokeNumber < h.puffs)
@@ -47,8 +48,8 @@ void step(Heavy& h) {
   double W = stage.stageWidth, H = stage.stageHeight;
   int t = h.tick++;
   if (t == 0) {
-    main::MainLiquid->addVolume(120, Database::GetChem("H2O"));
-    main::MainLiquid->addVolume(30, Database::GetChem("Blue"));
+    main::instance->lab.MainLiquid->addVolume(120, Database::GetChem("H2O"));
+    main::instance->lab.MainLiquid->addVolume(30, Database::GetChem("Blue"));
     return;
   }
   if (t < 30) return;
@@ -56,22 +57,22 @@ void step(Heavy& h) {
     // A quick swipe above the liquid strikes the flame; the finger stays down.
     Session::devicePointer('D', W * 0.5, H * 0.25);
     Session::devicePointer('M', W * 0.25, H * 0.13);
-    main::MainGas->addGas(Database::GetChem("NO2"), 10);
+    main::instance->lab.MainGas->addGas(Database::GetChem("NO2"), 10);
   }
   // Ten lumps a tick, over the width in rows; they sink to the floor.
   for (int k = 0; k < 10 && h.dropped < h.lumps; ++k, ++h.dropped) {
     int i = h.dropped;
     double x = W * (0.06 + 0.88 * ((i * 37) % 100) / 100.0);
     double y = H * (0.72 + 0.2 * ((i * 53) % 100) / 100.0);
-    main::produceMass(Database::GetChem(kInert[i % std::size(kInert)]), x, y, 1.5);
+    main::instance->lab.lumps->produceMass(Database::GetChem(kInert[i % std::size(kInert)]), x, y, 1.5);
   }
   if (h.dropped < h.lumps || h.equations < 0) return;
-  if (main::MainInfoBox) {
+  if (main::instance->lab.MainInfoBox) {
     std::vector<std::string> keys;
     for (auto& [k, r] : Database::ReactionPool()) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     for (int i = 0; i < h.equations && i < static_cast<int>(keys.size()); ++i)
-      main::MainInfoBox->showReaction(Database::ReactionPool().at(keys[i * 7 % keys.size()]));
+      main::instance->lab.MainInfoBox->showReaction(Database::ReactionPool().at(keys[i * 7 % keys.size()]));
   }
   h.equations = -1;
 }
@@ -79,10 +80,10 @@ void step(Heavy& h) {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void mixora_heavy_scene() {
-  if (!main::MainLiquid || !Window::stage) return;
+  if (!main::instance || !main::instance->lab.MainLiquid || !Window::stage) return;
   auto h = std::make_shared<Heavy>();
   Window::stage->addFrameHook([h] {
-    if (!main::MainLiquid) return;
+    if (!main::instance || !main::instance->lab.MainLiquid) return;
     if (h->equations >= 0) step(*h);
     if (h->tick > 1) topUp(*h);
   });
@@ -91,7 +92,8 @@ EMSCRIPTEN_KEEPALIVE void mixora_heavy_scene() {
 // Lumps alive in the lab (the scene's are all in once this reaches 100).
 EMSCRIPTEN_KEEPALIVE int mixora_living_lumps() {
   int n = 0;
-  for (auto& [k, m] : main::MassLib)
+  if (!main::instance) return 0;
+  for (auto& [k, m] : main::instance->lab.lumps->MassLib)
     if (m && m->Life) ++n;
   return n;
 }

@@ -38,6 +38,7 @@
 #include "app/Recording.h"
 #include "app/Session.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "liquid/Liquid.h"
 #include "matter/Smoke.h"
@@ -477,7 +478,7 @@ struct App {
   ConsoleLog log;
   platform::Platform pf;
   std::shared_ptr<engine::Stage> stage;
-  std::shared_ptr<main> lab;
+  std::shared_ptr<main> root;  // the lab of this viewport
 
   bool manual = false;     // ticks only when the page asks (tests)
   double t0 = -1;          // real time of the first frame
@@ -524,10 +525,11 @@ struct App {
 
   Contents snapshot() const {
     Contents c;
-    if (auto l = main::MainLiquid)
+    if (!root) return c;
+    if (auto l = root->lab.MainLiquid)
       for (auto& e : l->chemList)
         if (e && e->Life && e->chem) c.liquid.push_back({e->chem->CName, e->mass, e->temp, e->soluted});
-    for (auto& [key, m] : main::MassLib)
+    for (auto& [key, m] : root->lab.lumps->MassLib)
       if (m && m->Life && m->chem)
         c.lumps.push_back({m->chem->CName, m->getMass(), m->temp, m->x / W, m->y / H});
     return c;
@@ -535,8 +537,9 @@ struct App {
 
   void restore() {
     if (!carry || Database::ChemList().empty()) return;
+    if (!root) return;
     auto c = std::move(carry);
-    if (auto l = main::MainLiquid) {
+    if (auto l = root->lab.MainLiquid) {
       for (auto& e : c->liquid)
         if (const Chem* chem = Database::GetChem(e.cname)) l->addVolume(0.001, chem, e.temp);
       for (auto& e : c->liquid)
@@ -547,7 +550,7 @@ struct App {
           }
     }
     for (auto& m : c->lumps)
-      if (const Chem* chem = Database::GetChem(m.cname)) main::produceMass(chem, m.fx * W, m.fy * H, m.mass, m.temp);
+      if (const Chem* chem = Database::GetChem(m.cname)) root->lab.lumps->produceMass(chem, m.fx * W, m.fy * H, m.mass, m.temp);
   }
 
   // The lab at a new viewport: as a device of that size, from the next frame.
@@ -557,8 +560,8 @@ struct App {
     if (Session::replaying() || Session::isRecording()) return;
     carry = std::make_unique<Contents>(snapshot());
     rebuilt = true;
-    lab->shutdown();
-    lab.reset();
+    root->shutdown();
+    root.reset();
     W = w;
     H = h;
     canvas->resize(W, H);
@@ -566,11 +569,11 @@ struct App {
     platform::install(pf);
     WSocket::entryURL = entry;
     stage = std::make_shared<engine::Stage>(W, H);
-    lab = main::start(*stage);
+    root = main::start(*stage);
     // The logo belongs to the start of the app, not to a new size.
-    if (main::logo) {
-      main::logo->stop();
-      main::logo->visible = false;
+    if (root->logo) {
+      root->logo->stop();
+      root->logo->visible = false;
     }
     stage->addFrameHook([this] { if (carry) restore(); });
     render();
@@ -663,7 +666,7 @@ EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
   Session::devicePointer(kind == 0 ? 'D' : kind == 1 ? 'M' : 'U', x, y, t);
   // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
   // pair, so the position is asked for then (and a refusal is explained).
-  auto viv = main::VivUroIcon;
+  auto viv = app->root ? app->root->VivUroIcon : nullptr;
   if (kind == 2 && viv && viv->visible && !VivUro::isPaired && viv->stageBounds().contains(x, y)) {
     app->location.request();
     EM_ASM({ if (Module.mixoraVivuroTapped) Module.mixoraVivuroTapped(); });
@@ -686,12 +689,12 @@ EMSCRIPTEN_KEEPALIVE void mixora_slow_frames(double ms) {
 // For tests: what the headless `pour` does.
 EMSCRIPTEN_KEEPALIVE void mixora_pour(const char* cname, double ml) {
   const Chem* c = Database::GetChem(cname);
-  if (c && main::MainLiquid) main::MainLiquid->addVolume(ml, c);
+  if (c && app && app->root && app->root->lab.MainLiquid) app->root->lab.MainLiquid->addVolume(ml, c);
 }
 
 // For the benchmark: the library open on page n.
 EMSCRIPTEN_KEEPALIVE void mixora_library_page(int n) {
-  auto lib = main::ReagentLibrary;
+  auto lib = app && app->root ? app->root->lab.ReagentLibrary : nullptr;
   if (!lib) return;
   lib->strip->setPage(lib->pageNumber, n);
   lib->page = n;
@@ -700,7 +703,7 @@ EMSCRIPTEN_KEEPALIVE void mixora_library_page(int n) {
 
 // The first page of solids in the library, -1 when there is none.
 EMSCRIPTEN_KEEPALIVE int mixora_first_solid_page() {
-  auto lib = main::ReagentLibrary;
+  auto lib = app && app->root ? app->root->lab.ReagentLibrary : nullptr;
   if (!lib) return -1;
   for (auto& t : lib->tiles)
     if (t->chem && t->chem->Type == "Solid") return t->pageOf();
@@ -875,7 +878,7 @@ int main() {
 
   WSocket::entryURL = app->entry;
   app->stage = std::make_shared<engine::Stage>(app->W, app->H);
-  app->lab = main::start(*app->stage);
+  app->root = main::start(*app->stage);
   app->render();
   page_ready();
   emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);

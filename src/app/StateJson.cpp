@@ -4,6 +4,7 @@
 #include "app/Loc.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "link/VivUro.h"
@@ -32,8 +33,10 @@ std::string stateJson(long frame) {
   Json j;
   j.beginObject();
   j.field("frame", static_cast<double>(frame));
-  j.field("Running", main::Running);
-  j.field("isWelcome", main::isWelcome);
+  const main* root = main::instance;
+  if (!root) return j.endObject().str();  // no lab yet, or gone
+  j.field("Running", root->lab.Running);
+  j.field("isWelcome", root->isWelcome);
   j.field("W", Window::W).field("H", Window::H).field("LG", Loc::LG);
   j.key("Ameter").beginObject();
   j.field("xfact", Ameter::xfact).field("yfact", Ameter::yfact).field("zfact", Ameter::zfact);
@@ -43,21 +46,21 @@ std::string stateJson(long frame) {
   j.field("chemicals", static_cast<double>(Database::ChemList().size()));
   j.field("reactions", static_cast<double>(Database::ReactionPool().size()));
   j.endObject();
-  if (main::MainGas) {
+  if (root->lab.MainGas) {
     j.key("gas").beginArray();
-    for (auto& g : main::MainGas->chemList) {
+    for (auto& g : root->lab.MainGas->chemList) {
       j.beginObject();
       j.field("CName", g->name()).field("mass", g->mass).field("temp", g->temp);
       j.endObject();
     }
     j.endArray();
     j.key("veil").beginObject();
-    j.field("color", static_cast<double>(main::MainGas->color));
-    j.field("colorAlpha", main::MainGas->colorAlpha).field("talpha", main::MainGas->talpha);
+    j.field("color", static_cast<double>(root->lab.MainGas->color));
+    j.field("colorAlpha", root->lab.MainGas->colorAlpha).field("talpha", root->lab.MainGas->talpha);
     j.endObject();
   }
-  if (main::MainLiquid) {
-    const Liquid& l = *main::MainLiquid;
+  if (root->lab.MainLiquid) {
+    const Liquid& l = *root->lab.MainLiquid;
     j.key("liquid").beginObject();
     j.field("realVolume", l.realVolume).field("color", static_cast<double>(l.color));
     j.field("colorAlpha", l.colorAlpha).field("angle", l.angle).field("depth", l.depth);
@@ -75,45 +78,45 @@ std::string stateJson(long frame) {
     j.endObject();
   }
   j.key("MassLib").beginArray();
-  for (auto& [key, lump] : main::MassLib) j.value(key);
+  for (auto& [key, lump] : root->lab.lumps->MassLib) j.value(key);
   j.endArray();
   j.key("lumps").beginArray();
-  for (auto& [key, lump] : main::MassLib) {
+  for (auto& [key, lump] : root->lab.lumps->MassLib) {
     if (!lump) continue;
     j.beginObject().field("key", key).field("CName", lump->reagentName);
     j.field("mass", lump->getMass()).field("temp", lump->temp).field("x", lump->x).field("y", lump->y);
     j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater).endObject();
   }
   j.endArray();
-  if (main::MainHeater || main::MainBurner || main::MainCooler || main::MainCap) {
+  if (root->lab.MainHeater || root->lab.MainBurner || root->lab.MainCooler || root->lab.MainCap) {
     j.key("tools").beginObject();
-    if (main::MainHeater) j.field("Heater", main::MainHeater->isOpen);
-    if (main::MainBurner) j.field("Burner", main::MainBurner->isOpen).field("burnerX", main::MainBurner->x);
-    if (main::MainCooler) j.field("Cooler", main::MainCooler->isOpen).field("coolerX", main::MainCooler->x);
-    if (main::MainCap) j.field("Cap", main::MainCap->isLock);
-    if (main::MainFilter) j.field("Filter", main::MainFilter->isLock);
+    if (root->lab.MainHeater) j.field("Heater", root->lab.MainHeater->isOpen);
+    if (root->lab.MainBurner) j.field("Burner", root->lab.MainBurner->isOpen).field("burnerX", root->lab.MainBurner->x);
+    if (root->lab.MainCooler) j.field("Cooler", root->lab.MainCooler->isOpen).field("coolerX", root->lab.MainCooler->x);
+    if (root->lab.MainCap) j.field("Cap", root->lab.MainCap->isLock);
+    if (root->lab.MainFilter) j.field("Filter", root->lab.MainFilter->isLock);
     // The lumps' gravity sign as the separator asks for it.
-    if (main::MainSeparator)
-      j.field("Separator", main::MainSeparator->isLock).field("antiG", main::MainSeparator->isOpen ? -1 : 1);
-    if (main::MainBlender) j.field("Blender", main::MainBlender->isOpen).field("blending", main::MainBlender->blending);
+    if (root->lab.MainSeparator)
+      j.field("Separator", root->lab.MainSeparator->isLock).field("antiG", root->lab.MainSeparator->isOpen ? -1 : 1);
+    if (root->lab.MainBlender) j.field("Blender", root->lab.MainBlender->isOpen).field("blending", root->lab.MainBlender->blending);
     j.endObject();
   }
-  if (main::ReagentLibrary) {
-    auto& lib = *main::ReagentLibrary;
+  if (root->lab.ReagentLibrary) {
+    auto& lib = *root->lab.ReagentLibrary;
     j.key("library").beginObject();
     j.field("isOpen", lib.isOpen).field("page", lib.page).field("pageNumber", lib.pageNumber);
     j.field("showingInfo", lib.showingInfo);
     j.endObject();
   }
-  if (main::MainInfoBox) {
+  if (root->lab.MainInfoBox) {
     j.key("infoBox").beginArray();
-    for (auto& line : main::MainInfoBox->lines()) j.value(line);
+    for (auto& line : root->lab.MainInfoBox->lines()) j.value(line);
     j.endArray();
   }
-  if (main::ReagentSelector) {
-    auto& sel = *main::ReagentSelector;
+  if (root->lab.ReagentSelector) {
+    auto& sel = *root->lab.ReagentSelector;
     std::string key;
-    for (auto& [k, lump] : main::MassLib)
+    for (auto& [k, lump] : root->lab.lumps->MassLib)
       if (lump && lump == sel.selected()) key = k;
     j.key("selector").beginObject();
     j.field("selected", key).field("mode", sel.mode()).field("alpha", sel.alpha);
@@ -121,35 +124,35 @@ std::string stateJson(long frame) {
     j.endObject();
   }
   j.key("icons").beginObject();
-  if (main::LibraryMenuIcon) {
+  if (root->LibraryMenuIcon) {
     j.key("LibraryMenuIcon").beginObject();
-    j.field("frame", main::LibraryMenuIcon->currentFrame()).field("x", main::LibraryMenuIcon->x);
-    j.field("y", main::LibraryMenuIcon->y).field("alpha", main::LibraryMenuIcon->alpha);
+    j.field("frame", root->LibraryMenuIcon->currentFrame()).field("x", root->LibraryMenuIcon->x);
+    j.field("y", root->LibraryMenuIcon->y).field("alpha", root->LibraryMenuIcon->alpha);
     j.endObject();
   }
-  if (main::HelpIconIn) j.field("HelpIconIn", main::HelpIconIn->visible);
-  if (main::HelpIconIn)
-    if (auto badge = main::HelpIconIn->childByName("iconNew")) j.field("iconNew", badge->visible);
-  if (main::InfoIconIn) j.field("InfoIconIn", main::InfoIconIn->visible);
-  if (main::VivUroIcon) j.field("VivUroIcon", main::VivUroIcon->currentFrame());
-  if (main::movWelcome) {
-    j.field("welcomeShown", main::movWelcome->onStage()).field("welcomeAlpha", main::movWelcome->alpha);
+  if (root->HelpIconIn) j.field("HelpIconIn", root->HelpIconIn->visible);
+  if (root->HelpIconIn)
+    if (auto badge = root->HelpIconIn->childByName("iconNew")) j.field("iconNew", badge->visible);
+  if (root->InfoIconIn) j.field("InfoIconIn", root->InfoIconIn->visible);
+  if (root->VivUroIcon) j.field("VivUroIcon", root->VivUroIcon->currentFrame());
+  if (root->movWelcome) {
+    j.field("welcomeShown", root->movWelcome->onStage()).field("welcomeAlpha", root->movWelcome->alpha);
   }
   j.endObject();
   j.key("VivUro").beginObject();
   j.field("isOpen", VivUro::isOpen).field("isPaired", VivUro::isPaired);
   j.field("isMute", VivUro::isMute).field("isConnected", VivUro::isConnected());
   j.endObject();
-  if (main::MainSetting) j.key("setting").beginObject().field("isOpen", main::MainSetting->isOpen).endObject();
-  if (main::MainVideo) {
-    j.key("video").beginObject().field("isOpen", main::MainVideo->isOpen);
-    j.field("page", main::MainVideo->page).endObject();
+  if (root->MainSetting) j.key("setting").beginObject().field("isOpen", root->MainSetting->isOpen).endObject();
+  if (root->MainVideo) {
+    j.key("video").beginObject().field("isOpen", root->MainVideo->isOpen);
+    j.field("page", root->MainVideo->page).endObject();
   }
-  if (main::MainArrow) {
+  if (root->MainArrow) {
     double turn = 0;
-    if (auto a = main::MainArrow->childByName("arrow")) turn = a->rotation;
-    j.key("arrow").beginObject().field("visible", main::MainArrow->visible);
-    j.field("showingArrow", AirTool::showingArrow).field("x", main::MainArrow->x).field("y", main::MainArrow->y);
+    if (auto a = root->MainArrow->childByName("arrow")) turn = a->rotation;
+    j.key("arrow").beginObject().field("visible", root->MainArrow->visible);
+    j.field("showingArrow", AirTool::showingArrow).field("x", root->MainArrow->x).field("y", root->MainArrow->y);
     j.field("rotation", turn).endObject();
   }
   if (auto* rate = platform::current().frameRate) j.field("frameRate", rate->get());

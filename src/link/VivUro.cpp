@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/main.h"
+#include "lab/Lab.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -21,6 +22,7 @@ namespace mixora {
 
 bool VivUro::isOpen = false, VivUro::isPaired = false, VivUro::isMute = false;
 double VivUro::lastE = 0;
+Lab* VivUro::lab = nullptr;
 VivUro::Fill VivUro::fill;
 std::function<void(const Chem*, double, double)> VivUro::transferIn;
 
@@ -58,13 +60,16 @@ double pendingVolume(const Liquid& liquid) {
 
 int lumpsAlive() {
   int n = 0;
-  for (auto& [key, lump] : main::MassLib)
-    if (lump && lump->Life) ++n;
+  if (VivUro::lab && VivUro::lab->lumps)
+    for (auto& [key, lump] : VivUro::lab->lumps->MassLib)
+      if (lump && lump->Life) ++n;
   return n;
 }
 
+Liquid* labLiquid() { return VivUro::lab ? VivUro::lab->MainLiquid.get() : nullptr; }
+
 void takePour(const std::vector<std::string>& f) {
-  Liquid* liquid = main::MainLiquid.get();
+  Liquid* liquid = labLiquid();
   if (!liquid || f.size() < 5) return;
   double time = PartnerCheck::number(f[4]);
   if (std::isnan(time)) return;
@@ -72,7 +77,7 @@ void takePour(const std::vector<std::string>& f) {
   if (!(std::fabs(Ameter::angle * 180 / kPi) < 45)) return;
   double cap = liquid->getCapVolume();
   if (!(liquid->getTotalVolume() + pendingVolume(*liquid) < 0.8 * cap)) return;
-  if (Liquid::capLocked()) return;
+  if (Liquid::capLocked(VivUro::lab)) return;
   std::vector<PartnerCheck::Item> take;
   if (!PartnerCheck::pourItems(f[1], f[2], f[3], cap, take) || take.empty()) return;
 
@@ -95,13 +100,13 @@ void takePour(const std::vector<std::string>& f) {
 
 void takeTransfer(const std::vector<std::string>& f) {
   if (f.size() < 4) return;
-  if (Liquid::filterLocked() || Ameter::HeadDown() || Liquid::capLocked()) return;
-  double cap = main::MainLiquid ? main::MainLiquid->getCapVolume() : 0;
+  if (Liquid::filterLocked(VivUro::lab) || Ameter::HeadDown() || Liquid::capLocked(VivUro::lab)) return;
+  double cap = labLiquid() ? labLiquid()->getCapVolume() : 0;
   double size = 0, temp = 0;
   const Chem* chem = PartnerCheck::transfer(f[1], f[2], f[3], cap, size, temp);
   if (!chem || !PartnerCheck::lumpArrives(engine::Timers::now(), lumpsAlive())) return;
   if (VivUro::transferIn) VivUro::transferIn(chem, size, temp);
-  else main::transferMass(chem->CName, size, temp);
+  else if (VivUro::lab && VivUro::lab->lumps) VivUro::lab->lumps->transferMass(chem->CName, size, temp);
 }
 
 }  // namespace
@@ -133,7 +138,7 @@ void VivUro::Proceed(const std::string& text) {
     if (isPaired) {
       isPaired = false;
       lastE = 0;
-      if (main::MainLiquid) main::MainLiquid->StopPourIn();
+      if (Liquid* l = labLiquid()) l->StopPourIn();
     }
     return;
   }
@@ -146,7 +151,7 @@ void VivUro::Proceed(const std::string& text) {
   std::vector<std::string> f = split(text, '^');
   const std::string& action = f[0];
   if (action == "pourstop") {
-    if (main::MainLiquid) main::MainLiquid->StopPourIn();
+    if (Liquid* l = labLiquid()) l->StopPourIn();
     lastE = 0;
   } else if (action == "pour") {
     takePour(f);
@@ -227,6 +232,7 @@ void VivUro::reset() {
   PartnerCheck::reset();
   fill = nullptr;
   transferIn = nullptr;
+  lab = nullptr;
 }
 
 }  // namespace mixora

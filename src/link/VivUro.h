@@ -8,10 +8,13 @@
 namespace mixora {
 
 class Chem;
+struct Lab;
 
 class VivUro : public WSocket {
  public:
   static bool isOpen, isPaired, isMute;
+  // Where a partner's pours and lumps arrive: set by the app before Open.
+  static Lab* lab;
   static double lastE;  // sender's clock of the last accepted pour; 0 after a stop
 
   // Switches Vivuro on: location follows, the relay connection is tried, and every

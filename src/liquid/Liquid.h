@@ -15,6 +15,7 @@
 
 namespace mixora {
 
+struct Lab;
 namespace engine {
 class Stage;
 }
@@ -23,6 +24,8 @@ using ChemList = std::vector<LiquidMassPtr>;
 
 class Liquid : public engine::Node {
  public:
+  // The lab the liquid belongs to (its tools and lumps); none for a bare liquid.
+  Lab* lab = nullptr;
   Liquid();
   ~Liquid() override;
 
@@ -174,9 +177,12 @@ class Liquid : public engine::Node {
   static double pourTan(double v, double H) { return H * H / (2 * v); }
 
   // The lid (or the separator) and the filter; open until the tools exist.
-  static bool capLocked();
-  static bool filterLocked();
-  static double filterSpeed();
+  static bool capLocked(const Lab* lab);
+  static bool filterLocked(const Lab* lab);
+  static double filterSpeed(const Lab* lab);
+  bool capLocked() const { return capLocked(lab); }
+  bool filterLocked() const { return filterLocked(lab); }
+  double filterSpeed() const { return filterSpeed(lab); }
 
   double getLiquidX() const { return liquidX; }
   double getLiquidY() const { return liquidY; }

@@ -5,7 +5,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "art/Art.h"
 #include "device/Ameter.h"
 #include "device/PointTransform.h"
@@ -68,7 +68,7 @@ void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::Nod
   stage_ = stage;
   if (stage_) {
     frameHook_ = stage_->addFrameHook([this] {
-      if (main::Running) redraw();
+      if (!lab || lab->Running) redraw();
     });
   }
 }

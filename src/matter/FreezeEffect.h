@@ -3,7 +3,7 @@
 //
 //   auto f = engine::make<FreezeEffect>();
 //   f->x = surfaceX; f->y = surfaceY + Window::getHeight(5);
-//   main::EffectPlace->addChild(f);
+//   lab.EffectPlace->addChild(f);
 //   f->init(liquid, liquid->angle);   // the surface's drawn tilt, radians
 //
 // It watches the liquid's `isFrozen` on its own frame hook and removes itself

@@ -5,7 +5,8 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -26,6 +27,8 @@
 #include "ui/Reagent.h"
 
 namespace mixora {
+
+Liquid* Mass::liquid() const { return lab ? lab->MainLiquid.get() : nullptr; }
 
 using engine::Ease;
 using engine::Tween;
@@ -145,13 +148,13 @@ void Mass::transferMass(const std::string& name, double size, double t) {
 
 void Mass::init(bool spin) {
   Life = true;
-  if (!world) world = main::MainSolid.get();
+  if (!world && lab) world = lab->MainSolid.get();
   auto self = std::static_pointer_cast<Mass>(shared_from_this());
   step_.start(self, &Mass::update);
   // A tap selects the lump for the readout.
   on(engine::PointerType::Click, [w = std::weak_ptr<Mass>(self)](engine::PointerEvent&) {
     auto m = w.lock();
-    if (m && m->Life && main::ReagentSelector) main::ReagentSelector->Select(true, m);
+    if (m && m->Life && m->lab && m->lab->ReagentSelector) m->lab->ReagentSelector->Select(true, m);
   });
   if (world && chem) {
     // Every way a lump is made ends here: the body and the pictures keep to what the
@@ -197,10 +200,10 @@ std::shared_ptr<Mass> Mass::Split(int count, double fraction, bool isFraction) {
     Destroy();
     return self;
   }
-  auto last = main::breakMass(*this, count, fraction);
+  auto last = lab && lab->lumps ? lab->lumps->breakMass(*this, count, fraction) : nullptr;
   if (isHook && last) {
     dishook();
-    if (main::ReagentSelector) main::ReagentSelector->setObj(last);
+    if (lab && lab->ReagentSelector) lab->ReagentSelector->setObj(last);
     else last->hook();
   }
   return last;
@@ -222,13 +225,13 @@ void Mass::Prep() {
     que0->tint(chem, 0.85);
     que1->tint(chem, 0.85);
   }
-  if (auto& l = main::MainLiquid) l->addTurbidity(x, y, chem);
+  if (Liquid* l = liquid()) l->addTurbidity(x, y, chem);
   auto settling = std::make_shared<bool>(true);
   std::weak_ptr<Mass> weak = self;
   Tween::to(self, &alpha, 0, 1, std::min(getMass() * 10, 5.0), Ease::QuadOut, {}, [weak, settling](double) {
     auto m = weak.lock();
     if (!m || !*settling) return;
-    if (auto& l = main::MainLiquid) {
+    if (Liquid* l = m->liquid()) {
       const int n = static_cast<int>(std::floor(engine::Random::next() * 3 + 0.5)) + 1;
       l->addSolution(m->x, m->y, m->chem, m->que0->imageHeight(), m->alpha, n, true);
     }
@@ -259,7 +262,7 @@ void Mass::SlowRemove() {
   auto self = std::static_pointer_cast<Mass>(shared_from_this());
   std::weak_ptr<Mass> weak = self;
   const double m = getMass();
-  const double blending = main::MainBlender ? std::max(main::MainBlender->blending, 1e-6) : 1;
+  const double blending = lab && lab->MainBlender ? std::max(lab->MainBlender->blending, 1e-6) : 1;
   Tween::stopAllOf(&alpha);
   auto fade = std::make_shared<std::weak_ptr<Tween>>();
   auto done = std::make_shared<bool>(false);
@@ -278,7 +281,7 @@ void Mass::SlowRemove() {
           finish();
           return;
         }
-        if (auto& liq = main::MainLiquid) {
+        if (Liquid* liq = l->liquid()) {
           const double w = l->que0->imageHeight();
           liq->addBubble(l->x + 0.8 * (engine::Random::next() - 0.5) * w, l->y, std::ceil(2 * a + 1));
           const double clouds = std::round(m / 5);
@@ -293,7 +296,7 @@ void Mass::Destroy() {
   dropBody();
   step_.stop();
   removeFromParent();
-  main::removeMass(this);
+  if (lab && lab->lumps) lab->lumps->removeMass(this);
 }
 
 void Mass::update() {
@@ -302,7 +305,7 @@ void Mass::update() {
     x = Window::stage->pointerX();
     y = Window::stage->pointerY();
   }
-  if (!main::Running) return;
+  if (lab && !lab->Running) return;
   Reacter::DetectSingleMassReaction(*this);
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
     Destroy();
@@ -319,7 +322,7 @@ void Mass::update() {
 }
 
 void Mass::updateMask() {
-  const Liquid* l = main::MainLiquid.get();
+  const Liquid* l = liquid();
   const bool antiG = world && world->antiG == -1;
   if (!l || l->realVolume <= 0 || antiG) {
     que1->mask = nullptr;
@@ -347,7 +350,7 @@ void Mass::updatePosition() {
                        body->GetAngle());
   } else {
     const b2Vec2 p = body->GetPosition();
-    const double depth = main::MainLiquid ? main::MainLiquid->depth : 0;
+    const double depth = liquid() ? liquid()->depth : 0;
     x = Solid::toPixels(p.x);
     y = Solid::toPixels(p.y) + depth * deep;
     que0->changeRotation(body->GetAngle() * kDeg);
@@ -367,7 +370,7 @@ void Mass::leaveTop() {
 }
 
 void Mass::liquidContact() {
-  Liquid* l = main::MainLiquid.get();
+  Liquid* l = liquid();
   speed = body ? body->GetLinearVelocity().Length() : 0;
   const bool inside = l && l->realVolume > 0 && l->hitTestDrop(x, y);
   if (inside) {
@@ -383,7 +386,7 @@ void Mass::liquidContact() {
 }
 
 void Mass::enterLiquid() {
-  Liquid& l = *main::MainLiquid;
+  Liquid& l = *liquid();
   isUnderWater = true;
   if (speed > kSplashSpeed) l.addDropLiquid(x, y + 20, std::min((speed - kSplashSpeed) / 8, 5.0), 0);
   if (l.getAvgTemp() < temp - 10 && speed < kHissSpeed) {
@@ -393,7 +396,7 @@ void Mass::enterLiquid() {
 }
 
 void Mass::stayInLiquid() {
-  Liquid& l = *main::MainLiquid;
+  Liquid& l = *liquid();
   if (!isDragging) Reacter::DetectMassLiquidReaction(*this);
   if (!isDragging && chem) {
     if (chem->Solubility > 0) Soluter::SoluteSolid(l, *this);
@@ -437,17 +440,17 @@ void Mass::updateTemp() {
   if (temp >= chem->MP) {
     if (engine::Random::next() >= Macro::CHANCE * 0.1) return;
     temp = chem->MP;
-    if (chem->CName != "I2" && main::MainLiquid) main::MainLiquid->addMeltVolume(0.1, chem, chem->MP + 5);
+    if (chem->CName != "I2" && liquid()) liquid()->addMeltVolume(0.1, chem, chem->MP + 5);
     const double m = getMass();
     if (m <= 0.5) Destroy();
-    else main::breakMass(*this, 1, 1 - 0.5 / m);
+    else if (lab && lab->lumps) lab->lumps->breakMass(*this, 1, 1 - 0.5 / m);
   } else if (temp < Macro::MIN_TEMP) {
     temp = Macro::MIN_TEMP;
   }
 }
 
 void Mass::updateShadow() {
-  const Liquid* l = main::MainLiquid.get();
+  const Liquid* l = liquid();
   const double floorY = Window::getHeight(98);
   const double ds = l ? l->getDepthScale() : 0;
   const double belowAlpha = l ? l->getBelowAlpha() : 0;

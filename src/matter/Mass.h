@@ -13,6 +13,8 @@
 namespace mixora {
 
 class Chem;
+class Liquid;
+struct Lab;
 class Effect;
 class Material;
 class Reaction;
@@ -40,8 +42,12 @@ class Mass : public Div {
   double deep = 0;   // depth offset in [-0.1, 0.1)
   const Reaction* Reacting = nullptr;  // the last reaction whose effect was applied
 
-  // The world the lump's body lives in; main::MainSolid unless a test gives its own.
+  // The lab the lump lives in (set by the registry that makes it); a bare lump has none.
+  Lab* lab = nullptr;
+  // The world the lump's body lives in; the lab's unless a test gives its own.
   Solid* world = nullptr;
+  // The lab's liquid, or none.
+  Liquid* liquid() const;
 
   double getMass() const;
   double getVolume() const;

@@ -7,7 +7,8 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "chem/Reaction.h"
@@ -32,6 +33,7 @@
 namespace mixora {
 
 Solid* Reacter::World = nullptr;
+Lab* Reacter::lab_ = nullptr;
 std::function<void(const Reaction&)> Reacter::showReaction;
 std::function<double()> Reacter::random;
 
@@ -42,7 +44,7 @@ uint32_t colorOf(const Reaction& r) { return static_cast<uint32_t>(r.EffectColor
 // Surface centre on the screen and its height above the floor.
 double surfaceY(const Liquid& l) { return Window::getY(l.getLiquidY()); }
 bool inLiquid(const Mass& m) {
-  const Liquid* l = main::MainLiquid.get();
+  const Liquid* l = Reacter::labLiquid();
   return l && l->realVolume > 0 && l->hitTestDrop(m.x, m.y);
 }
 // The piece that remains after losing `loss` of the lump's mass (the lump itself,
@@ -57,6 +59,7 @@ std::shared_ptr<Mass> shrink(Mass& m, double loss) {
 
 void Reacter::reset() {
   World = nullptr;
+  lab_ = nullptr;
   held_.clear();
   deferred_.clear();
   showReaction = nullptr;
@@ -65,14 +68,18 @@ void Reacter::reset() {
 
 double Reacter::rnd() { return random ? random() : engine::Random::next(); }
 double Reacter::shaking() { return Ameter::shaking; }
-double Reacter::blending() { return main::MainBlender ? main::MainBlender->blending : 1; }
+Liquid* Reacter::labLiquid() { return lab_ ? lab_->MainLiquid.get() : nullptr; }
+Gas* Reacter::labGas() { return lab_ ? lab_->MainGas.get() : nullptr; }
+
+double Reacter::blending() { return lab_ && lab_->MainBlender ? lab_->MainBlender->blending : 1; }
 double Reacter::dev() { return Window::getDev(); }
 
 void Reacter::show(const Reaction& r) {
   if (showReaction) showReaction(r);
 }
 
-void Reacter::init(Solid& world) {
+void Reacter::init(Lab& lab, Solid& world) {
+  lab_ = &lab;
   World = &world;
   world.onMassContact = [](Mass& a, Mass& b) { DetectMassReaction(a, b); };
 }
@@ -107,7 +114,7 @@ std::map<std::pair<const Reaction*, size_t>, double> Reacter::held_;
 std::vector<Reacter::LumpOut> Reacter::deferred_;
 
 void Reacter::produceLump(const Chem* c, double x, double y, double grams, bool prep) {
-  main::produceMass(c, x, y, grams / kBodyShare, 0, prep);
+  if (lab_ && lab_->lumps) lab_->lumps->produceMass(c, x, y, grams / kBodyShare, 0, prep);
 }
 
 void Reacter::flushDeferred() {
@@ -117,8 +124,8 @@ void Reacter::flushDeferred() {
 }
 
 bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly) {
-  Liquid* liq = main::MainLiquid.get();
-  Gas* gas = main::MainGas.get();
+  Liquid* liq = labLiquid();
+  Gas* gas = labGas();
   const int form = State::GetState(p);
   auto toGas = [&](double& g) {
     if (!gas || g <= 0) return;
@@ -182,7 +189,7 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
 }
 
 void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) {
-  Liquid* liq = main::MainLiquid.get();
+  Liquid* liq = labLiquid();
   const double lx = lump ? lump->x : 0, ly = lump ? lump->y : 0;
   const double lumpMass = lump ? lump->getMass() : 0;
   const double lw = lump ? lump->que0->imageHeight() : 0, la = lump ? lump->alpha : 1;
@@ -258,8 +265,8 @@ void Reacter::DetectMassReaction(Mass& a, Mass& b) {
     const double plain = ReactionStep::limit(*r, ReactionStep::extentFor(*r, sp),
                                              {first.getMass(), second.getMass()}, {});
     const double heat = checkHeat(*r, sp, plain);
-    if (inLiquid(a) && main::MainLiquid) {
-      main::MainLiquid->addThermal(heat);
+    if (inLiquid(a) && labLiquid()) {
+      labLiquid()->addThermal(heat);
     } else {
       a.addThermal(heat / 2);
       b.addThermal(heat / 2);
@@ -297,7 +304,7 @@ void Reacter::DetectSingleMassReaction(Mass& a) {
 }
 
 void Reacter::DetectMassLiquidReaction(Mass& a) {
-  Liquid* liq = main::MainLiquid.get();
+  Liquid* liq = labLiquid();
   if (!liq || !a.chem) return;
   auto keep = a.shared_from_this();
   const ChemList entries = liq->chemList;  // a step may use an entry up
@@ -331,7 +338,7 @@ void Reacter::DetectMassLiquidReaction(Mass& a) {
 }
 
 void Reacter::DetectMassGasReaction(Mass& a) {
-  Gas* gas = main::MainGas.get();
+  Gas* gas = labGas();
   if (!gas || !a.chem) return;
   auto keep = a.shared_from_this();
   const Gas::GasList gases = gas->chemList;
@@ -359,7 +366,7 @@ void Reacter::DetectMassGasReaction(Mass& a) {
 }
 
 void Reacter::DetectLiquidLiquidReaction() {
-  Liquid* liq = main::MainLiquid.get();
+  Liquid* liq = labLiquid();
   if (!liq) return;
   ChemList& list = liq->chemList;  // walked as it now is: steps may use entries up
   for (size_t i = 0; i < list.size(); ++i) {
@@ -395,7 +402,7 @@ void Reacter::DetectLiquidLiquidReaction() {
 }
 
 void Reacter::DetectGasGasReaction() {
-  Gas* gas = main::MainGas.get();
+  Gas* gas = labGas();
   if (!gas) return;
   Gas::GasList& list = gas->chemList;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -417,7 +424,7 @@ void Reacter::DetectGasGasReaction() {
       const double e = ReactionStep::limit(*r, ReactionStep::kUnlimited, {avail(*x), avail(*y)},
                                            {Macro::MIN_GAS_MASS, Macro::MIN_GAS_MASS});
       if (e == ReactionStep::kUnlimited) continue;
-      if (r->Rek != 0 && main::MainLiquid) main::MainLiquid->addThermal(checkHeat(*r, sp, e));
+      if (r->Rek != 0 && labLiquid()) labLiquid()->addThermal(checkHeat(*r, sp, e));
       if (rnd() < sp) {
         if (!(e > 0)) continue;
         place(*r, e, Meet::GasGas, nullptr);
@@ -449,7 +456,7 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
   auto offset = [&](double dx, double dy) {
     return b2Vec2(at.x + static_cast<float>(dx), at.y + static_cast<float>(dy));
   };
-  Liquid* liq = main::MainLiquid.get();
+  Liquid* liq = labLiquid();
   if (k == "IGNITE2") {
     if (e->idle()) {
       e->tintBy(color, 0.9);
@@ -537,7 +544,7 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
 }
 
 void Reacter::DoLiquidEffect(const Reaction& r) {
-  Liquid* liq = main::MainLiquid.get();
+  Liquid* liq = labLiquid();
   if (!liq) return;
   const double s = surfaceY(*liq), h = liq->getLiquidY();
   if (r.Effect == "BUBBLE") {
@@ -556,13 +563,13 @@ void Reacter::DoLiquidEffect(const Reaction& r) {
 
 void Reacter::DoGasEffect(const Reaction& r) {
   if (r.Effect != "EXPLODE3") return;
-  Effect* clip = main::gasEffect.get();
+  Effect* clip = lab_ ? lab_->gasEffect.get() : nullptr;
   if (clip && !clip->idle()) return;
   if (World)
     World->physExplosion(b2Vec2(static_cast<float>(Solid::toWorld(Window::getWidth(50))),
                                 static_cast<float>(Solid::toWorld(Window::getHeight(95)))),
                          150, 300);
-  if (Liquid* liq = main::MainLiquid.get()) {
+  if (Liquid* liq = labLiquid()) {
     const double x = rnd() * Window::W;
     liq->addDropLiquid(x, surfaceY(*liq), 50, 0);
   }
@@ -597,14 +604,14 @@ void Reacter::explosionSound() {
 }
 
 void Reacter::makeSmoke(double x, double y, const Reaction& r) {
-  if (!main::EffectPlaceUp) return;
+  if (!lab_ || !lab_->EffectPlaceUp) return;
   // Counted with the liquid's own fumes; make takes a place or returns null at the cap.
-  Smoke::make(main::MainLiquid, *main::EffectPlaceUp, x, y, r.reactionSpeed, colorOf(r), 0.3);
+  Smoke::make(lab_->MainLiquid, *lab_->EffectPlaceUp, x, y, r.reactionSpeed, colorOf(r), 0.3);
 }
 
 void Reacter::makeSpark(double x, double y, const Reaction& r) {
-  if (!main::EffectPlaceUp) return;
-  Spark::make(*main::EffectPlaceUp, x, y, colorOf(r), 0.8);
+  if (!lab_ || !lab_->EffectPlaceUp) return;
+  Spark::make(*lab_->EffectPlaceUp, x, y, colorOf(r), 0.8);
 }
 
 }  // namespace mixora

@@ -17,14 +17,17 @@ class Chem;
 class Mass;
 class Reaction;
 class Solid;
+class Liquid;
+class Gas;
+struct Lab;
 
 class Reacter {
  public:
   static constexpr double POWER_MAX = 100;
   static Solid* World;
 
-  // Stores the world and puts the lump–lump detection into its contact seam.
-  static void init(Solid& world);
+  // Stores the lab and its world and puts the lump–lump detection into the contact seam.
+  static void init(Lab& lab, Solid& world);
   // One frame: reactions among the liquid's entries.
   static void update();
 
@@ -53,6 +56,9 @@ class Reacter {
   static double shaking();
   static double blending();
   static double dev();
+  // The lab's liquid and gases, or none before init.
+  static Liquid* labLiquid();
+  static Gas* labGas();
 
   // Product made by a reaction but not yet enough to show (a new gas, entry or lump
   // needs its least amount): it gathers here, step by step, until it does.
@@ -70,6 +76,7 @@ class Reacter {
   static std::map<std::pair<const Reaction*, size_t>, double> held_;
   static std::vector<LumpOut> deferred_;
   static double rnd();
+  static Lab* lab_;
   static void show(const Reaction& r);
   static void push(Mass& lump, b2Vec2 at, double radius, double force);
 };

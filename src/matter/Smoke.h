@@ -4,7 +4,7 @@
 // most MAX alive; a puff gives its place back exactly once, when it ends.
 //
 // Making one (both creators do the same):
-//   auto p = Smoke::make(main::MainLiquid, *layer, x, y, strength, color, 0.3);
+//   auto p = Smoke::make(lab.MainLiquid, *layer, x, y, strength, color, 0.3);
 //   // null when MAX puffs are alive; otherwise the count is already raised
 // or by hand:
 //   if (Smoke::takePlace(*liquid)) {

@@ -5,7 +5,7 @@
 
 #include "app/Input.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "device/Ameter.h"
 #include "engine/Random.h"
 #include "liquid/Liquid.h"
@@ -148,7 +148,7 @@ b2Vec2 Solid::gravity() const {
 }
 
 void Solid::updateLiquid() {
-  const Liquid* l = main::MainLiquid.get();
+  const Liquid* l = lab ? lab->MainLiquid.get() : nullptr;
   const double H = Window::H;
   double visco = l ? l->getVisco() : 0;
   if (l && l->realVolume > 0 && visco > 0.01) {

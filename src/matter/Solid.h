@@ -18,6 +18,7 @@ namespace mixora {
 
 class Mass;
 class Solid;
+struct Lab;
 
 class M_ContactListener : public b2ContactListener {
  public:
@@ -45,6 +46,8 @@ class Solid {
   Solid(const Solid&) = delete;
   Solid& operator=(const Solid&) = delete;
 
+  // The lab whose liquid buoys and slows the lumps; none in a bare world.
+  Lab* lab = nullptr;
   std::unique_ptr<b2World> m_world;
   float m_timeStep = 1.0f / 45.0f;
   int m_velocityIterations = 8, m_positionIterations = 3;

@@ -6,7 +6,8 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/State.h"
 #include "engine/Random.h"
@@ -23,10 +24,6 @@ namespace {
 // Sums and differences of masses carry float error: an excess that small is no amount.
 bool isResidue(double excess, double of) { return !(excess > 1e-9 * std::max(std::fabs(of), 1.0)); }
 }  // namespace
-
-void Soluter::update() {
-  if (main::MainLiquid) update(*main::MainLiquid);
-}
 
 void Soluter::update(Liquid& l) {
   // The rule adds and removes entries; walk the list as it stood.
@@ -49,10 +46,11 @@ void Soluter::holdDissolved(Liquid& l, const Chem* c, double m) {
 double Soluter::lumpLeast() { return 1.25 * Macro::MIN_MASS * Window::getDev(); }
 
 // Too little to come out as its own phase stays dissolved (supersaturated) until it is.
-bool Soluter::canComeOut(const Chem* c, double excess) {
+bool Soluter::canComeOut(const Liquid& l, const Chem* c, double excess) {
+  const Gas* gas = l.lab ? l.lab->MainGas.get() : nullptr;
   switch (State::GetState(c)) {
     case 1: return excess >= lumpLeast();
-    case 3: return excess > Macro::MIN_GAS_MASS * 1.1 || (main::MainGas && main::MainGas->find(c->CName));
+    case 3: return excess > Macro::MIN_GAS_MASS * 1.1 || (gas && gas->find(c->CName));
     default: return excess >= Macro::MIN_LIQUID_MASS;
   }
 }
@@ -71,7 +69,7 @@ void Soluter::solute(Liquid& l, const Chem* c) {
     if (u) u->setMass(0);
     return;
   }
-  if (!u && !canComeOut(c, T - S)) return;
+  if (!u && !canComeOut(l, c, T - S)) return;
   holdDissolved(l, c, S);
   if (u) {
     // What just dissolved leaves the liquid's volume; what just came out joins it.
@@ -91,29 +89,27 @@ void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
       const double floor = Window::getHeight(95);
       const double top = std::min(Window::H - l.liquidY, floor), h = floor - top;
       // produceMass's body weighs 0.49 of the amount asked for.
-      main::produceMass(c, engine::Random::next() * Window::getWidth(),
-                        top + h * (0.3 + 0.7 * engine::Random::next()), excess / 0.49, 0, true);
+      if (l.lab && l.lab->lumps) l.lab->lumps->produceMass(c, engine::Random::next() * Window::getWidth(),
+                                               top + h * (0.3 + 0.7 * engine::Random::next()), excess / 0.49, 0, true);
     }
       break;
     case 2:
       l.addVolume(excess, c);
       break;
-    case 3:
-      if (!main::MainGas) break;
-      if (auto g = main::MainGas->find(c->CName)) {
+    case 3: {
+      Gas* gas = l.lab ? l.lab->MainGas.get() : nullptr;
+      if (!gas) break;
+      if (auto g = gas->find(c->CName)) {
         g->addMass(excess);
       } else {
-        main::MainGas->addGas(c, excess);
-        if (auto n = main::MainGas->find(c->CName)) n->setMass(excess);
+        gas->addGas(c, excess);
+        if (auto n = gas->find(c->CName)) n->setMass(excess);
       }
       break;
+    }
     default:
       break;
   }
-}
-
-void Soluter::SoluteSolid(Mass& lump) {
-  if (main::MainLiquid) SoluteSolid(*main::MainLiquid, lump);
 }
 
 void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
@@ -135,10 +131,6 @@ void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
     l.addBubble(lump.x, lump.y, 1);
     l.addSolution(lump.x, lump.y, c, lump.que0->imageHeight(), lump.alpha, 1);
   }
-}
-
-void Soluter::SoluteAquaRegia(Mass& lump) {
-  if (main::MainLiquid) SoluteAquaRegia(*main::MainLiquid, lump);
 }
 
 void Soluter::SoluteAquaRegia(Liquid& l, Mass& lump) {

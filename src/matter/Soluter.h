@@ -10,16 +10,13 @@ class Mass;
 
 class Soluter {
  public:
-  // Once per frame: every living soluble entry of main::MainLiquid, in list order.
-  static void update();
+  // Once per frame: every living soluble entry of the liquid, in list order.
   static void update(Liquid& l);
   // One chemical's undissolved and dissolved entries brought to the saturation mass.
   static void solute(Liquid& l, const Chem* c);
   // A soluble lump under the surface plays the part of the undissolved entry.
-  static void SoluteSolid(Mass& lump);
   static void SoluteSolid(Liquid& l, Mass& lump);
   // Gold and platinum go only into aqua regia.
-  static void SoluteAquaRegia(Mass& lump);
   static void SoluteAquaRegia(Liquid& l, Mass& lump);
 
   // Saturation mass of c in w grams of water.
@@ -28,7 +25,7 @@ class Soluter {
  private:
   // Sets the dissolved entry to m, or adds one of m with the heat heatFactor × Solk.
   static void holdDissolved(Liquid& l, const Chem* c, double m);
-  static bool canComeOut(const Chem* c, double excess);
+  static bool canComeOut(const Liquid& l, const Chem* c, double excess);
   static double lumpLeast();
   // The excess of a solution that has nothing undissolved, in its room-temperature phase.
   static void precipitate(Liquid& l, const Chem* c, double excess);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "device/Ameter.h"
@@ -74,7 +74,7 @@ void Blender::updateContent() {
       time = 0;
       isOpen = true;
       SoundBot::stream("Au_Blender", 0.1);
-      if (main::MainNameDisplay) main::MainNameDisplay->Show("Blender");
+      if (lab && lab->MainNameDisplay) lab->MainNameDisplay->Show("Blender");
       SoundBot::play("Au_CapOn", 1);
     }
   } else {

@@ -10,6 +10,8 @@
 
 namespace mixora {
 
+struct Lab;
+
 namespace engine {
 class Tween;
 }
@@ -17,6 +19,8 @@ class Liquid;
 
 class Blender : public SlideInContainer {
  public:
+  // The lab the tool works on; none for a bare tool.
+  Lab* lab = nullptr;
   static constexpr double kMaxSpeed = 0.2;     // radians per frame
   static constexpr double kWindUp = 0.001;     // added per frame below the top speed
 

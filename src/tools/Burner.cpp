@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "art/Draw.h"
 #include "art/tools/heat/HeatArt.h"
 #include "engine/Tween.h"
@@ -38,11 +38,12 @@ void BottomStrip::build(engine::NodePtr lineArt, engine::NodePtr lightArt, doubl
   init(grab);
 }
 
-void BottomStrip::liftVessel(double amount) {
-  if (main::MainLiquid) main::MainLiquid->y = -amount;
-  if (main::MassPlace) main::MassPlace->y = -amount;
-  if (main::MainRoundCorner) main::MainRoundCorner->y = -amount;
-  if (main::MainBlender && main::MainBlender->theBlade) main::MainBlender->theBlade->y = -amount;
+void BottomStrip::liftVessel(double amount) const {
+  if (!lab) return;
+  if (lab->MainLiquid) lab->MainLiquid->y = -amount;
+  if (lab->MassPlace) lab->MassPlace->y = -amount;
+  if (lab->MainRoundCorner) lab->MainRoundCorner->y = -amount;
+  if (lab->MainBlender && lab->MainBlender->theBlade) lab->MainBlender->theBlade->y = -amount;
 }
 
 void BottomStrip::swipeSound() {
@@ -56,7 +57,7 @@ void BottomStrip::switchOn(const char* name) {
   isOpen = 1;
   SoundBot::play("Au_CapOn", 1);
   if (auto p = partner.lock()) p->visible = false;
-  if (main::MainNameDisplay) main::MainNameDisplay->Show(name);
+  if (lab && lab->MainNameDisplay) lab->MainNameDisplay->Show(name);
   if (fade_) fade_->stop();
   fade_ = Tween::to(light, &light->alpha, light->alpha, 1, 1, Ease::Linear);
 }

@@ -9,12 +9,16 @@
 
 namespace mixora {
 
+struct Lab;
+
 namespace engine {
 class Tween;
 }
 
 class BottomStrip : public ScrollerContainer {
  public:
+  // The lab the tool works on; none for a bare tool.
+  Lab* lab = nullptr;
   static constexpr double kLift = 1.7;       // % of H the vessel rises with a tool fully in
   static constexpr double kLineHeight = 7.4;  // % of H
 
@@ -27,7 +31,7 @@ class BottomStrip : public ScrollerContainer {
   // Animates the strip in or out (toggles), calling the content hook at every step.
   void Open();
   // Lifts the liquid, the lumps, the bottom corners and the blender's blade to y = -amount.
-  static void liftVessel(double amount);
+  void liftVessel(double amount) const;
   // Strip offset with the tool fully in, and out of sight.
   virtual double inOffset() const = 0;
   virtual double outOffset() const = 0;

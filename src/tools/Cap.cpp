@@ -1,6 +1,6 @@
 #include "tools/Cap.h"
 
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "engine/Tween.h"
@@ -66,7 +66,7 @@ void Cap::updateContent() {
   // On only at exactly -W; anywhere else, even a pixel back, the vessel is open.
   const bool on = x == -W;
   if (on && !isLock) {
-    if (main::MainNameDisplay) main::MainNameDisplay->Show("Lid");
+    if (lab && lab->MainNameDisplay) lab->MainNameDisplay->Show("Lid");
     SoundBot::play("Au_Uncap", 0.06);
     isLock = true;
     VesselWorld::openUp(false);

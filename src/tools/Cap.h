@@ -9,6 +9,8 @@
 
 namespace mixora {
 
+struct Lab;
+
 namespace engine {
 class Tween;
 }
@@ -29,6 +31,8 @@ struct VesselWorld {
 
 class Cap : public ScrollerContainer {
  public:
+  // The lab the tool works on; none for a bare tool.
+  Lab* lab = nullptr;
   Cap() { name = "MainCap"; }
   ~Cap() override;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "engine/Tween.h"
@@ -61,7 +61,7 @@ void Filter::updateContent() {
   // In place only at exactly 0: pulled past it against the rubber band it is off.
   const bool in = x == 0;
   if (in && !isLock) {
-    if (main::MainNameDisplay) main::MainNameDisplay->Show("Filter");
+    if (lab && lab->MainNameDisplay) lab->MainNameDisplay->Show("Filter");
     SoundBot::play("Au_Cap", 0.06);
     isLock = true;
     VesselWorld::openUp(false);

@@ -8,12 +8,16 @@
 
 namespace mixora {
 
+struct Lab;
+
 namespace engine {
 class Tween;
 }
 
 class Filter : public ScrollerContainer {
  public:
+  // The lab the tool works on; none for a bare tool.
+  Lab* lab = nullptr;
   Filter() { name = "MainFilter"; }
   ~Filter() override;
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "chem/Chem.h"
 #include "art/tools/heat/HeatArt.h"
 #include "matter/effects/ScriptedClips.h"
@@ -92,7 +92,7 @@ void Heater::step() {
   for (auto& d : outer_)
     if (!d->isPlaying()) d->gotoAndPlay(1);
   SoundBot::stream("Au_Burn_small", 0.35);
-  if (!main::Running) return;
+  if (lab && !lab->Running) return;
   if (shell.light) shell.light();
   const Chem* heated = shell.heatMass ? shell.heatMass(HEAT) : nullptr;
   colorFor(heated ? &heated->CName : nullptr);

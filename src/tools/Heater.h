@@ -16,10 +16,14 @@
 
 namespace mixora {
 
+struct Lab;
+
 class Chem;
 
 class Heater : public engine::Node {
  public:
+  // The lab the tool works on; none for a bare tool.
+  Lab* lab = nullptr;
   static constexpr double HEAT = 11;
   static constexpr int kDots = 14, kOuterDots = 7;
 

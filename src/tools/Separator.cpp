@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
 #include "engine/Stage.h"
@@ -67,7 +67,7 @@ void Separator::updateContent() {
     if (auto f = filter.lock()) f->visible = !locked;
   };
   if (y == 0 && !isLock) {
-    if (main::MainNameDisplay) main::MainNameDisplay->Show("Separator");
+    if (lab && lab->MainNameDisplay) lab->MainNameDisplay->Show("Separator");
     SoundBot::play("Au_CapOn", 0.6);
     SoundBot::play("Au_AntiG", 1);
     isLock = true;

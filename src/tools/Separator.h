@@ -8,6 +8,8 @@
 
 namespace mixora {
 
+struct Lab;
+
 namespace engine {
 class Tween;
 }
@@ -15,6 +17,8 @@ class Cap;
 
 class Separator : public SlideInContainer {
  public:
+  // The lab the tool works on; none for a bare tool.
+  Lab* lab = nullptr;
   Separator() { name = "MainSeparator"; }
   ~Separator() override;
 

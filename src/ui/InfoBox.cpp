@@ -8,7 +8,7 @@
 #include "app/Delayer.h"
 #include "app/Macro.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "chem/Reaction.h"
 #include "chem/Subscriptor.h"
 #include "engine/Tween.h"
@@ -18,9 +18,9 @@
 
 namespace mixora {
 
-double InfoBox::meterPanelX() { return main::MainMeter ? main::MainMeter->x : Window::W * 1.2; }
+double InfoBox::meterPanelX() const { return lab && lab->MainMeter ? lab->MainMeter->x : Window::W * 1.2; }
 
-std::function<double()> InfoBox::meterX = InfoBox::meterPanelX;
+std::function<double()> InfoBox::meterX;
 
 namespace {
 
@@ -214,11 +214,11 @@ void InfoBox::layout() {
 
 void InfoBox::update() {
   if (!visible) return;
-  x = 5 * (meterX() - Window::W) - Window::getWidth(50);
+  x = 5 * ((meterX ? meterX() : meterPanelX()) - Window::W) - Window::getWidth(50);
   double target = Window::getHeight(40) - (textHeight() - initialHeight_) / 2;
   if (std::fabs(y - target) > 1) y += (target - y) * 0.3;
-  bool noLiquid = !main::MainLiquid || main::MainLiquid->realVolume <= 0;
-  bool noLumps = !main::MassPlace || main::MassPlace->numChildren() == 0;
+  bool noLiquid = !lab || !lab->MainLiquid || lab->MainLiquid->realVolume <= 0;
+  bool noLumps = !lab || !lab->MassPlace || lab->MassPlace->numChildren() == 0;
   if (noLiquid && noLumps && alpha == 1) Close();
 }
 

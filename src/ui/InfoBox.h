@@ -13,6 +13,7 @@
 namespace mixora {
 
 class Reaction;
+struct Lab;
 
 class InfoBox : public engine::Clip {
  public:
@@ -42,9 +43,12 @@ class InfoBox : public engine::Clip {
   double textHeight() const;
   double initialTextHeight() const { return initialHeight_; }
 
+  // The lab whose meter the box keeps clear of, and whose emptiness closes it.
+  Lab* lab = nullptr;
   // Where the meter panel stands; the meter parks at W + 20 % W until one is built.
+  // A test may stand in for the panel; empty, the lab's meter is asked.
   static std::function<double()> meterX;
-  static double meterPanelX();  // the meter panel's x, or its parked place without a meter
+  double meterPanelX() const;  // the meter panel's x, or its parked place without a meter
 
   std::shared_ptr<engine::Node> txtInfo;
   std::shared_ptr<engine::Node> movBox;

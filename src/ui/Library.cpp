@@ -4,7 +4,6 @@
 
 #include "app/Delayer.h"
 #include "app/Window.h"
-#include "app/main.h"
 #include "matter/Mass.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
@@ -299,7 +298,8 @@ void Library::dispense(bool atFinger, bool onTop) {
     if (shell.createLiquid) heldLiquid = shell.createLiquid(tile, atFinger);
   } else if (type == "Solid") {
     // Every portion is let go in the step that makes it: the lump falls under physics.
-    if (auto lump = main::createMass(tile, onTop, atFinger)) lump->endDrag();
+    if (shell.createMass)
+      if (auto lump = shell.createMass(tile, onTop, atFinger)) lump->endDrag();
   } else {
     if (shell.createGas) shell.createGas(tile);
     if (shell.addGas) shell.addGas(tile);

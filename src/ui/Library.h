@@ -18,6 +18,7 @@ class Tween;
 class DotBar;
 class Letterph;
 class LiquidReagent;
+class Mass;
 class Reagent;
 class ScrollerContainer;
 
@@ -49,6 +50,7 @@ class Library : public Div {
   struct Shell {
     std::function<std::shared_ptr<LiquidReagent>(Reagent& tile, bool atFinger)> createLiquid;
     std::function<void(Reagent& tile)> createGas;
+    std::function<std::shared_ptr<Mass>(Reagent& tile, bool isUp, bool laying)> createMass;
     std::function<void(Reagent& tile)> addGas;
     std::function<void()> distempMass;
     std::function<void(bool running)> setRunning;

@@ -4,7 +4,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -81,10 +81,11 @@ void LiquidReagent::endDrag() {
       // layer of the portions it would cover the library the next time it opens. It
       // rests under the library's layer meanwhile.
       auto self = std::static_pointer_cast<LiquidReagent>(shared_from_this());
-      if (main::EffectPlaceUp && parent() != main::EffectPlaceUp.get()) {
+      const auto place = lab ? lab->EffectPlaceUp : nullptr;
+      if (place && parent() != place.get()) {
         engine::Point at = parent() ? parent()->localToGlobal({x, y}) : engine::Point{x, y};
-        main::EffectPlaceUp->addChild(self);
-        engine::Point local = main::EffectPlaceUp->globalToLocal(at);
+        place->addChild(self);
+        engine::Point local = place->globalToLocal(at);
         x = local.x;
         y = local.y;
       }

@@ -9,12 +9,15 @@
 namespace mixora {
 
 class Chem;
+struct Lab;
 class Liquid;
 class Material;
 class Reagent;
 
 class LiquidReagent : public Unit {
  public:
+  // The lab whose upper effect layer a dipped litmus strip rests on.
+  Lab* lab = nullptr;
   // A litmus strip dipped into the liquid stays this many seconds, fading.
   static constexpr double kLitmusRest = 3;
 

@@ -1,6 +1,7 @@
 #include "ui/Meter.h"
 
-#include "app/main.h"
+#include "lab/Lab.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Subscriptor.h"
 #include "liquid/Liquid.h"
@@ -58,8 +59,11 @@ std::vector<Meter::Lump> Meter::lumpsOf(const std::map<std::string, std::shared_
 void Meter::getData(MeterBox& box) {
   static const std::vector<std::shared_ptr<GasMass>> noGas;
   static const std::vector<LiquidMassPtr> noLiquid;
-  Columns c = build(main::MainGas ? main::MainGas->chemList : noGas,
-                    main::MainLiquid ? main::MainLiquid->chemList : noLiquid, lumpsOf(main::MassLib));
+  static const std::map<std::string, std::shared_ptr<Mass>> noLumps;
+  const Lab* lab = box.lab;
+  Columns c = build(lab && lab->MainGas ? lab->MainGas->chemList : noGas,
+                    lab && lab->MainLiquid ? lab->MainLiquid->chemList : noLiquid,
+                    lumpsOf(lab && lab->lumps ? lab->lumps->MassLib : noLumps));
   box.show(c.names, c.values);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "liquid/Liquid.h"
 #include "ui/Meter.h"
 
@@ -70,7 +70,7 @@ void MeterBox::update() {
   const double W = Window::getWidth(), travel = Window::getWidth(20);
   if (dragging && arrowPointsAt && arrowPointsAt(kToolId) && hideArrow) hideArrow();
   // The curve follows the lab whether or not the panel is out, so it is there to read.
-  const Liquid* liquid = main::MainLiquid.get();
+  const Liquid* liquid = lab ? lab->MainLiquid.get() : nullptr;
   if (curve) curve->tick(liquid && liquid->realVolume > 0 ? liquid->getAvgTemp() : NAN);
   alpha = std::clamp(1 - (x - W) / travel, 0.0, 1.0);
   const double parked = W + travel;

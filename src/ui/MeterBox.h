@@ -11,8 +11,12 @@
 
 namespace mixora {
 
+struct Lab;
+
 class MeterBox : public SlideInContainer {
  public:
+  // The lab whose contents the panel reads; none for a bare panel.
+  Lab* lab = nullptr;
   static constexpr const char* kToolId = "mixora.meter";
 
   MeterBox();

@@ -159,7 +159,7 @@ TEST_F(Replay, TheSettingsPagesRecordButtonRecordsAndStops) {
                         "wait 600", "tap 375 1220", "wait 300"})
     app->command(l, out);
   EXPECT_TRUE(Session::isRecording());
-  EXPECT_FALSE(main::MainSetting->isOpen);  // the page gets out of the way
+  EXPECT_FALSE(main::instance->MainSetting->isOpen);  // the page gets out of the way
   for (const char* l : {"pour H2O 30", "wait 500", "tilt 30", "wait 800", "tap 90 120", "wait 600",
                         "tap 375 1220", "state"})
     app->command(l, out);

@@ -6,7 +6,7 @@
 
 #include "../liquid/LiquidFixtures.h"
 #include "LinkFakes.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 
 namespace mixora::linktest {
 
@@ -26,7 +26,8 @@ class VivUroReceive : public liquidtest::LiquidTest {
     p.log = &log;
     platform::install(p);
     VivUro::reset();
-    main::MainLiquid = liquid;
+    lab.MainLiquid = liquid;
+    VivUro::lab = &lab;
     VivUro::fill = [this](bool solo, double g, const Chem* c, double t, double s) {
       fills.push_back({solo, g, c->CName, t, s});
     };
@@ -36,11 +37,12 @@ class VivUroReceive : public liquidtest::LiquidTest {
     VivUro::Open(true);
   }
   void TearDown() override {
-    main::MainLiquid.reset();
+    lab.MainLiquid.reset();
     VivUro::reset();
     LiquidTest::TearDown();
   }
   void paired() { VivUro::Proceed("paired"); }
+  Lab lab;  // the vessel a partner pours into
   linktest::FakeSocket socket;
   linktest::RecordingLog log;
   std::vector<FillRecord> fills, transfers;

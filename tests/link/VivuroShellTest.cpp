@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "common/BeastNet.h"
 #include "headless/HeadlessApp.h"
 #include "support/Lab.h"
@@ -36,18 +37,18 @@ struct VivuroShell : ::testing::Test {
     return std::any_of(v.begin(), v.end(), [&](auto& p) { return p.name == name; });
   }
   void tapIcon() {
-    auto& i = *main::VivUroIcon;
+    auto& i = *main::instance->VivUroIcon;
     app->press(i.x, i.y);
     app->release(i.x, i.y);
   }
   int badge() {
-    return std::dynamic_pointer_cast<engine::Clip>(main::VivUroIcon->childByName("mute"))
+    return std::dynamic_pointer_cast<engine::Clip>(main::instance->VivUroIcon->childByName("mute"))
         ->currentFrame();
   }
 };
 
 TEST_F(VivuroShell, PairingPlaysTheIconAndMuteTogglesOnlyWhilePaired) {
-  auto& viv = *main::VivUroIcon;
+  auto& viv = *main::instance->VivUroIcon;
   ASSERT_TRUE(VivUro::isOpen);
   tapIcon();  // unpaired: the icon ignores taps
   EXPECT_FALSE(VivUro::isMute);
@@ -92,14 +93,14 @@ TEST_F(VivuroShell, HostilePartnerMessagesLeaveTheRunningLabSound) {
     app->frames(5);
   }
   app->frames(60);
-  EXPECT_TRUE(main::MainLiquid->chemList.empty());
-  for (auto& [key, lump] : main::MassLib) EXPECT_FALSE(lump && lump->Life) << key;
+  EXPECT_TRUE(main::instance->lab.MainLiquid->chemList.empty());
+  for (auto& [key, lump] : main::instance->lab.lumps->MassLib) EXPECT_FALSE(lump && lump->Life) << key;
 
   // A sound lump still arrives and lands with its temperature.
   VivUro::Proceed("transfer^NaCl^40^60");
   app->frames(60);
   int alive = 0;
-  for (auto& [key, lump] : main::MassLib) {
+  for (auto& [key, lump] : main::instance->lab.lumps->MassLib) {
     if (!lump || !lump->Life) continue;
     ++alive;
     EXPECT_GT(lump->getMass(), 0);

@@ -14,6 +14,7 @@
 #include "app/Macro.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
@@ -45,7 +46,7 @@ struct CrashInputs : ::testing::Test {
   static const Chem* chem(const char* k) { return Database::GetChem(k); }
   static int living() {
     int n = 0;
-    for (auto& [key, m] : main::MassLib) n += m && m->Life;
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib) n += m && m->Life;
     return n;
   }
   std::string run(const std::string& line) {
@@ -58,7 +59,7 @@ struct CrashInputs : ::testing::Test {
 
 TEST_F(CrashInputs, PrecipitationResidueIsNoAmount) {
   // KNO3 dissolved to saturation in 100 g of water, plus the float error of a sum.
-  Liquid& l = *main::MainLiquid;
+  Liquid& l = *main::instance->lab.MainLiquid;
   l.addVolume(100, chem("H2O"));
   const double S = Soluter::saturation(*chem("KNO3"), l.getWater()->mass);
   l.addSoloVolume(S, chem("KNO3"));
@@ -66,7 +67,7 @@ TEST_F(CrashInputs, PrecipitationResidueIsNoAmount) {
   Soluter::update(l);
   app->frames(3);
   EXPECT_EQ(living(), 0);
-  EXPECT_TRUE(main::MassLib.empty());
+  EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
   EXPECT_NEAR(l.getSolo(chem("KNO3"))->mass, S, 1e-12);  // stays dissolved
 }
 
@@ -79,10 +80,10 @@ TEST_F(CrashInputs, TransferSizesFromNothingToHugeMakeABodyOrNone) {
   } cases[] = {{0, false}, {1e-9, false}, {-5, false}, {std::nan(""), false}, {inf, false},
                {40, true},  {1e300, true}, {1e9, true}};
   for (auto& k : cases) {
-    main::transferMass("Na", k.size, 25);
+    main::instance->lab.lumps->transferMass("Na", k.size, 25);
     app->frames(2);  // the first update ends a lump without a body
     int n = 0;
-    for (auto& [key, m] : main::MassLib) {
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib) {
       if (!m || !m->Life) continue;
       ++n;
       ASSERT_TRUE(m->body) << k.size;
@@ -92,14 +93,14 @@ TEST_F(CrashInputs, TransferSizesFromNothingToHugeMakeABodyOrNone) {
       EXPECT_LE(m->que0->imageHeight(), 2 * Solid::maxSide()) << k.size;
     }
     EXPECT_EQ(n, k.lump ? 1 : 0) << k.size;
-    main::removeAllMass();
+    main::instance->lab.lumps->removeAllMass();
     app->waitMs(400);
-    EXPECT_TRUE(main::MassLib.empty()) << k.size;
+    EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty()) << k.size;
   }
 }
 
 TEST_F(CrashInputs, BodiesOutsideThePhysicsLimitsAreNotMade) {
-  Solid& w = *main::MainSolid;
+  Solid& w = *main::instance->lab.MainSolid;
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   const struct {
     double x, w, h;
@@ -117,9 +118,9 @@ TEST_F(CrashInputs, BodiesOutsideThePhysicsLimitsAreNotMade) {
 }
 
 TEST_F(CrashInputs, PartnerTextsThatAbortedAddNothing) {
-  main::MainLiquid->addVolume(50, chem("H2O"));
+  main::instance->lab.MainLiquid->addVolume(50, chem("H2O"));
   run("receive paired");
-  const double v = main::MainLiquid->getTotalVolume();
+  const double v = main::instance->lab.MainLiquid->getTotalVolume();
   std::string amounts, keys, temps;
   for (int i = 0; i < 5000; ++i) amounts += "1_", keys += "NaCl_", temps += "25_";
   const std::string texts[] = {
@@ -133,7 +134,7 @@ TEST_F(CrashInputs, PartnerTextsThatAbortedAddNothing) {
     run(t);
     app->frames(3);
     EXPECT_EQ(living(), 0) << t.substr(0, 40);
-    EXPECT_NEAR(main::MainLiquid->getTotalVolume(), v, 1e-9) << t.substr(0, 40);
+    EXPECT_NEAR(main::instance->lab.MainLiquid->getTotalVolume(), v, 1e-9) << t.substr(0, 40);
   }
   // What a partner may send does arrive through the same path.
   run("receive transfer^Na^40^25");
@@ -144,9 +145,9 @@ TEST_F(CrashInputs, PartnerTextsThatAbortedAddNothing) {
 TEST_F(CrashInputs, LumpCommandTakesOnlyPositiveAmounts) {
   for (const char* line : {"lump Na 0 375 600", "lump Na -1 375 600", "lump Na x 375 600", "lump Na nan 375 600"})
     EXPECT_THROW(run(line), std::runtime_error) << line;
-  EXPECT_TRUE(main::MassLib.empty());
+  EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
   run("lump Na 1e-9 375 600");  // positive but below the lump minimum: no lump
-  EXPECT_TRUE(main::MassLib.empty());
+  EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
   run("lump Na 5 375 600");
   EXPECT_EQ(living(), 1);
 }
@@ -161,8 +162,8 @@ TEST(HeadlessScript, FirstLineFindsTheTablesAndLanguageCodesMatchTheDesktop) {
     std::istringstream script("pour H2O 15\n");
     std::ostringstream out;
     EXPECT_NO_THROW(app.run(script, out));
-    ASSERT_TRUE(main::MainLiquid->getWater());
-    EXPECT_NEAR(main::MainLiquid->getWater()->mass, 15 * Database::GetChem("H2O")->getDensity(25), 1e-9);
+    ASSERT_TRUE(main::instance->lab.MainLiquid->getWater());
+    EXPECT_NEAR(main::instance->lab.MainLiquid->getWater()->mass, 15 * Database::GetChem("H2O")->getDensity(25), 1e-9);
   }
   const std::pair<const char*, const char*> codes[] = {
       {"jp", "jp"}, {"zh", "zh"}, {"tw", "tw"}, {"ko", "ko"}, {"en", "en"},
@@ -179,20 +180,20 @@ TEST(HeadlessScript, FirstLineFindsTheTablesAndLanguageCodesMatchTheDesktop) {
 }
 
 TEST_F(CrashInputs, LumpsAliveAreCappedAndSplittingAtTheCapKeepsTheMass) {
-  main::MainLiquid->addVolume(100, chem("H2O"));
+  main::instance->lab.MainLiquid->addVolume(100, chem("H2O"));
   for (int i = 0; i < Macro::MAX_LUMPS + 30; ++i)
-    main::produceMass(chem("BaSO4"), 50 + (i * 37) % 650, 300 + (i * 53) % 700, 2);
-  EXPECT_EQ(main::livingLumps(), Macro::MAX_LUMPS);
-  EXPECT_FALSE(main::produceMass(chem("BaSO4"), 300, 300, 2));
+    main::instance->lab.lumps->produceMass(chem("BaSO4"), 50 + (i * 37) % 650, 300 + (i * 53) % 700, 2);
+  EXPECT_EQ(main::instance->lab.lumps->livingLumps(), Macro::MAX_LUMPS);
+  EXPECT_FALSE(main::instance->lab.lumps->produceMass(chem("BaSO4"), 300, 300, 2));
   std::shared_ptr<Mass> one;
-  for (auto& [key, m] : main::MassLib)
+  for (auto& [key, m] : main::instance->lab.lumps->MassLib)
     if (m && m->Life) one = m;
   ASSERT_TRUE(one);
   const double before = one->getMass();
   auto piece = one->Split(2, 0.8);  // two pieces would pass the cap: one of the same mass
   ASSERT_TRUE(piece);
-  EXPECT_EQ(main::livingLumps(), Macro::MAX_LUMPS);
+  EXPECT_EQ(main::instance->lab.lumps->livingLumps(), Macro::MAX_LUMPS);
   EXPECT_NEAR(piece->getMass(), 2 * before * 0.4 * 0.4, 1e-3 * before);
   app->frames(5);
-  EXPECT_LE(main::livingLumps(), Macro::MAX_LUMPS);
+  EXPECT_LE(main::instance->lab.lumps->livingLumps(), Macro::MAX_LUMPS);
 }

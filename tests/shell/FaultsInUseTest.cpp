@@ -9,6 +9,7 @@
 #include "common/KeyPose.h"
 #include "liquid/Liquid.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
 #include "support/Lab.h"
@@ -33,7 +34,7 @@ struct InUse : ::testing::Test {
     app = fresh::startLab(storage);
     app->waitMs(2400);
     for (int i = 0; i < 2; ++i) {  // past the welcome screen, the library closed again
-      auto& icon = *main::LibraryMenuIcon;
+      auto& icon = *main::instance->LibraryMenuIcon;
       app->press(icon.x, icon.y);
       app->release(icon.x, icon.y);
       app->waitMs(800);
@@ -49,46 +50,46 @@ TEST_F(InUse, AToolNameFlashKeepsClearOfTheEquations) {
   int shown = 0;
   for (auto& [key, r] : Database::ReactionPool()) {
     if (shown == 4) break;
-    main::MainInfoBox->showReaction(r);
+    main::instance->lab.MainInfoBox->showReaction(r);
     ++shown;
   }
   app->waitMs(500);
-  ASSERT_EQ(main::MainInfoBox->lines().size(), 4u);
-  main::MainNameDisplay->Show("Burner");
+  ASSERT_EQ(main::instance->lab.MainInfoBox->lines().size(), 4u);
+  main::instance->lab.MainNameDisplay->Show("Burner");
   app->waitMs(200);
-  auto box = main::MainInfoBox->stageBounds(), name = main::MainNameDisplay->txt->stageBounds();
+  auto box = main::instance->lab.MainInfoBox->stageBounds(), name = main::instance->lab.MainNameDisplay->txt->stageBounds();
   EXPECT_GE(name.y, box.bottom()) << "name " << name.y << " box ends " << box.bottom();
   // With no equations on screen the name stands in the middle.
-  main::MainInfoBox->Clear();
+  main::instance->lab.MainInfoBox->Clear();
   app->waitMs(1500);
-  main::MainNameDisplay->Show("Lid");
-  EXPECT_DOUBLE_EQ(main::MainNameDisplay->y, Window::getHeight(50));
+  main::instance->lab.MainNameDisplay->Show("Lid");
+  EXPECT_DOUBLE_EQ(main::instance->lab.MainNameDisplay->y, Window::getHeight(50));
 }
 
 TEST_F(InUse, TheVivuroIconDoesNotShowThroughTheLibraryAsItFadesIn) {
-  auto& icon = *main::LibraryMenuIcon;
+  auto& icon = *main::instance->LibraryMenuIcon;
   app->press(icon.x, icon.y);
   app->release(icon.x, icon.y);
   app->frames(1);
-  ASSERT_TRUE(main::ReagentLibrary->isOpen);
-  ASSERT_LT(main::ReagentLibrary->ContentMask->alpha, 0.5);  // still fading in
-  EXPECT_FALSE(main::VivUroIcon->visible);
+  ASSERT_TRUE(main::instance->lab.ReagentLibrary->isOpen);
+  ASSERT_LT(main::instance->lab.ReagentLibrary->ContentMask->alpha, 0.5);  // still fading in
+  EXPECT_FALSE(main::instance->VivUroIcon->visible);
   app->waitMs(600);
   app->press(icon.x, icon.y);
   app->release(icon.x, icon.y);
   app->frames(1);
-  EXPECT_TRUE(main::VivUroIcon->visible);
+  EXPECT_TRUE(main::instance->VivUroIcon->visible);
 }
 
 // The highest wet point of a column of the screen (H when it is dry).
 double surfaceAt(double x) {
   for (double y = 0; y < Window::getHeight(); y += 2)
-    if (main::MainLiquid->hitTestDrop(x, y)) return y;
+    if (main::instance->lab.MainLiquid->hitTestDrop(x, y)) return y;
   return Window::getHeight();
 }
 
 TEST_F(InUse, DesktopLeftKeyTurnsTheVesselSoTheLiquidRunsLeftAndRightKeyTheOtherWay) {
-  main::MainLiquid->addVolume(60, Database::GetChem("H2O"), 25);
+  main::instance->lab.MainLiquid->addVolume(60, Database::GetChem("H2O"), 25);
   app->waitMs(500);
   for (bool leftKey : {true, false}) {
     SCOPED_TRACE(leftKey ? "Left" : "Right");
@@ -107,8 +108,8 @@ TEST_F(InUse, DesktopLeftKeyTurnsTheVesselSoTheLiquidRunsLeftAndRightKeyTheOther
 }
 
 TEST_F(InUse, AHoldOnATileJustAfterTheLibraryOpensDispensesOnlyOnceItHasClosed) {
-  auto& icon = *main::LibraryMenuIcon;
-  auto& lib = *main::ReagentLibrary;
+  auto& icon = *main::instance->LibraryMenuIcon;
+  auto& lib = *main::instance->lab.ReagentLibrary;
   for (double soon : {20.0, 70.0}) {
     SCOPED_TRACE(soon);
     app->press(icon.x, icon.y);
@@ -125,17 +126,17 @@ TEST_F(InUse, AHoldOnATileJustAfterTheLibraryOpensDispensesOnlyOnceItHasClosed) 
     for (int f = 0; f < 60; ++f) {
       app->frames(1);
       if (lib.isOpen) {
-        EXPECT_FALSE(main::Running);
-        EXPECT_EQ(main::ReagentPlace->numChildren(), 0u) << "frame " << f;
-        EXPECT_EQ(main::MainLiquid->realVolume, 0) << "frame " << f;
+        EXPECT_FALSE(main::instance->lab.Running);
+        EXPECT_EQ(main::instance->lab.ReagentPlace->numChildren(), 0u) << "frame " << f;
+        EXPECT_EQ(main::instance->lab.MainLiquid->realVolume, 0) << "frame " << f;
       }
       closed = closed || !lib.isOpen;
     }
     EXPECT_TRUE(closed);  // the hold still takes water out once the panel could close
     app->release(at.x, at.y);
     app->waitMs(2000);
-    EXPECT_GT(main::MainLiquid->realVolume, 0);
-    main::MainLiquid->removeAllChem();
+    EXPECT_GT(main::instance->lab.MainLiquid->realVolume, 0);
+    main::instance->lab.MainLiquid->removeAllChem();
     app->waitMs(500);
   }
 }
@@ -148,10 +149,10 @@ bool holdsLitmus(const engine::Node& layer) {
 }
 
 TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
-  main::MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
+  main::instance->lab.MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
   app->waitMs(800);
-  auto& icon = *main::LibraryMenuIcon;
-  auto& lib = *main::ReagentLibrary;
+  auto& icon = *main::instance->LibraryMenuIcon;
+  auto& lib = *main::instance->lab.ReagentLibrary;
   app->press(icon.x, icon.y);
   app->release(icon.x, icon.y);
   app->waitMs(600);
@@ -162,7 +163,7 @@ TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
   // Held, the strip follows the finger down into the liquid and is let go there.
   auto at = litmus->localToGlobal({0, 0});
   const double wet = Window::getHeight(96);
-  ASSERT_TRUE(main::MainLiquid->hitTestDrop(at.x, wet));
+  ASSERT_TRUE(main::instance->lab.MainLiquid->hitTestDrop(at.x, wet));
   app->press(at.x, at.y);
   app->waitMs(400);
   ASSERT_FALSE(lib.isOpen);
@@ -176,11 +177,11 @@ TEST_F(InUse, ALitmusStripDippedIntoTheLiquidRestsUnderTheLibraryAndThenGoes) {
   app->press(icon.x, icon.y);
   app->release(icon.x, icon.y);
   app->frames(2);
-  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));  // never over the library's layer
-  EXPECT_TRUE(holdsLitmus(*main::EffectPlaceUp));
+  EXPECT_FALSE(holdsLitmus(*main::instance->lab.ReagentPlace));  // never over the library's layer
+  EXPECT_TRUE(holdsLitmus(*main::instance->lab.EffectPlaceUp));
   app->waitMs(LiquidReagent::kLitmusRest * 1000 + 200);
-  EXPECT_FALSE(holdsLitmus(*main::EffectPlaceUp));
-  EXPECT_FALSE(holdsLitmus(*main::ReagentPlace));
+  EXPECT_FALSE(holdsLitmus(*main::instance->lab.EffectPlaceUp));
+  EXPECT_FALSE(holdsLitmus(*main::instance->lab.ReagentPlace));
 }
 
 TEST_F(InUse, PuttingTheSeparatorAwayLetsTheGatheredLumpsFallBackInsteadOfOutTheTop) {
@@ -188,20 +189,20 @@ TEST_F(InUse, PuttingTheSeparatorAwayLetsTheGatheredLumpsFallBackInsteadOfOutThe
     SCOPED_TRACE(burnerIn ? "burner in" : "burner out");
     std::vector<std::shared_ptr<Mass>> lumps;
     for (double x : {0.25, 0.5, 0.75})
-      lumps.push_back(main::produceMass(Database::GetChem("Fe"), Window::getWidth(x * 100), Window::getHeight(90), 3));
+      lumps.push_back(main::instance->lab.lumps->produceMass(Database::GetChem("Fe"), Window::getWidth(x * 100), Window::getHeight(90), 3));
     app->waitMs(1000);
-    if (burnerIn) main::MainBurner->Open();
+    if (burnerIn) main::instance->lab.MainBurner->Open();
     app->waitMs(1500);
-    main::MainSeparator->Open();
+    main::instance->lab.MainSeparator->Open();
     app->waitMs(3000);
     for (auto& l : lumps) ASSERT_LT(l->y, Window::getHeight(30));  // gathered under the plate
-    main::MainSeparator->Open();
+    main::instance->lab.MainSeparator->Open();
     app->waitMs(3000);
     for (auto& l : lumps) {
       EXPECT_TRUE(l->Life);
       EXPECT_GT(l->y, Window::getHeight(50));  // back down in the vessel
     }
-    if (burnerIn) main::MainBurner->Open();
+    if (burnerIn) main::instance->lab.MainBurner->Open();
     app->waitMs(1500);
     for (auto& l : lumps) l->Remove();
     app->waitMs(500);

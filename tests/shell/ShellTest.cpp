@@ -13,6 +13,7 @@
 #include "app/Input.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "liquid/Liquid.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
@@ -40,7 +41,7 @@ struct Shell : ::testing::Test {
     return v;
   }
   void tapLibraryIcon() {
-    auto& i = *main::LibraryMenuIcon;
+    auto& i = *main::instance->LibraryMenuIcon;
     app->press(i.x, i.y);
     app->release(i.x, i.y);
   }
@@ -49,7 +50,7 @@ struct Shell : ::testing::Test {
 
 TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   start();
-  EXPECT_EQ(main::startupSteps,
+  EXPECT_EQ(main::instance->startupSteps,
             (std::vector<std::string>{"input-sound-display", "Loc", "Window", "Ameter", "MainRoundCorner",
                                       "Viber", "movTxt", "logo", "arrow", "welcome-clip", "frame-loop",
                                       "layers", "Input", "help-screens", "icons", "Liquid", "heat-gesture", "welcome", "Database", "icons-hidden"}));
@@ -59,8 +60,8 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   EXPECT_EQ(main::LayerNames[27], std::string("MainVideo"));
   // The logo sits beneath the layers, the welcome clip over them.
   auto& st = app->stage();
-  EXPECT_LT(st.childIndex(main::logo.get()), st.childIndex(main::instance));
-  EXPECT_GT(st.childIndex(main::movWelcome.get()), st.childIndex(main::instance));
+  EXPECT_LT(st.childIndex(main::instance->logo.get()), st.childIndex(main::instance));
+  EXPECT_GT(st.childIndex(main::instance->movWelcome.get()), st.childIndex(main::instance));
   // Every named sound is made, with the pitch variants of those heard often: not
   // before the first frame, but over the frames that follow it.
   size_t made = 0;
@@ -74,7 +75,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
 TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   start();
   app->frames(1);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"physics", "gas", "meter", "Input", "dissolving", "reactions", "burner", "cooler", "library", "infobox", "icons"}));
+  EXPECT_EQ(main::instance->frameSteps, (std::vector<std::string>{"physics", "gas", "meter", "Input", "dissolving", "reactions", "burner", "cooler", "library", "infobox", "icons"}));
   // A press and release between two frames: the next frame sees only the release.
   app->press(10, 600);
   app->release(10, 600);
@@ -82,75 +83,75 @@ TEST_F(Shell, FrameLoopOrderAndPausedPointerFlags) {
   EXPECT_TRUE(Input::mouseReleased);
   EXPECT_FALSE(Input::mouseDown);
   // While paused, the flags are kept for the first step after the pause.
-  main::Running = false;
+  main::instance->lab.Running = false;
   app->press(10, 600);
   app->frames(3);
-  EXPECT_EQ(main::frameSteps, (std::vector<std::string>{"library", "infobox", "icons"}));
+  EXPECT_EQ(main::instance->frameSteps, (std::vector<std::string>{"library", "infobox", "icons"}));
   EXPECT_TRUE(Input::mousePressed);
-  main::Running = true;
+  main::instance->lab.Running = true;
   app->frames(1);
   EXPECT_FALSE(Input::mousePressed);
 }
 
 TEST_F(Shell, LogoPlaysOnceAndHides) {
   start();
-  EXPECT_EQ(main::logo->totalFrames(), 107);
-  EXPECT_NEAR(main::logo->width(), Window::getWidth(30), 0.5);
+  EXPECT_EQ(main::instance->logo->totalFrames(), 107);
+  EXPECT_NEAR(main::instance->logo->width(), Window::getWidth(30), 0.5);
   app->frames(105);
-  EXPECT_TRUE(main::logo->visible);
+  EXPECT_TRUE(main::instance->logo->visible);
   app->frames(1);
-  EXPECT_EQ(main::logo->currentFrame(), 107);
-  EXPECT_FALSE(main::logo->visible);
+  EXPECT_EQ(main::instance->logo->currentFrame(), 107);
+  EXPECT_FALSE(main::instance->logo->visible);
   app->frames(50);
-  EXPECT_EQ(main::logo->currentFrame(), 107);
+  EXPECT_EQ(main::instance->logo->currentFrame(), 107);
 }
 
 TEST_F(Shell, WelcomeTimingsAndLeavingIt) {
   start();
-  ASSERT_EQ(main::isWelcome, 0);
-  auto& icon = *main::LibraryMenuIcon;
+  ASSERT_EQ(main::instance->isWelcome, 0);
+  auto& icon = *main::instance->LibraryMenuIcon;
   EXPECT_DOUBLE_EQ(icon.y, Window::getHeight(120));
-  EXPECT_FALSE(main::HelpIconIn->visible);
+  EXPECT_FALSE(main::instance->HelpIconIn->visible);
   app->waitMs(990);
   EXPECT_DOUBLE_EQ(icon.y, Window::getHeight(120));
   app->waitMs(1000 + 700 - app->now() + 20);  // the rise is over at 1.7 s
   EXPECT_NEAR(icon.y, Window::getHeight(60), 1e-9);
-  EXPECT_EQ(main::movWelcome->alpha, 0);
+  EXPECT_EQ(main::instance->movWelcome->alpha, 0);
   EXPECT_TRUE(soundNames().empty());
   app->waitMs(2200 - app->now() + 30);
   EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
   // The logo is still fading out as the welcome text fades in.
-  ASSERT_TRUE(main::logo->visible);
-  ASSERT_TRUE(main::logo->childByName("all"));
-  EXPECT_GT(main::logo->childByName("all")->alpha, 0.1);
+  ASSERT_TRUE(main::instance->logo->visible);
+  ASSERT_TRUE(main::instance->logo->childByName("all"));
+  EXPECT_GT(main::instance->logo->childByName("all")->alpha, 0.1);
   app->waitMs(150);
-  EXPECT_EQ(main::movWelcome->alpha, 1);
-  EXPECT_FALSE(main::HelpIconIn->visible);
+  EXPECT_EQ(main::instance->movWelcome->alpha, 1);
+  EXPECT_FALSE(main::instance->HelpIconIn->visible);
 
   tapLibraryIcon();
-  EXPECT_EQ(main::isWelcome, 2);
-  EXPECT_FALSE(main::movWelcome->onStage());
+  EXPECT_EQ(main::instance->isWelcome, 2);
+  EXPECT_FALSE(main::instance->movWelcome->onStage());
   // Leaving the welcome screen opens the library.
   EXPECT_EQ(soundNames(), (std::vector<std::string>{"Au_Reagent_close_auto", "Au_Reagent_open"}));
   app->waitMs(650);
   EXPECT_NEAR(icon.x, Window::getWidth(88), 1e-9);
   EXPECT_NEAR(icon.y, Window::getHeight(9), 1e-9);
-  EXPECT_FALSE(main::HelpIconIn->visible);
-  EXPECT_TRUE(main::InfoIconIn->visible);
-  EXPECT_EQ(main::LibraryMenuIcon->currentFrame(), 2);
+  EXPECT_FALSE(main::instance->HelpIconIn->visible);
+  EXPECT_TRUE(main::instance->InfoIconIn->visible);
+  EXPECT_EQ(main::instance->LibraryMenuIcon->currentFrame(), 2);
 
   start();  // the flag was saved: straight to the vessel
-  EXPECT_EQ(main::isWelcome, 2);
-  EXPECT_FALSE(main::movWelcome->onStage());
+  EXPECT_EQ(main::instance->isWelcome, 2);
+  EXPECT_FALSE(main::instance->movWelcome->onStage());
   app->frames(1);
-  EXPECT_TRUE(main::HelpIconIn->visible);
+  EXPECT_TRUE(main::instance->HelpIconIn->visible);
 }
 
 TEST_F(Shell, TapDuringTheFirstSecondsEndsWelcomeYetTheChimeStillPlays) {
   start();
   app->waitMs(1200);  // the icon is rising
   tapLibraryIcon();
-  EXPECT_EQ(main::isWelcome, 2);
+  EXPECT_EQ(main::instance->isWelcome, 2);
   soundNames();
   app->waitMs(2200 - app->now() + 30);
   EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
@@ -158,19 +159,19 @@ TEST_F(Shell, TapDuringTheFirstSecondsEndsWelcomeYetTheChimeStillPlays) {
 
 TEST_F(Shell, LumpKeysStartAtM2AndAreNeverReused) {
   start();
-  EXPECT_EQ(main::nextMassKey(), "M2");
-  EXPECT_EQ(main::nextMassKey(), "M3");
+  EXPECT_EQ(main::instance->lab.lumps->nextMassKey(), "M2");
+  EXPECT_EQ(main::instance->lab.lumps->nextMassKey(), "M3");
   start();  // a new run starts over
-  EXPECT_EQ(main::nextMassKey(), "M2");
+  EXPECT_EQ(main::instance->lab.lumps->nextMassKey(), "M2");
 }
 
 TEST_F(Shell, HeatingGestureNeedsAQuickSwipeAwayFromTheLiquidAndEndsOnRelease) {
   start();
   int starts = 0, ends = 0;
   bool overLiquid = false;
-  main::heatGesture.start = [&] { ++starts; };
-  main::heatGesture.end = [&] { ++ends; };
-  main::heatGesture.overLiquid = [&](double, double) { return overLiquid; };
+  main::instance->heatGesture.start = [&] { ++starts; };
+  main::instance->heatGesture.end = [&] { ++ends; };
+  main::instance->heatGesture.overLiquid = [&](double, double) { return overLiquid; };
   const double far = Window::getHeight(10) + 5;
 
   app->press(300, 600);  // too slow: the 200 ms watch has ended
@@ -204,14 +205,14 @@ TEST_F(Shell, ARefusedHeatingStartEndsTheWatchForThatTouch) {
   start();
   int starts = 0;
   bool busy = true;
-  main::heatGesture.start = [&] { ++starts; };
-  main::heatGesture.canStart = [&] { return !busy; };
-  main::heatGesture.overLiquid = [](double, double) { return false; };
+  main::instance->heatGesture.start = [&] { ++starts; };
+  main::instance->heatGesture.canStart = [&] { return !busy; };
+  main::instance->heatGesture.overLiquid = [](double, double) { return false; };
   const double far = Window::getHeight(10) + 5;
   app->press(300, 600);
   app->move(300, 600 + far);
   EXPECT_EQ(starts, 0);
-  EXPECT_FALSE(main::heatWatching());
+  EXPECT_FALSE(main::instance->heatGesture.watching());
   busy = false;
   app->move(300, 600 + 2 * far);
   app->move(300, 600 + 3 * far);
@@ -237,19 +238,19 @@ TEST_F(Shell, IconsFadeWhileTheLiquidPoursAndAFadeIsNeverRestarted) {
   start();
   tapLibraryIcon();
   app->waitMs(700);
-  auto& lib = *main::LibraryMenuIcon;
-  auto& viv = *main::VivUroIcon;
-  main::MainLiquid->isPouring = true;  // the icon update follows the liquid
+  auto& lib = *main::instance->LibraryMenuIcon;
+  auto& viv = *main::instance->VivUroIcon;
+  main::instance->lab.MainLiquid->isPouring = true;  // the icon update follows the liquid
   app->waitMs(75);
   double mid = lib.alpha;
   EXPECT_GT(mid, 0.2);
   EXPECT_LT(mid, 0.8);
-  main::followPouring(false);  // neither test holds mid-fade: nothing new starts
-  main::followPouring(true);
+  main::instance->followPouring(false);  // neither test holds mid-fade: nothing new starts
+  main::instance->followPouring(true);
   app->waitMs(100);
   EXPECT_EQ(lib.alpha, 0);
   EXPECT_EQ(viv.alpha, 0);
-  main::MainLiquid->isPouring = false;
+  main::instance->lab.MainLiquid->isPouring = false;
   app->waitMs(200);
   EXPECT_EQ(lib.alpha, 1);
   EXPECT_EQ(viv.alpha, 1);

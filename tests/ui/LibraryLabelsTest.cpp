@@ -35,11 +35,11 @@ TEST_P(Labels, StayInTheirColumnOffTheirDropAndClearOfTheCloseMark) {
   o.lang = lang;
   auto app = std::make_unique<headless::HeadlessApp>(o);
   app->waitMs(2400);
-  auto& icon = *main::LibraryMenuIcon;
+  auto& icon = *main::instance->LibraryMenuIcon;
   app->press(icon.x, icon.y);  // the welcome screen ends and the library opens
   app->release(icon.x, icon.y);
   app->waitMs(1200);
-  auto& lib = *main::ReagentLibrary;
+  auto& lib = *main::instance->lab.ReagentLibrary;
   ASSERT_TRUE(lib.isOpen);
   main::instance->tapInfoIcon();  // names, the longest labels
   app->waitMs(800);

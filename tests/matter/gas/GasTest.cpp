@@ -213,6 +213,7 @@ TEST_F(GasTest, GasReagentPlaysTenFramesThenLeaves) {
 TEST(GasApp, HeadlessGasCommandAndState) {
   auto storage = fresh::uniqueStorage("gas-app");
   std::filesystem::remove(storage);
+  std::weak_ptr<Gas> gasLeft;  // nothing of the lab may stay once it is gone
   {
     headless::Options o;
     o.storage = storage;
@@ -220,8 +221,9 @@ TEST(GasApp, HeadlessGasCommandAndState) {
     headless::HeadlessApp app(o);
     std::ostringstream out;
     app.command("wait 500", out);
-    ASSERT_TRUE(main::MainGas);
-    EXPECT_EQ(main::layers[main::L_MainGas]->childAt(0).get(), main::MainGas.get());
+    ASSERT_TRUE(main::instance->lab.MainGas);
+    gasLeft = main::instance->lab.MainGas;
+    EXPECT_EQ(main::instance->layers[main::L_MainGas]->childAt(0).get(), main::instance->lab.MainGas.get());
     app.command("gas Cl2", out);
     app.command("gas Cl2", out);
     app.command("frames 45", out);
@@ -231,11 +233,11 @@ TEST(GasApp, HeadlessGasCommandAndState) {
                      R"("temp":25},{"CName":"Cl2","mass":20,"temp":25}])"),
               std::string::npos)
         << s;
-    EXPECT_GT(main::MainGas->talpha, 0);
+    EXPECT_GT(main::instance->lab.MainGas->talpha, 0);
     EXPECT_THROW(app.command("gas Unobtainium", out), std::runtime_error);
     EXPECT_THROW(app.command("gas", out), std::runtime_error);
   }
-  EXPECT_FALSE(main::MainGas);
+  EXPECT_FALSE(gasLeft.lock());
   std::filesystem::remove(storage);
 }
 

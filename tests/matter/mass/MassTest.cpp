@@ -10,6 +10,7 @@
 
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -42,63 +43,63 @@ struct Lumps : ::testing::Test {
   static const Chem* chem(const char* k) { return Database::GetChem(k); }
   static int living() {
     int n = 0;
-    for (auto& [key, m] : main::MassLib) n += m && m->Life;
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib) n += m && m->Life;
     return n;
   }
 };
 }  // namespace
 
 TEST_F(Lumps, ProducedLumpHasTheMassOfItsSizeAndKeysGoOn) {
-  auto na = main::produceMass(chem("Na"), 300, 300, 5);
+  auto na = main::instance->lab.lumps->produceMass(chem("Na"), 300, 300, 5);
   ASSERT_TRUE(na);
-  EXPECT_EQ(main::MassLib.count("M2"), 1u);
-  EXPECT_EQ(main::MassLib["M2"], na);
+  EXPECT_EQ(main::instance->lab.lumps->MassLib.count("M2"), 1u);
+  EXPECT_EQ(main::instance->lab.lumps->MassLib["M2"], na);
   // uw = 30 √(A / Density1), and the body is a square of side 0.7 uw.
   EXPECT_NEAR(na->uw, 30 * std::sqrt(5 / 0.968), 1e-9);
   EXPECT_NEAR(na->getMass(), 0.968 * std::pow(0.7 * na->uw / 30, 2), 1e-4);
   EXPECT_NEAR(na->getMass(), 0.49 * 5, 1e-4);
   EXPECT_EQ(na->temp, 25);
-  EXPECT_TRUE(na->parent() == main::MassPlace.get());
+  EXPECT_TRUE(na->parent() == main::instance->lab.MassPlace.get());
   // A temperature other than 0 is taken.
-  auto hot = main::produceMass(chem("Cu"), 400, 300, 5, 300);
+  auto hot = main::instance->lab.lumps->produceMass(chem("Cu"), 400, 300, 5, 300);
   EXPECT_EQ(hot->temp, 300);
-  EXPECT_EQ(main::MassLib.count("M3"), 1u);
+  EXPECT_EQ(main::instance->lab.lumps->MassLib.count("M3"), 1u);
 }
 
 TEST_F(Lumps, TooSmallLumpsAreNotMadeAndEndedLumpsLeaveTheRegistry) {
   const double threshold = Macro::MIN_MASS * Window::getDev();  // 0.4 at 1334 px
-  EXPECT_FALSE(main::produceMass(chem("Cu"), 300, 300, threshold));
-  EXPECT_TRUE(main::MassLib.empty());
+  EXPECT_FALSE(main::instance->lab.lumps->produceMass(chem("Cu"), 300, 300, threshold));
+  EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
   // Shown (amount above the threshold) but its mass 0.49 × amount is not.
-  auto small = main::produceMass(chem("Cu"), 300, 300, threshold * 1.5);
+  auto small = main::instance->lab.lumps->produceMass(chem("Cu"), 300, 300, threshold * 1.5);
   ASSERT_TRUE(small);
   EXPECT_TRUE(small->onStage());
-  EXPECT_EQ(main::MassLib.size(), 1u);
+  EXPECT_EQ(main::instance->lab.lumps->MassLib.size(), 1u);
   app->frames(1);
   EXPECT_FALSE(small->Life);
-  EXPECT_TRUE(main::MassLib.empty());
+  EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
 }
 
 TEST_F(Lumps, HeatMassHeatsOneLumpPerCall) {
-  auto a = main::produceMass(chem("Cu"), 300, 600, 5);
-  auto b = main::produceMass(chem("Cu"), 310, 600, 5);
+  auto a = main::instance->lab.lumps->produceMass(chem("Cu"), 300, 600, 5);
+  auto b = main::instance->lab.lumps->produceMass(chem("Cu"), 310, 600, 5);
   auto heater = engine::make<engine::Node>("heater");
   heater->graphics.beginFill(0xFFFFFF);
   heater->graphics.drawRect(250, 550, 120, 100);
   app->stage().addChild(heater);
-  auto heated = main::heatMass(100, heater.get());
+  auto heated = main::instance->lab.lumps->heatMass(100, heater.get());
   ASSERT_TRUE(heated);
   EXPECT_EQ((a->temp > 25) + (b->temp > 25), 1);
   // ΔT = n × 1000 / KH / mass, at most 1 °C a call.
   EXPECT_NEAR(heated->temp, 26, 1e-9);
-  main::heatMass(0.1, heater.get());
+  main::instance->lab.lumps->heatMass(0.1, heater.get());
   EXPECT_NEAR(heated->temp, 26 + 0.1 * 1000 / 385 / heated->getMass(), 1e-6);
   heater->x = 1000;
-  EXPECT_FALSE(main::heatMass(100, heater.get()));
+  EXPECT_FALSE(main::instance->lab.lumps->heatMass(100, heater.get()));
 }
 
 TEST_F(Lumps, SplitMakesSmallerPiecesAndCarriesTheSelection) {
-  auto lump = main::produceMass(chem("Cu"), 300, 600, 20);
+  auto lump = main::instance->lab.lumps->produceMass(chem("Cu"), 300, 600, 20);
   const double m = lump->getMass();
   lump->hook();
   lump->temp = 40;
@@ -108,7 +109,7 @@ TEST_F(Lumps, SplitMakesSmallerPiecesAndCarriesTheSelection) {
   EXPECT_FALSE(lump->isHook);
   EXPECT_TRUE(last->isHook);
   EXPECT_EQ(living(), 2);
-  for (auto& [key, piece] : main::MassLib) {
+  for (auto& [key, piece] : main::instance->lab.lumps->MassLib) {
     if (!piece || !piece->Life) continue;
     EXPECT_NEAR(piece->getMass(), m * 0.4 * 0.4, 1e-4);
     EXPECT_EQ(piece->temp, 40);
@@ -125,12 +126,12 @@ TEST_F(Lumps, SplitMakesSmallerPiecesAndCarriesTheSelection) {
 }
 
 TEST_F(Lumps, LighterThanTheLiquidFloatsHeavierSinks) {
-  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  main::instance->lab.MainLiquid->addVolume(80, chem("H2O"), 25);
   app->waitMs(1500);
-  auto li = main::produceMass(chem("C25H52"), 250, 700, 5);  // paraffin: light and unreactive
-  auto cu = main::produceMass(chem("Cu"), 500, 700, 5);
+  auto li = main::instance->lab.lumps->produceMass(chem("C25H52"), 250, 700, 5);  // paraffin: light and unreactive
+  auto cu = main::instance->lab.lumps->produceMass(chem("Cu"), 500, 700, 5);
   app->waitMs(6000);
-  const double surface = Window::H - main::MainLiquid->liquidY;
+  const double surface = Window::H - main::instance->lab.MainLiquid->liquidY;
   EXPECT_TRUE(li->isUnderWater);
   EXPECT_TRUE(cu->isUnderWater);
   // Paraffin (0.9) rides at the surface, most of it under.
@@ -138,58 +139,58 @@ TEST_F(Lumps, LighterThanTheLiquidFloatsHeavierSinks) {
   // Copper (8.96) lies on the floor.
   EXPECT_NEAR(cu->y, Solid::floorY() - 0.35 * cu->uw, 3);
   // Empty the vessel: the paraffin comes down too.
-  main::MainLiquid->removeAllChem();
+  main::instance->lab.MainLiquid->removeAllChem();
   app->waitMs(3000);
   EXPECT_NEAR(li->y, Solid::floorY() - 0.35 * li->uw, 3);
 }
 
 TEST_F(Lumps, HotLumpWarmsTheLiquidAndCools) {
-  main::MainLiquid->addVolume(80, chem("H2O"), 20);
+  main::instance->lab.MainLiquid->addVolume(80, chem("H2O"), 20);
   app->waitMs(1500);
-  auto cu = main::produceMass(chem("Cu"), 375, 1000, 20, 80);
+  auto cu = main::instance->lab.lumps->produceMass(chem("Cu"), 375, 1000, 20, 80);
   app->waitMs(3000);
   ASSERT_TRUE(cu->isUnderWater);
   EXPECT_LT(cu->temp, 79);
-  EXPECT_GT(main::MainLiquid->getAvgTemp(), 20);
-  EXPECT_GT(cu->temp, main::MainLiquid->getAvgTemp());
+  EXPECT_GT(main::instance->lab.MainLiquid->getAvgTemp(), 20);
+  EXPECT_GT(cu->temp, main::instance->lab.MainLiquid->getAvgTemp());
 }
 
 TEST_F(Lumps, RemoveAllFadesEveryLumpOut) {
-  main::produceMass(chem("Cu"), 300, 600, 5);
-  main::produceMass(chem("S"), 400, 600, 5);
-  main::removeAllMass();
+  main::instance->lab.lumps->produceMass(chem("Cu"), 300, 600, 5);
+  main::instance->lab.lumps->produceMass(chem("S"), 400, 600, 5);
+  main::instance->lab.lumps->removeAllMass();
   EXPECT_EQ(living(), 0);
   app->waitMs(400);
-  EXPECT_TRUE(main::MassLib.empty());
+  EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
 }
 
 TEST_F(Lumps, LumpOnTheFloorIsInViewAndTakesATapUnderTheToolStrips) {
-  main::MainLiquid->addVolume(80, chem("H2O"), 25);
-  auto agcl = main::produceMass(chem("AgCl"), 300, 900, 1.5, 0, true);
+  main::instance->lab.MainLiquid->addVolume(80, chem("H2O"), 25);
+  auto agcl = main::instance->lab.lumps->produceMass(chem("AgCl"), 300, 900, 1.5, 0, true);
   ASSERT_TRUE(agcl);
   app->waitMs(6000);
   ASSERT_TRUE(agcl->Life);
   // Resting above the drawn floor band (twice the upright surface depth), picture and all.
   const auto box = agcl->que0->stageBounds();
-  EXPECT_LT(box.y + box.h, Window::H - 2 * main::MainLiquid->depth);
+  EXPECT_LT(box.y + box.h, Window::H - 2 * main::instance->lab.MainLiquid->depth);
   // The blender's grab strip covers the bottom of the screen; the lump still gets the tap.
   app->press(agcl->x, agcl->y);
   app->release(agcl->x, agcl->y);
   app->frames(2);
   EXPECT_TRUE(agcl->isHook);
-  EXPECT_FALSE(main::MainBlender->dragging);
+  EXPECT_FALSE(main::instance->lab.MainBlender->dragging);
   // Beside the lump, the strip still pulls its tool.
   app->press(agcl->x + 200, agcl->y);
   app->frames(1);
-  EXPECT_TRUE(main::MainBlender->dragging);
+  EXPECT_TRUE(main::instance->lab.MainBlender->dragging);
   app->release(agcl->x + 200, agcl->y);
 }
 
 TEST_F(Lumps, WaterReactiveLightMetalsRideHighAndSkate) {
-  main::MainLiquid->addVolume(80, chem("H2O"), 25);
+  main::instance->lab.MainLiquid->addVolume(80, chem("H2O"), 25);
   app->waitMs(1500);
-  const double surface = Window::H - main::MainLiquid->liquidY;
-  auto na = main::produceMass(chem("Na"), 375, surface + 40, 3);
+  const double surface = Window::H - main::instance->lab.MainLiquid->liquidY;
+  auto na = main::instance->lab.lumps->produceMass(chem("Na"), 375, surface + 40, 3);
   ASSERT_TRUE(na);
   app->waitMs(400);
   double lowest = -1e9, left = 1e9, right = -1e9;
@@ -203,5 +204,5 @@ TEST_F(Lumps, WaterReactiveLightMetalsRideHighAndSkate) {
   EXPECT_LT(lowest, surface);
   EXPECT_GT(right - left, 10);
   // Paraffin, light too but unreactive, keeps to plain floating.
-  EXPECT_FALSE(Skater::skates(*main::produceMass(chem("C25H52"), 200, 300, 3), *main::MainLiquid));
+  EXPECT_FALSE(Skater::skates(*main::instance->lab.lumps->produceMass(chem("C25H52"), 200, 300, 3), *main::instance->lab.MainLiquid));
 }

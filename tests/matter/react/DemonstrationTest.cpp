@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "headless/HeadlessApp.h"
 #include "liquid/ConvertColor.h"
@@ -202,24 +203,24 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
 
   static std::vector<std::shared_ptr<Mass>> lumps(const std::string& name) {
     std::vector<std::shared_ptr<Mass>> out;
-    for (auto& [key, m] : main::MassLib)
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib)
       if (m && m->Life && m->chem && m->chem->CName == name && m->getMass() > 0) out.push_back(m);
     return out;
   }
   static double waterTemp() {
-    const LiquidMass* w = main::MainLiquid ? main::MainLiquid->getWater() : nullptr;
+    const LiquidMass* w = main::instance->lab.MainLiquid ? main::instance->lab.MainLiquid->getWater() : nullptr;
     return w ? w->temp : NAN;
   }
   static std::string contents() {
     std::ostringstream s;
     s << "liquid:";
-    for (auto& e : main::MainLiquid->chemList)
+    for (auto& e : main::instance->lab.MainLiquid->chemList)
       s << " " << e->chem->CName << (e->soluted ? "(aq)" : "") << "=" << e->mass << "g@" << e->temp;
     s << "; gas:";
-    for (auto& g : main::MainGas->chemList)
+    for (auto& g : main::instance->lab.MainGas->chemList)
       if (!g->isAir()) s << " " << g->chem->CName << "=" << g->getMass();
     s << "; lumps:";
-    for (auto& [key, m] : main::MassLib)
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib)
       if (m && m->Life && m->chem) s << " " << m->chem->CName << "=" << m->getMass() << "@" << m->temp;
     return s.str();
   }
@@ -229,7 +230,7 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
     std::istringstream in(line);
     std::string cmd, what, name, extra;
     in >> cmd >> what;
-    const Liquid& l = *main::MainLiquid;
+    const Liquid& l = *main::instance->lab.MainLiquid;
     why = line + "\n" + contents();
     if (what == "band") {
       in >> name;
@@ -262,7 +263,7 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
     }
     if (what == "gas" || what == "nogas") {
       in >> name;
-      auto g = main::MainGas->find(name);
+      auto g = main::instance->lab.MainGas->find(name);
       const bool there = g && g->getMass() > 0;
       return there == (what == "gas");
     }
@@ -319,7 +320,7 @@ struct Run : ::testing::TestWithParam<std::tuple<Size, Demo>> {
       int n = 0;
       in >> h >> n;
       for (int i = 0; i < n; ++i) {
-        main::MainLiquid->addThermal(h);
+        main::instance->lab.MainLiquid->addThermal(h);
         app->frames(1);
       }
     } else if (cmd == "lump") {

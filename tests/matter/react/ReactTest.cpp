@@ -12,6 +12,7 @@
 
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "chem/Reaction.h"
@@ -62,18 +63,18 @@ struct React : ::testing::Test {
   }
   static std::vector<std::shared_ptr<Mass>> living(const char* name) {
     std::vector<std::shared_ptr<Mass>> out;
-    for (auto& [key, m] : main::MassLib)
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib)
       if (m && m->Life && m->chem && m->chem->CName == name) out.push_back(m);
     return out;
   }
   // Water with dissolved substance; returns that entry.
   LiquidMass* solution(const char* solute, double amount) {
-    main::MainLiquid->addVolume(60, chem("H2O"));
-    main::MainLiquid->addSoloVolume(amount, chem(solute));
-    return main::MainLiquid->getSolo(chem(solute));
+    main::instance->lab.MainLiquid->addVolume(60, chem("H2O"));
+    main::instance->lab.MainLiquid->addSoloVolume(amount, chem(solute));
+    return main::instance->lab.MainLiquid->getSolo(chem(solute));
   }
   double gasMass(const char* name) {
-    auto g = main::MainGas->find(name);
+    auto g = main::instance->lab.MainGas->find(name);
     return g ? g->getMass() : -1;
   }
   // Everything of a substance in the vessel: lumps, both liquid entries, the gas, and
@@ -81,9 +82,9 @@ struct React : ::testing::Test {
   double total(const char* name) {
     double m = 0;
     for (auto& l : living(name)) m += l->getMass();
-    if (auto* e = main::MainLiquid->getSolo(chem(name))) m += e->mass;
-    if (auto* e = main::MainLiquid->getNoSolo(chem(name))) m += e->mass;
-    if (auto g = main::MainGas->find(name); g && !g->isAir()) m += g->getMass();
+    if (auto* e = main::instance->lab.MainLiquid->getSolo(chem(name))) m += e->mass;
+    if (auto* e = main::instance->lab.MainLiquid->getNoSolo(chem(name))) m += e->mass;
+    if (auto g = main::instance->lab.MainGas->find(name); g && !g->isAir()) m += g->getMass();
     for (auto& [key, r] : Database::ReactionPool())
       for (size_t i = 0; i < r->Product.size(); ++i)
         if (r->Product[i] && r->Product[i]->CName == name) m += Reacter::heldOf(*r, i);
@@ -107,7 +108,7 @@ TEST_F(React, ConditionsWindowAndForms) {
   EXPECT_TRUE(ConPasser::within(r, 100));
   EXPECT_FALSE(ConPasser::within(r, 101));
 
-  auto zn = main::produceMass(chem("Zn"), 300, 300, 5, 60);
+  auto zn = main::instance->lab.lumps->produceMass(chem("Zn"), 300, 300, 5, 60);
   LiquidMass dissolved(chem("HCl"), 1, 60, true), plain(chem("HCl"), 1, 60, false);
   EXPECT_TRUE(ConPasser::TestMassLiquid(r, *zn, dissolved));
   EXPECT_FALSE(ConPasser::TestMassLiquid(r, *zn, plain));  // listed 4, entry is 2
@@ -130,7 +131,7 @@ TEST_F(React, ConditionsWindowAndForms) {
 
 TEST_F(React, StepTakingTheWholeLumpDestroysIt) {
   solution("HCl", 40);
-  auto zn = main::produceMass(chem("Zn"), 375, 900, 0.9);  // mass 0.441
+  auto zn = main::instance->lab.lumps->produceMass(chem("Zn"), 375, 900, 0.9);  // mass 0.441
   ASSERT_TRUE(zn);
   Ameter::shaking = 50;
   ASSERT_GE(0.12 / 10 * 50 * Window::getDev(), zn->getMass());
@@ -141,7 +142,7 @@ TEST_F(React, StepTakingTheWholeLumpDestroysIt) {
 }
 
 TEST_F(React, SingleLumpBreaksInThreeQuarterSizePieces) {
-  auto nh4cl = main::produceMass(chem("NH4Cl"), 375, 300, 8, 280);  // → NH3 + HCl
+  auto nh4cl = main::instance->lab.lumps->produceMass(chem("NH4Cl"), 375, 300, 8, 280);  // → NH3 + HCl
   const double m = nh4cl->getMass();
   rolls(0);
   Reacter::DetectSingleMassReaction(*nh4cl);
@@ -161,21 +162,21 @@ TEST_F(React, SingleLumpBreaksInThreeQuarterSizePieces) {
 TEST_F(React, LumpLiquidChanceIsSpeedOverTenTimesDeviceTwiceAndTheStepWeighsByTheEquation) {
   const Reaction& r = reaction("Zn_HCl");  // Zn + 2 HCl → ZnCl2 + H2
   for (double shake : {1.0, 5.0}) {
-    main::MainLiquid->removeAllChem();
+    main::instance->lab.MainLiquid->removeAllChem();
     LiquidMass* hcl = solution("HCl", 20);
     ASSERT_TRUE(hcl);
-    auto zn = main::produceMass(chem("Zn"), 375, 900, 10);
+    auto zn = main::instance->lab.lumps->produceMass(chem("Zn"), 375, 900, 10);
     Ameter::shaking = shake;
     const double sp = r.reactionSpeed / 10 * shake * Window::getDev();
     // Just above the chance: heat and the equation, but no step.
     shown.clear();
-    const double t0 = main::MainLiquid->getAvgTemp(), m0 = hcl->mass;
+    const double t0 = main::instance->lab.MainLiquid->getAvgTemp(), m0 = hcl->mass;
     rolls(2 * sp + 1e-9);
     Reacter::DetectMassLiquidReaction(*zn);
     EXPECT_TRUE(zn->Life);
     EXPECT_EQ(hcl->mass, m0);
     EXPECT_EQ(shown, std::vector<std::string>{"Zn_HCl"});
-    EXPECT_GT(main::MainLiquid->getAvgTemp(), t0);
+    EXPECT_GT(main::instance->lab.MainLiquid->getAvgTemp(), t0);
     EXPECT_EQ(zn->Reacting, &r);
     // Just below: a step moving 3 × sp g of reactants, split 65.41 : 2 × 36.46.
     const double zm = zn->getMass();
@@ -188,30 +189,30 @@ TEST_F(React, LumpLiquidChanceIsSpeedOverTenTimesDeviceTwiceAndTheStepWeighsByTh
     auto pieces = living("Zn");
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_NEAR(pieces[0]->getMass(), zm - zinc, 1e-3);
-    ASSERT_TRUE(main::MainLiquid->getSolo(chem("ZnCl2")));
-    EXPECT_NEAR(main::MainLiquid->getSolo(chem("ZnCl2"))->mass, zinc / 65.41 * 136.31, 1e-6);
+    ASSERT_TRUE(main::instance->lab.MainLiquid->getSolo(chem("ZnCl2")));
+    EXPECT_NEAR(main::instance->lab.MainLiquid->getSolo(chem("ZnCl2"))->mass, zinc / 65.41 * 136.31, 1e-6);
     EXPECT_NEAR(totals({"Zn", "HCl", "ZnCl2", "H2"}), before, 1e-3);
     Reacter::random = nullptr;
     Ameter::shaking = 1;
-    main::removeAllMass();
+    main::instance->lab.lumps->removeAllMass();
   }
 }
 
 TEST_F(React, SmallProductsGatherUntilTheyShow) {
   // At rest a zinc step makes far less than 0.01 g of hydrogen; it gathers and rises.
   solution("HCl", 20);
-  auto zn = main::produceMass(chem("Zn"), 375, 900, 10);
+  auto zn = main::instance->lab.lumps->produceMass(chem("Zn"), 375, 900, 10);
   const Reaction& r = reaction("Zn_HCl");
   rolls(0);
   Reacter::DetectMassLiquidReaction(*zn);
-  EXPECT_FALSE(main::MainGas->find("H2"));
+  EXPECT_FALSE(main::instance->lab.MainGas->find("H2"));
   EXPECT_GT(Reacter::heldOf(r, 1), 0);
-  for (int i = 0; i < 200 && !main::MainGas->find("H2"); ++i) {
+  for (int i = 0; i < 200 && !main::instance->lab.MainGas->find("H2"); ++i) {
     auto z = living("Zn");
     ASSERT_FALSE(z.empty());
     Reacter::DetectMassLiquidReaction(*z[0]);
   }
-  ASSERT_TRUE(main::MainGas->find("H2"));
+  ASSERT_TRUE(main::instance->lab.MainGas->find("H2"));
   EXPECT_GT(gasMass("H2"), 0.01);
   EXPECT_LT(gasMass("H2"), 0.02);  // as much as was made, not a default amount
   EXPECT_EQ(Reacter::heldOf(r, 1), 0);
@@ -220,8 +221,8 @@ TEST_F(React, SmallProductsGatherUntilTheyShow) {
 TEST_F(React, WaterComesWholeAndGasBeyondWhatTheWaterHoldsRises) {
   // CaCO3 + 2 HCl → CaCl2 + H2O + CO2 with the lump in the liquid.
   solution("HCl", 20);
-  auto caco3 = main::produceMass(chem("CaCO3"), 375, 900, 5);
-  const double w0 = main::MainLiquid->getWater()->mass;
+  auto caco3 = main::instance->lab.lumps->produceMass(chem("CaCO3"), 375, 900, 5);
+  const double w0 = main::instance->lab.MainLiquid->getWater()->mass;
   const double before = totals({"CaCO3", "HCl", "CaCl2", "H2O", "CO2"});
   Ameter::shaking = 20;
   rolls(0);
@@ -230,19 +231,19 @@ TEST_F(React, WaterComesWholeAndGasBeyondWhatTheWaterHoldsRises) {
     if (c.empty()) break;
     Reacter::DetectMassLiquidReaction(*c[0]);
   }
-  const double made = main::MainLiquid->getSolo(chem("CaCl2"))->mass;
-  EXPECT_NEAR(main::MainLiquid->getWater()->mass - w0, made / 110.98 * 18.02, 1e-3);
+  const double made = main::instance->lab.MainLiquid->getSolo(chem("CaCl2"))->mass;
+  EXPECT_NEAR(main::instance->lab.MainLiquid->getWater()->mass - w0, made / 110.98 * 18.02, 1e-3);
   // 60 g of water hold 0.087 g of CO2; the rest is in the gas layer.
-  ASSERT_TRUE(main::MainLiquid->getSolo(chem("CO2")));
-  EXPECT_NEAR(main::MainLiquid->getSolo(chem("CO2"))->mass, main::MainLiquid->getWater()->mass * 0.145 / 100, 1e-3);
+  ASSERT_TRUE(main::instance->lab.MainLiquid->getSolo(chem("CO2")));
+  EXPECT_NEAR(main::instance->lab.MainLiquid->getSolo(chem("CO2"))->mass, main::instance->lab.MainLiquid->getWater()->mass * 0.145 / 100, 1e-3);
   EXPECT_GT(gasMass("CO2"), 0.05);
   EXPECT_NEAR(totals({"CaCO3", "HCl", "CaCl2", "H2O", "CO2"}), before, 2e-3);
 }
 
 TEST_F(React, TwoLumpsMakeTheirSolidAfterTheWorldStep) {
   // Fe + S → FeS, both hot; the product lump comes at the next frame, outside the step.
-  auto fe = main::produceMass(chem("Fe"), 150, 300, 10, 700);
-  auto s = main::produceMass(chem("S"), 600, 300, 10, 700);
+  auto fe = main::instance->lab.lumps->produceMass(chem("Fe"), 150, 300, 10, 700);
+  auto s = main::instance->lab.lumps->produceMass(chem("S"), 600, 300, 10, 700);
   rolls(0);
   const double fe0 = fe->getMass(), s0 = s->getMass();
   Reacter::DetectMassReaction(*s, *fe);
@@ -259,8 +260,8 @@ TEST_F(React, TwoLumpsMakeTheirSolidAfterTheWorldStep) {
 }
 
 TEST_F(React, LumpGasTakesItsGasAndMakesItsProducts) {
-  main::MainGas->addGas(chem("CO"), 10);
-  auto cuo = main::produceMass(chem("CuO"), 375, 300, 5, 400);  // CuO + CO → Cu + CO2
+  main::instance->lab.MainGas->addGas(chem("CO"), 10);
+  auto cuo = main::instance->lab.lumps->produceMass(chem("CuO"), 375, 300, 5, 400);  // CuO + CO → Cu + CO2
   const double co = gasMass("CO");
   const double before = totals({"CuO", "CO", "Cu", "CO2"});
   Ameter::shaking = 50;
@@ -275,63 +276,63 @@ TEST_F(React, LumpGasTakesItsGasAndMakesItsProducts) {
   EXPECT_FALSE(living("Cu").empty());
   EXPECT_NEAR(totals({"CuO", "CO", "Cu", "CO2"}), before, 2e-3);
   // Air is never used up: magnesium burning keeps the oxygen as it was.
-  auto mg = main::produceMass(chem("Mg"), 375, 300, 5, 900);
+  auto mg = main::instance->lab.lumps->produceMass(chem("Mg"), 375, 300, 5, 900);
   const double o2 = gasMass("O2");
   Reacter::DetectMassGasReaction(*mg);
   EXPECT_EQ(gasMass("O2"), o2);
 }
 
 TEST_F(React, LiquidPairsCheckedOnceTheyPrecipitateAndACatalystStaysAsItWas) {
-  main::MainLiquid->addVolume(60, chem("H2O"));
-  main::MainLiquid->addSoloVolume(5, chem("AgNO3"));
-  main::MainLiquid->addSoloVolume(5, chem("NaCl"));
+  main::instance->lab.MainLiquid->addVolume(60, chem("H2O"));
+  main::instance->lab.MainLiquid->addSoloVolume(5, chem("AgNO3"));
+  main::instance->lab.MainLiquid->addSoloVolume(5, chem("NaCl"));
   // Undissolved parts of both: the same names never pair, and the later part of a
   // substance is not paired again once its first part came before.
-  main::MainLiquid->addVolume(1, chem("NaCl"));
+  main::instance->lab.MainLiquid->addVolume(1, chem("NaCl"));
   rolls(0.999);
   Reacter::DetectLiquidLiquidReaction();
   EXPECT_EQ(shown, std::vector<std::string>{"AgNO3_NaCl"});
   // Steps: AgCl falls as a fresh lump once enough gathered, NaNO3 dissolves; the
   // silver nitrate loses 169.87 for every 84.99 of sodium nitrate made.
-  LiquidMass* ag = main::MainLiquid->getSolo(chem("AgNO3"));
+  LiquidMass* ag = main::instance->lab.MainLiquid->getSolo(chem("AgNO3"));
   const double a0 = ag->mass;
   const double before = totals({"AgNO3", "NaCl", "AgCl", "NaNO3"});
   rolls(0);
   for (int i = 0; i < 5; ++i) Reacter::DetectLiquidLiquidReaction();
   EXPECT_FALSE(living("AgCl").empty());
-  ASSERT_TRUE(main::MainLiquid->getSolo(chem("NaNO3")));
-  EXPECT_NEAR(main::MainLiquid->getSolo(chem("NaNO3"))->mass / (a0 - ag->mass), 84.99 / 169.87, 1e-6);
+  ASSERT_TRUE(main::instance->lab.MainLiquid->getSolo(chem("NaNO3")));
+  EXPECT_NEAR(main::instance->lab.MainLiquid->getSolo(chem("NaNO3"))->mass / (a0 - ag->mass), 84.99 / 169.87, 1e-6);
   EXPECT_NEAR(totals({"AgNO3", "NaCl", "AgCl", "NaNO3"}), before, 5e-3);
 
-  main::MainLiquid->removeAllChem();
-  main::removeAllMass();
-  main::MainLiquid->addVolume(40, chem("H2O"));
-  main::MainLiquid->addSoloVolume(10, chem("H2O2"));
-  main::MainLiquid->addSoloVolume(2, chem("KI"));
+  main::instance->lab.MainLiquid->removeAllChem();
+  main::instance->lab.lumps->removeAllMass();
+  main::instance->lab.MainLiquid->addVolume(40, chem("H2O"));
+  main::instance->lab.MainLiquid->addSoloVolume(10, chem("H2O2"));
+  main::instance->lab.MainLiquid->addSoloVolume(2, chem("KI"));
   for (int i = 0; i < 30; ++i) Reacter::DetectLiquidLiquidReaction();
-  EXPECT_LT(main::MainLiquid->getSolo(chem("H2O2"))->mass, 10);
-  EXPECT_DOUBLE_EQ(main::MainLiquid->getSolo(chem("KI"))->mass, 2);
+  EXPECT_LT(main::instance->lab.MainLiquid->getSolo(chem("H2O2"))->mass, 10);
+  EXPECT_DOUBLE_EQ(main::instance->lab.MainLiquid->getSolo(chem("KI"))->mass, 2);
 }
 
 TEST_F(React, GasPairTakesTheLimitingGasWholeAndLeavesAir) {
-  main::MainGas->addGas(chem("HCl"), 10);
-  main::MainGas->addGas(chem("NH3"), 10);
-  const size_t up0 = main::EffectPlaceUp->numChildren();
+  main::instance->lab.MainGas->addGas(chem("HCl"), 10);
+  main::instance->lab.MainGas->addGas(chem("NH3"), 10);
+  const size_t up0 = main::instance->lab.EffectPlaceUp->numChildren();
   rolls(0);
   Reacter::DetectGasGasReaction();  // HCl + NH3 → NH4Cl: 10 g of ammonia takes 21.4 g of HCl
-  EXPECT_FALSE(main::MainGas->find("HCl"));
+  EXPECT_FALSE(main::instance->lab.MainGas->find("HCl"));
   EXPECT_NEAR(gasMass("NH3"), 10 - 10 * 17.03 / 36.46, 1e-6);
   EXPECT_NEAR(gasMass("NH4Cl"), 10 * 53.49 / 36.46, 1e-6);
-  EXPECT_EQ(main::EffectPlaceUp->numChildren(), up0 + 1);
-  EXPECT_TRUE(main::gasEffect->idle());
+  EXPECT_EQ(main::instance->lab.EffectPlaceUp->numChildren(), up0 + 1);
+  EXPECT_TRUE(main::instance->lab.gasEffect->idle());
   // Air never goes: H2 + O2 removes the hydrogen only, and explodes.
-  main::MainGas->addGas(chem("H2"), 10);
+  main::instance->lab.MainGas->addGas(chem("H2"), 10);
   const double o2 = gasMass("O2");
   app->audio().take();
   Reacter::DetectGasGasReaction();
-  EXPECT_FALSE(main::MainGas->find("H2"));
+  EXPECT_FALSE(main::instance->lab.MainGas->find("H2"));
   EXPECT_EQ(gasMass("O2"), o2);
-  EXPECT_FALSE(main::gasEffect->idle());
+  EXPECT_FALSE(main::instance->lab.gasEffect->idle());
   auto played = app->audio().take();
   auto gasBangs = [](const std::vector<headless::RecordingAudio::Played>& p) {
     int n = 0;
@@ -345,7 +346,7 @@ TEST_F(React, GasPairTakesTheLimitingGasWholeAndLeavesAir) {
 }
 
 TEST_F(React, FlamesLoopWhileCalledAndBurnOut) {
-  auto na = main::produceMass(chem("Na"), 375, 300, 5);
+  auto na = main::instance->lab.lumps->produceMass(chem("Na"), 375, 300, 5);
   Effect& e = *na->movEffect;
   const Reaction& burn1 = reaction("Na_H2O");  // BURN1
   Reacter::DoEffect(na.get(), burn1);
@@ -357,7 +358,7 @@ TEST_F(React, FlamesLoopWhileCalledAndBurnOut) {
   EXPECT_EQ(e.currentFrame(), Effect::kSmallLoop);
   // A piece of the burning lump joins the loop; a "BURN0" or "IGNITE3" one starts idle.
   EXPECT_EQ(Reacter::getStartFrame(*na), Effect::kSmallLoopEnd);
-  auto piece = main::breakMass(*na, 1, 0.9);
+  auto piece = main::instance->lab.lumps->breakMass(*na, 1, 0.9);
   EXPECT_EQ(piece->movEffect->currentFrame(), Effect::kSmallLoopEnd);
   for (const char* k : {"CaCO3", "Al_CuO"}) {
     piece->Reacting = &reaction(k);
@@ -367,15 +368,15 @@ TEST_F(React, FlamesLoopWhileCalledAndBurnOut) {
   for (int i = 0; i < 200 && !e.idle(); ++i) e.enterFrame();
   EXPECT_TRUE(e.idle());
   // "SMOKE" shows nothing.
-  auto cu = main::produceMass(chem("CuCO3"), 375, 300, 5);
+  auto cu = main::instance->lab.lumps->produceMass(chem("CuCO3"), 375, 300, 5);
   Reacter::DoEffect(cu.get(), reaction("CuCO3"));
   EXPECT_TRUE(cu->movEffect->idle());
   EXPECT_EQ(cu->Reacting, &reaction("CuCO3"));
 }
 
 TEST_F(React, IgnitionNotRestartedWhilePlayingButPushesEveryCall) {
-  auto al = main::produceMass(chem("Al"), 375, 1200, 5);
-  auto near = main::produceMass(chem("Cu"), 420, 1200, 5);
+  auto al = main::instance->lab.lumps->produceMass(chem("Al"), 375, 1200, 5);
+  auto near = main::instance->lab.lumps->produceMass(chem("Cu"), 420, 1200, 5);
   app->frames(3);
   const Reaction& r = reaction("Al_CuO");  // IGNITE3
   Reacter::DoEffect(al.get(), r);
@@ -389,8 +390,8 @@ TEST_F(React, IgnitionNotRestartedWhilePlayingButPushesEveryCall) {
 
 TEST_F(React, SmokeCappedAtEightySparksNot) {
   const Reaction& r = reaction("Mg_O2");
-  Liquid& l = *main::MainLiquid;
-  auto& up = *main::EffectPlaceUp;
+  Liquid& l = *main::instance->lab.MainLiquid;
+  auto& up = *main::instance->lab.EffectPlaceUp;
   l.smokeNumber = Smoke::MAX;
   const size_t n0 = up.numChildren();
   Reacter::makeSmoke(100, 100, r);

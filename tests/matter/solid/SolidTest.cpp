@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "device/Ameter.h"
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
@@ -18,17 +18,19 @@ using namespace mixora;
 
 namespace {
 struct World : ::testing::Test {
+  Lab lab;  // its liquid buoys the lumps
   std::unique_ptr<Solid> solid;
   std::vector<std::shared_ptr<Mass>> lumps;
   void SetUp() override {
     fresh::freshStatics();
     Window::setSize(750, 1334);
     solid = std::make_unique<Solid>();
+    solid->lab = &lab;
   }
   void TearDown() override {
     lumps.clear();
     solid.reset();
-    main::MainLiquid.reset();
+    lab.MainLiquid.reset();
     Ameter::reset();
     Window::setSize(1000, 1000);
   }
@@ -138,12 +140,12 @@ TEST_F(World, BuoyancySurfaceFollowsTheLiquid) {
       {50, 0.66, 400, -(H - 400) / 30, 5 / 0.66, 2 / 0.66},
       {50, 0.3, 600, -(H - 600) / 30, 8, 4},
   };
-  main::MainLiquid = std::make_shared<Liquid>();
+  lab.MainLiquid = std::make_shared<Liquid>();
   for (const Case& c : cases) {
-    main::MainLiquid->realVolume = c.volume;
-    main::MainLiquid->visco = c.visco;
-    main::MainLiquid->liquidY = c.liquidY;
-    main::MainLiquid->liquidX = 375;
+    lab.MainLiquid->realVolume = c.volume;
+    lab.MainLiquid->visco = c.visco;
+    lab.MainLiquid->liquidY = c.liquidY;
+    lab.MainLiquid->liquidX = 375;
     solid->updateLiquid();
     EXPECT_FLOAT_EQ(solid->bc.offset, static_cast<float>(c.offset)) << c.volume << " " << c.visco;
     EXPECT_FLOAT_EQ(solid->bc.normal.y, -1);
@@ -152,7 +154,7 @@ TEST_F(World, BuoyancySurfaceFollowsTheLiquid) {
   }
   // Tilted: the normal points against gravity.
   Ameter::xfact = 0.6, Ameter::yfact = 0.8;
-  main::MainLiquid->visco = 0.66;
+  lab.MainLiquid->visco = 0.66;
   solid->updateLiquid();
   EXPECT_FLOAT_EQ(solid->bc.normal.x, 0.6f);
   EXPECT_FLOAT_EQ(solid->bc.normal.y, -0.8f);

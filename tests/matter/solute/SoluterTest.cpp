@@ -11,6 +11,7 @@
 
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
@@ -34,7 +35,7 @@ struct Solute : ::testing::Test {
     app = fresh::startLab(storage);
     app->frames(2);
     ASSERT_TRUE(Database::chemicalsInstalled());
-    l = main::MainLiquid.get();
+    l = main::instance->lab.MainLiquid.get();
     ASSERT_TRUE(l);
     l->removeAllChem();
   }
@@ -56,13 +57,13 @@ struct Solute : ::testing::Test {
   // A lump low in the liquid, well under the surface.
   std::shared_ptr<Mass> lumpInLiquid(const char* k, double amount) {
     app->frames(3);  // the surface settles
-    auto m = main::produceMass(chem(k), Window::getWidth(50), Window::getHeight(90), amount);
+    auto m = main::instance->lab.lumps->produceMass(chem(k), Window::getWidth(50), Window::getHeight(90), amount);
     EXPECT_TRUE(m);
     return m;
   }
   int livingLumps(const Chem* c) const {
     int n = 0;
-    for (auto& [key, m] : main::MassLib) n += m && m->Life && m->chem == c;
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib) n += m && m->Life && m->chem == c;
     return n;
   }
 };
@@ -75,7 +76,7 @@ TEST_F(Solute, WithoutWaterNothingDissolves) {
   Soluter::update(*l);
   EXPECT_DOUBLE_EQ(noSolo("NaCl"), 20);
   EXPECT_FALSE(l->getSolo(nacl));
-  auto m = main::produceMass(nacl, 300, 1200, 5);
+  auto m = main::instance->lab.lumps->produceMass(nacl, 300, 1200, 5);
   ASSERT_TRUE(m);
   Soluter::SoluteSolid(*l, *m);
   EXPECT_TRUE(m->Life);
@@ -145,15 +146,15 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
     ASSERT_TRUE(ch);
     water(100);
     l->addSoloVolume(c.dissolved, ch);
-    const auto lumpsBefore = main::MassLib.size();
+    const auto lumpsBefore = main::instance->lab.lumps->MassLib.size();
     Soluter::update(*l);
     const double S = ch->Solubility;  // 100 g of water
     EXPECT_NEAR(solo(c.k), S, 1e-9);
     const double excess = c.dissolved - S;
     const std::string name = c.k;
     if (name == "NaCl") {
-      ASSERT_EQ(main::MassLib.size(), lumpsBefore + 1);
-      auto m = main::MassLib.rbegin()->second;
+      ASSERT_EQ(main::instance->lab.lumps->MassLib.size(), lumpsBefore + 1);
+      auto m = main::instance->lab.lumps->MassLib.rbegin()->second;
       ASSERT_TRUE(m);
       EXPECT_EQ(m->chem, ch);
       EXPECT_NEAR(m->getMass(), excess, 1e-3);
@@ -164,14 +165,14 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
       EXPECT_LT(m->x, Window::getWidth());
     } else if (name == "Br2") {
       EXPECT_NEAR(noSolo("Br2"), excess, 1e-9);
-      EXPECT_EQ(main::MassLib.size(), lumpsBefore);
+      EXPECT_EQ(main::instance->lab.lumps->MassLib.size(), lumpsBefore);
       // Stable from then on: nothing more comes out.
       Soluter::update(*l);
       EXPECT_NEAR(noSolo("Br2"), excess, 1e-9);
       EXPECT_NEAR(solo("Br2"), S, 1e-9);
     } else {
-      ASSERT_TRUE(main::MainGas->find("CO2"));
-      EXPECT_NEAR(main::MainGas->find("CO2")->getMass(), excess, 1e-9);
+      ASSERT_TRUE(main::instance->lab.MainGas->find("CO2"));
+      EXPECT_NEAR(main::instance->lab.MainGas->find("CO2")->getMass(), excess, 1e-9);
       EXPECT_FALSE(l->getNoSolo(ch));
     }
   }
@@ -280,13 +281,13 @@ TEST_F(Solute, LumpsInTheRunningLabDissolveUnlessDragged) {
   auto held = lumpInLiquid("NaCl", 3);
   held->beginDrag();
   app->move(Window::getWidth(30), Window::getHeight(90));  // the finger holds it in the liquid
-  auto m = main::produceMass(nacl, Window::getWidth(70), Window::getHeight(90), 3);
+  auto m = main::instance->lab.lumps->produceMass(nacl, Window::getWidth(70), Window::getHeight(90), 3);
   app->frames(5);
   EXPECT_FALSE(m->Life);
   EXPECT_TRUE(held->Life);
   EXPECT_NEAR(solo("NaCl"), m->getMass(), 1e-6);
   // And gold stays in plain water.
-  auto au = main::produceMass(chem("Au"), Window::getWidth(50), Window::getHeight(90), 3);
+  auto au = main::instance->lab.lumps->produceMass(chem("Au"), Window::getWidth(50), Window::getHeight(90), 3);
   app->frames(5);
   EXPECT_TRUE(au->Life);
   EXPECT_FALSE(l->getSolo(chem("Au")));

@@ -35,7 +35,7 @@ struct HeatTools : ::testing::Test {
   void SetUp() override {
     std::filesystem::remove(storage);
     start();
-    auto& icon = *main::LibraryMenuIcon;  // leave the welcome screen once: the flag is saved
+    auto& icon = *main::instance->LibraryMenuIcon;  // leave the welcome screen once: the flag is saved
     app->press(icon.x, icon.y);
     app->release(icon.x, icon.y);
     start();
@@ -54,11 +54,11 @@ struct HeatTools : ::testing::Test {
   }
   // 40 mL of water at room temperature: a band along the floor.
   void pourWater() {
-    main::MainLiquid->addVolume(40, Database::GetChem("H2O"), 25);
+    main::instance->lab.MainLiquid->addVolume(40, Database::GetChem("H2O"), 25);
     app->frames(5);
   }
-  double waterTemp() { return main::MainLiquid->getWater()->temp; }
-  double airTemp() { return main::MainGas->chemList.at(0)->temp; }
+  double waterTemp() { return main::instance->lab.MainLiquid->getWater()->temp; }
+  double airTemp() { return main::instance->lab.MainGas->chemList.at(0)->temp; }
   std::vector<std::string> sounds() {
     std::vector<std::string> v;
     for (auto& p : app->audio().take()) v.push_back(p.name);
@@ -104,10 +104,10 @@ TEST(HeaterFlame, ColourOfTheFirstMatchingRowCaseSensitive) {
 TEST_F(HeatTools, StruckFlameHeatsTheGasesOrTheLiquidUnderTheFingerAndGoesOutOnRelease) {
   pourWater();
   const double far = Window::getHeight(10) + 20;
-  const double surface = H - main::MainLiquid->liquidY;
+  const double surface = H - main::instance->lab.MainLiquid->liquidY;
   ASSERT_GT(surface, 400 + far);
   swipe(375, 400, far);
-  Heater& h = *main::MainHeater;
+  Heater& h = *main::instance->lab.MainHeater;
   ASSERT_TRUE(h.isOpen);
   EXPECT_EQ(h.movHeater->currentFrame(), 2);
   EXPECT_GT(h.movHeater->numChildren(), 0u);
@@ -143,22 +143,22 @@ TEST_F(HeatTools, FlameStaysUnlitWhileTheLibraryIsOpenOrABottomToolIsDragged) {
   app->frames(1);
   app->move(W - 80, y);
   app->frames(1);
-  ASSERT_TRUE(main::MainBurner->dragging);
+  ASSERT_TRUE(main::instance->lab.MainBurner->dragging);
   app->move(W - 80, y - Window::getHeight(10) - 20);
-  EXPECT_FALSE(main::MainHeater->isOpen);
+  EXPECT_FALSE(main::instance->lab.MainHeater->isOpen);
   app->release(W - 80, y - Window::getHeight(10) - 20);
 
-  main::ReagentLibrary->Open(true);
+  main::instance->lab.ReagentLibrary->Open(true);
   app->frames(2);
   swipe(375, 400, Window::getHeight(10) + 20);
-  EXPECT_FALSE(main::MainHeater->isOpen);
+  EXPECT_FALSE(main::instance->lab.MainHeater->isOpen);
   app->release(375, 400 + Window::getHeight(10) + 20);
 }
 
 TEST_F(HeatTools, BurnerHeatsOnlyWhenFullyInAndLiftsTheVesselOnTheWay) {
   pourWater();
-  Burner& b = *main::MainBurner;
-  Cooler& c = *main::MainCooler;
+  Burner& b = *main::instance->lab.MainBurner;
+  Cooler& c = *main::instance->lab.MainCooler;
   EXPECT_EQ(b.x, 0);
   EXPECT_EQ(c.x, -W);
 
@@ -166,10 +166,10 @@ TEST_F(HeatTools, BurnerHeatsOnlyWhenFullyInAndLiftsTheVesselOnTheWay) {
   b.x = -0.95 * W;
   b.updateContent();
   EXPECT_EQ(b.isOpen, 0);
-  EXPECT_NEAR(main::MainLiquid->y, -Window::getHeight(1.7) * 0.95, 1e-9);
-  EXPECT_NEAR(main::MassPlace->y, main::MainLiquid->y, 1e-9);
-  EXPECT_NEAR(main::MainRoundCorner->y, main::MainLiquid->y, 1e-9);
-  EXPECT_NEAR(main::MainBlender->theBlade->y, main::MainLiquid->y, 1e-9);
+  EXPECT_NEAR(main::instance->lab.MainLiquid->y, -Window::getHeight(1.7) * 0.95, 1e-9);
+  EXPECT_NEAR(main::instance->lab.MassPlace->y, main::instance->lab.MainLiquid->y, 1e-9);
+  EXPECT_NEAR(main::instance->lab.MainRoundCorner->y, main::instance->lab.MainLiquid->y, 1e-9);
+  EXPECT_NEAR(main::instance->lab.MainBlender->theBlade->y, main::instance->lab.MainLiquid->y, 1e-9);
   app->frames(5);
   EXPECT_DOUBLE_EQ(waterTemp(), 25);
   b.x = 0;
@@ -188,21 +188,21 @@ TEST_F(HeatTools, BurnerHeatsOnlyWhenFullyInAndLiftsTheVesselOnTheWay) {
   EXPECT_EQ(b.x, -W);
   ASSERT_EQ(b.isOpen, 1);
   EXPECT_FALSE(c.visible);
-  EXPECT_NEAR(main::MainLiquid->y, -Window::getHeight(1.7), 1e-9);
+  EXPECT_NEAR(main::instance->lab.MainLiquid->y, -Window::getHeight(1.7), 1e-9);
   auto played = sounds();
   EXPECT_EQ(count(played, "Au_CapOn"), 1);
   EXPECT_GT(count(played, "Au_Swipe"), 0);
   EXPECT_GT(waterTemp(), 25);
-  EXPECT_NE(std::find(main::frameSteps.begin(), main::frameSteps.end(), "burner"), main::frameSteps.end());
+  EXPECT_NE(std::find(main::instance->frameSteps.begin(), main::instance->frameSteps.end(), "burner"), main::instance->frameSteps.end());
   app->waitMs(1000);
   EXPECT_DOUBLE_EQ(b.light->alpha, 1);
 
   // Paused, nothing heats.
-  main::Running = false;
+  main::instance->lab.Running = false;
   double t = waterTemp();
   app->frames(3);
   EXPECT_DOUBLE_EQ(waterTemp(), t);
-  main::Running = true;
+  main::instance->lab.Running = true;
 
   // Open toggles it out again.
   b.Open();
@@ -210,21 +210,21 @@ TEST_F(HeatTools, BurnerHeatsOnlyWhenFullyInAndLiftsTheVesselOnTheWay) {
   EXPECT_EQ(b.x, 0);
   EXPECT_EQ(b.isOpen, 0);
   EXPECT_TRUE(c.visible);
-  EXPECT_EQ(main::MainLiquid->y, 0);
+  EXPECT_EQ(main::instance->lab.MainLiquid->y, 0);
   EXPECT_EQ(count(sounds(), "Au_CapOff"), 1);
   EXPECT_DOUBLE_EQ(b.light->alpha, 0);
 }
 
 TEST_F(HeatTools, CoolerCoolsOnlyAtOffsetExactlyZeroAndHidesTheBurner) {
   pourWater();
-  Burner& b = *main::MainBurner;
-  Cooler& c = *main::MainCooler;
+  Burner& b = *main::instance->lab.MainBurner;
+  Cooler& c = *main::instance->lab.MainCooler;
   c.Open();
   app->waitMs(1100);
   EXPECT_EQ(c.x, 0);
   ASSERT_EQ(c.isOpen, 1);
   EXPECT_FALSE(b.visible);
-  EXPECT_NEAR(main::MainLiquid->y, -Window::getHeight(1.7), 1e-9);
+  EXPECT_NEAR(main::instance->lab.MainLiquid->y, -Window::getHeight(1.7), 1e-9);
   EXPECT_LT(waterTemp(), 25);
 
   // Pulled past the shown page against the rubber band it is off.
@@ -243,18 +243,18 @@ TEST_F(HeatTools, CoolerCoolsOnlyAtOffsetExactlyZeroAndHidesTheBurner) {
 TEST_F(HeatTools, ToolInHidesTheOtherSoItsGrabAreaIsNotThere) {
   const double y = H - 30;
   // At rest the burner is grabbed at the right, the cooler at the left.
-  EXPECT_TRUE(main::MainBurner->contains(app->stage().hitTarget(W - 40, y)));
-  EXPECT_TRUE(main::MainCooler->contains(app->stage().hitTarget(40, y)));
-  main::MainBurner->Open();
+  EXPECT_TRUE(main::instance->lab.MainBurner->contains(app->stage().hitTarget(W - 40, y)));
+  EXPECT_TRUE(main::instance->lab.MainCooler->contains(app->stage().hitTarget(40, y)));
+  main::instance->lab.MainBurner->Open();
   app->waitMs(1100);
-  ASSERT_EQ(main::MainBurner->isOpen, 1);
+  ASSERT_EQ(main::instance->lab.MainBurner->isOpen, 1);
   // The cooler's corner now belongs to the burner, which is pulled out from there.
-  EXPECT_TRUE(main::MainBurner->contains(app->stage().hitTarget(40, y)));
-  EXPECT_FALSE(main::MainCooler->contains(app->stage().hitTarget(40, y)));
+  EXPECT_TRUE(main::instance->lab.MainBurner->contains(app->stage().hitTarget(40, y)));
+  EXPECT_FALSE(main::instance->lab.MainCooler->contains(app->stage().hitTarget(40, y)));
 }
 
 TEST_F(HeatTools, OneSwipeSoundPerFivePercentOfTheWidth) {
-  Burner& b = *main::MainBurner;
+  Burner& b = *main::instance->lab.MainBurner;
   for (int px = 1; px <= static_cast<int>(W); ++px) {
     b.x = -px;
     b.updateContent();

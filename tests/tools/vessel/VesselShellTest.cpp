@@ -46,7 +46,7 @@ struct VesselApp : ::testing::Test {
   }
   double foreignGas() const {
     double m = 0;
-    for (auto& g : main::MainGas->chemList)
+    for (auto& g : main::instance->lab.MainGas->chemList)
       if (g->name() != "O2" && g->name() != "N2") m += g->mass;
     return m;
   }
@@ -61,27 +61,27 @@ TEST_F(VesselApp, TurnedOverTheClosedVesselKeepsItsLiquidAndGasesTheFilterOnlyTh
                  Case{"separator", true, true, false}, Case{"filter", false, false, true}}) {
     SCOPED_TRACE(c.tool);
     start();
-    ASSERT_EQ(main::isWelcome, 2);
-    ASSERT_TRUE(main::Running);
+    ASSERT_EQ(main::instance->isWelcome, 2);
+    ASSERT_TRUE(main::instance->lab.Running);
     run("pour H2O 100\ngas CO2\nwait 500");
     if (*c.tool) run(std::string("open ") + c.tool + "\nwait 1500");
-    EXPECT_EQ(Liquid::capLocked(), c.liquidStays);
-    EXPECT_EQ(Liquid::filterLocked(), c.trickles);
-    const double before = main::MainLiquid->realVolume;
+    EXPECT_EQ(Liquid::capLocked(&main::instance->lab), c.liquidStays);
+    EXPECT_EQ(Liquid::filterLocked(&main::instance->lab), c.trickles);
+    const double before = main::instance->lab.MainLiquid->realVolume;
     ASSERT_GT(before, 90);
     run("tilt 180\nwait 300");
     // Each pour step of the filter lets 0.2 mL through, no more.
-    double v = main::MainLiquid->realVolume;
+    double v = main::instance->lab.MainLiquid->realVolume;
     for (int i = 0; i < 20; ++i) {
       run("frames 1");
-      double now = main::MainLiquid->realVolume;
+      double now = main::instance->lab.MainLiquid->realVolume;
       if (c.trickles) {
         EXPECT_LE(v - now, 0.2 + 1e-9);
       }
       v = now;
     }
     run("wait 2000");
-    const double after = main::MainLiquid->realVolume;
+    const double after = main::instance->lab.MainLiquid->realVolume;
     if (c.liquidStays) {
       EXPECT_NEAR(after, before, 1e-6);
     } else if (c.trickles) {
@@ -96,25 +96,25 @@ TEST_F(VesselApp, TurnedOverTheClosedVesselKeepsItsLiquidAndGasesTheFilterOnlyTh
 
 TEST_F(VesselApp, BlenderChurnsTheLiquidButNotUpsideDown) {
   run("pour H2O 100\nwait 500\nopen blender\nwait 6000");
-  ASSERT_TRUE(main::MainBlender->isOpen);
-  EXPECT_DOUBLE_EQ(main::MainBlender->blending, 13);
-  EXPECT_TRUE(main::MainLiquid->hooks.blenderOpen());
-  EXPECT_GT(main::MainLiquid->ct, 0);  // the blade churns the surface
+  ASSERT_TRUE(main::instance->lab.MainBlender->isOpen);
+  EXPECT_DOUBLE_EQ(main::instance->lab.MainBlender->blending, 13);
+  EXPECT_TRUE(main::instance->lab.MainLiquid->hooks.blenderOpen());
+  EXPECT_GT(main::instance->lab.MainLiquid->ct, 0);  // the blade churns the surface
   // Upside down behind the lid: still turning, but no blend waves reach the liquid.
   run("open lid\nwait 1500\ntilt 180\nwait 1000");
-  EXPECT_TRUE(main::MainBlender->isOpen);
-  EXPECT_EQ(main::MainLiquid->ct, 0);
+  EXPECT_TRUE(main::instance->lab.MainBlender->isOpen);
+  EXPECT_EQ(main::instance->lab.MainLiquid->ct, 0);
   run("open blender\nframes 2");
-  EXPECT_FALSE(main::MainBlender->isOpen);
-  EXPECT_EQ(main::MainBlender->blending, 1);
-  EXPECT_FALSE(main::MainLiquid->hooks.blenderOpen());
+  EXPECT_FALSE(main::instance->lab.MainBlender->isOpen);
+  EXPECT_EQ(main::instance->lab.MainBlender->blending, 1);
+  EXPECT_FALSE(main::instance->lab.MainLiquid->hooks.blenderOpen());
 }
 
 TEST_F(VesselApp, OpenCommandNamesTheTools) {
   EXPECT_THROW(run("open ladle"), std::runtime_error);
   run("open separator\nwait 1200");
-  EXPECT_TRUE(main::MainSeparator->isLock);
-  EXPECT_TRUE(main::MainCap->isLock);
+  EXPECT_TRUE(main::instance->lab.MainSeparator->isLock);
+  EXPECT_TRUE(main::instance->lab.MainCap->isLock);
   EXPECT_NE(app->state().find("\"Separator\":true,\"antiG\":-1"), std::string::npos) << app->state();
 }
 

@@ -31,7 +31,7 @@ struct Help : ::testing::Test {
     std::filesystem::remove(storage);
     start();
     app->waitMs(2400);
-    for (int i = 0; i < 2; ++i) tapIcon(*main::LibraryMenuIcon);  // past the welcome, library closed
+    for (int i = 0; i < 2; ++i) tapIcon(*main::instance->LibraryMenuIcon);  // past the welcome, library closed
   }
   void TearDown() override {
     app.reset();
@@ -62,7 +62,7 @@ struct Help : ::testing::Test {
     for (auto& p : app->audio().take()) v.push_back(p.name);
     return v;
   }
-  bool badge() { return main::HelpIconIn->childByName("iconNew")->visible; }
+  bool badge() { return main::instance->HelpIconIn->childByName("iconNew")->visible; }
 };
 
 bool has(const std::vector<std::string>& v, const std::string& s) {
@@ -74,77 +74,77 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 TEST_F(Help, TheGearOpensThePageOverTheLabAndItsFirstOpeningHidesTheBadgeForGood) {
   ASSERT_TRUE(badge());
   sounds();
-  tapIcon(*main::HelpIconIn);
-  EXPECT_TRUE(main::MainSetting->isOpen);
-  EXPECT_TRUE(main::MainSetting->visible);
-  EXPECT_EQ(main::MainSetting->alpha, 1);
+  tapIcon(*main::instance->HelpIconIn);
+  EXPECT_TRUE(main::instance->MainSetting->isOpen);
+  EXPECT_TRUE(main::instance->MainSetting->visible);
+  EXPECT_EQ(main::instance->MainSetting->alpha, 1);
   EXPECT_TRUE(has(sounds(), "Au_Reagent_close_auto"));
   EXPECT_FALSE(badge());
   // The close mark only marks the spot: a press there reaches the background.
-  pressNode(*main::MainSetting->btnClose);
+  pressNode(*main::instance->MainSetting->btnClose);
   app->waitMs(300);
-  EXPECT_FALSE(main::MainSetting->isOpen);
-  EXPECT_FALSE(main::MainSetting->visible);
+  EXPECT_FALSE(main::instance->MainSetting->isOpen);
+  EXPECT_FALSE(main::instance->MainSetting->visible);
   // The next start keeps the badge away.
   start();
   EXPECT_FALSE(badge());
 }
 
 TEST_F(Help, OpeningThePageClosesAnOpenLibraryAtOnce) {
-  tapIcon(*main::LibraryMenuIcon);
-  ASSERT_TRUE(main::ReagentLibrary->isOpen);
+  tapIcon(*main::instance->LibraryMenuIcon);
+  ASSERT_TRUE(main::instance->lab.ReagentLibrary->isOpen);
   sounds();
-  main::MainSetting->Open(true);
-  EXPECT_FALSE(main::ReagentLibrary->isOpen);
-  EXPECT_TRUE(main::Running);
+  main::instance->MainSetting->Open(true);
+  EXPECT_FALSE(main::instance->lab.ReagentLibrary->isOpen);
+  EXPECT_TRUE(main::instance->lab.Running);
   EXPECT_TRUE(has(sounds(), "Au_Reagent_close_auto"));
 }
 
 TEST_F(Help, AToolButtonBringsItsToolOutAndClosesThePageAndAgainPutsItAway) {
-  tapIcon(*main::HelpIconIn);
-  pressNode(*main::MainSetting->Animation->childByName("btnCondensor"));
+  tapIcon(*main::instance->HelpIconIn);
+  pressNode(*main::instance->MainSetting->Animation->childByName("btnCondensor"));
   app->waitMs(1200);
-  EXPECT_FALSE(main::MainSetting->isOpen);
-  EXPECT_EQ(main::MainCooler->isOpen, 1);
-  tapIcon(*main::HelpIconIn);
+  EXPECT_FALSE(main::instance->MainSetting->isOpen);
+  EXPECT_EQ(main::instance->lab.MainCooler->isOpen, 1);
+  tapIcon(*main::instance->HelpIconIn);
   run("open cooler");  // the same button, through the driver
   app->waitMs(1200);
-  EXPECT_EQ(main::MainCooler->isOpen, 0);
-  EXPECT_FALSE(main::MainSetting->isOpen);
+  EXPECT_EQ(main::instance->lab.MainCooler->isOpen, 0);
+  EXPECT_FALSE(main::instance->MainSetting->isOpen);
 }
 
 TEST_F(Help, AToolsHowMarkOpensItsHelpPageAndLeavesTheToolWhereItIs) {
-  tapIcon(*main::HelpIconIn);
-  pressNode(*main::MainSetting->Animation->childByName("helpBurner"));
+  tapIcon(*main::instance->HelpIconIn);
+  pressNode(*main::instance->MainSetting->Animation->childByName("helpBurner"));
   app->waitMs(300);
-  EXPECT_TRUE(main::MainVideo->isOpen);
-  EXPECT_EQ(main::MainVideo->page, "Burner");
-  EXPECT_EQ(main::MainBurner->isOpen, 0);
-  EXPECT_DOUBLE_EQ(main::MainBurner->x, 0);
-  EXPECT_TRUE(main::MainSetting->isOpen);
+  EXPECT_TRUE(main::instance->MainVideo->isOpen);
+  EXPECT_EQ(main::instance->MainVideo->page, "Burner");
+  EXPECT_EQ(main::instance->lab.MainBurner->isOpen, 0);
+  EXPECT_DOUBLE_EQ(main::instance->lab.MainBurner->x, 0);
+  EXPECT_TRUE(main::instance->MainSetting->isOpen);
   // A press between the tiles reaches the background and closes the page.
-  main::MainVideo->DisShow();
+  main::instance->MainVideo->DisShow();
   app->waitMs(300);
-  auto a = main::MainSetting->Animation->childByName("btnBurner")->stageBounds();
-  auto b = main::MainSetting->Animation->childByName("btnCondensor")->stageBounds();
+  auto a = main::instance->MainSetting->Animation->childByName("btnBurner")->stageBounds();
+  auto b = main::instance->MainSetting->Animation->childByName("btnCondensor")->stageBounds();
   app->press((a.right() + b.x) / 2, a.y + a.h / 2);
   app->release((a.right() + b.x) / 2, a.y + a.h / 2);
   app->waitMs(300);
-  EXPECT_FALSE(main::MainSetting->isOpen);
+  EXPECT_FALSE(main::instance->MainSetting->isOpen);
 }
 
 TEST_F(Help, AHelpPagePausesTheLabAtTwentyFiveFramesUntilItsBackgroundIsPressed) {
-  tapIcon(*main::HelpIconIn);
-  pressNode(*main::MainSetting->Animation->childByName("btnMatch"));
+  tapIcon(*main::instance->HelpIconIn);
+  pressNode(*main::instance->MainSetting->Animation->childByName("btnMatch"));
   app->waitMs(500);
-  auto& video = *main::MainVideo;
+  auto& video = *main::instance->MainVideo;
   EXPECT_TRUE(video.isOpen);
   EXPECT_EQ(video.page, "Match");
-  EXPECT_FALSE(main::Running);
+  EXPECT_FALSE(main::instance->lab.Running);
   EXPECT_EQ(app->frameRate(), 25);
   EXPECT_TRUE(video.pages.at("Match")->isPlaying());
   EXPECT_FALSE(video.pages.at("Meter")->visible);
-  EXPECT_TRUE(main::MainSetting->isOpen);  // it stays open underneath
+  EXPECT_TRUE(main::instance->MainSetting->isOpen);  // it stays open underneath
   // The animation loops without ever showing its idle frame.
   int lowest = 1000;
   for (int i = 0; i < 2 * 110; ++i) {
@@ -159,9 +159,9 @@ TEST_F(Help, AHelpPagePausesTheLabAtTwentyFiveFramesUntilItsBackgroundIsPressed)
   EXPECT_FALSE(video.isOpen);
   EXPECT_FALSE(video.visible);
   EXPECT_FALSE(video.pages.at("Match")->isPlaying());
-  EXPECT_TRUE(main::Running);
+  EXPECT_TRUE(main::instance->lab.Running);
   EXPECT_EQ(app->frameRate(), 45);
-  EXPECT_TRUE(main::MainSetting->isOpen);
+  EXPECT_TRUE(main::instance->MainSetting->isOpen);
 }
 
 TEST_F(Help, EachActionButtonShowsItsArrowAndClosesBothScreens) {
@@ -178,19 +178,19 @@ TEST_F(Help, EachActionButtonShowsItsArrowAndClosesBothScreens) {
     SCOPED_TRACE(c.page);
     run(std::string("help ") + c.page);
     app->waitMs(400);
-    ASSERT_TRUE(main::MainVideo->isOpen);
+    ASSERT_TRUE(main::instance->MainVideo->isOpen);
     sounds();
-    pressNode(*main::MainVideo->pages.at(c.page)->childByName("btnLocate"));
+    pressNode(*main::instance->MainVideo->pages.at(c.page)->childByName("btnLocate"));
     app->waitMs(400);
     EXPECT_EQ(AirTool::showingArrow, c.id);
-    EXPECT_TRUE(main::MainArrow->visible);
-    EXPECT_NEAR(main::MainArrow->x, Window::getWidth(c.x), 1e-9);
-    EXPECT_NEAR(main::MainArrow->y, Window::getHeight(c.y), 1e-9);
-    EXPECT_EQ(main::MainArrow->childByName("arrow")->rotation, c.rotation);
+    EXPECT_TRUE(main::instance->MainArrow->visible);
+    EXPECT_NEAR(main::instance->MainArrow->x, Window::getWidth(c.x), 1e-9);
+    EXPECT_NEAR(main::instance->MainArrow->y, Window::getHeight(c.y), 1e-9);
+    EXPECT_EQ(main::instance->MainArrow->childByName("arrow")->rotation, c.rotation);
     EXPECT_TRUE(has(sounds(), "Au_Help_finish"));
-    EXPECT_FALSE(main::MainVideo->isOpen);
-    EXPECT_FALSE(main::MainSetting->isOpen);
-    EXPECT_TRUE(main::Running);
+    EXPECT_FALSE(main::instance->MainVideo->isOpen);
+    EXPECT_FALSE(main::instance->MainSetting->isOpen);
+    EXPECT_TRUE(main::instance->lab.Running);
     EXPECT_EQ(app->frameRate(), 45);
   }
 }
@@ -201,7 +201,7 @@ TEST_F(Help, UsingTheToolHidesItsArrowAndAnotherToolLeavesIt) {
   app->waitMs(300);
   ASSERT_TRUE(AirTool::visible());
   // The lid is not the meter: bringing it in leaves the arrow.
-  main::MainCap->Open();
+  main::instance->lab.MainCap->Open();
   app->waitMs(1200);
   EXPECT_TRUE(AirTool::visible());
   // Pulling the meter in from the right edge does.
@@ -218,18 +218,18 @@ TEST_F(Help, UsingTheToolHidesItsArrowAndAnotherToolLeavesIt) {
   run("help Burner");
   run("locate");
   ASSERT_TRUE(AirTool::visible());
-  main::MainBurner->Open();
+  main::instance->lab.MainBurner->Open();
   app->waitMs(1200);
   EXPECT_FALSE(AirTool::visible());
 }
 
 TEST_F(Help, TheStorePageButtonIsHiddenWithoutAnAddressAndOpensItWhenSet) {
   run("help Retorva");
-  auto btn = main::MainVideo->pages.at("Retorva")->childByName("btnLocate");
+  auto btn = main::instance->MainVideo->pages.at("Retorva")->childByName("btnLocate");
   EXPECT_FALSE(btn->visible);
-  EXPECT_FALSE(main::MainVideo->locate());
+  EXPECT_FALSE(main::instance->MainVideo->locate());
   EXPECT_TRUE(app->openedURLs().empty());
-  main::MainVideo->DisShow();
+  main::instance->MainVideo->DisShow();
   VideoShow::storeURL = "https://store.example/retorva";
   run("help Retorva");
   EXPECT_TRUE(btn->visible);

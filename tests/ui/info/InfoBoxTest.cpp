@@ -7,7 +7,7 @@
 
 #include "app/Loc.h"
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "chem/Chem.h"
 #include "chem/Reaction.h"
 #include "ui/InfoBox.h"
@@ -29,6 +29,7 @@ std::unique_ptr<Chem> chem(const std::string& dname, double mp, double bp) {
 struct Info : uitest::StageFixture {
   std::unique_ptr<Chem> h2 = chem("H2", -259, -253), o2 = chem("O2", -218, -183),
                         h2o = chem("H2O", 0, 100), na = chem("Na", 98, 883), naoh = chem("NaOH", 318, 1388);
+  Lab lab;  // its lump layer keeps the vessel non-empty
   std::shared_ptr<InfoBox> box;
   engine::NodePtr lumps;  // stands in for the lump layer: one child keeps the vessel non-empty
   int hook = 0;
@@ -37,19 +38,20 @@ struct Info : uitest::StageFixture {
     StageFixture::SetUp();
     audio.lengths["Au_Discovery"] = 100;
     box = std::make_shared<InfoBox>();
+    box->lab = &lab;
     box->x = Window::getWidth(50);
     box->y = Window::getHeight(40);
     box->init();
     stage->addChild(box);
     lumps = std::make_shared<engine::Node>();
     lumps->addChild(std::make_shared<engine::Node>());
-    main::MassPlace = lumps;
+    lab.MassPlace = lumps;
     hook = stage->addFrameHook([this] { box->update(); });
   }
   void TearDown() override {
     stage->removeFrameHook(hook);
-    main::MassPlace = nullptr;
-    InfoBox::meterX = InfoBox::meterPanelX;
+    lab.MassPlace = nullptr;
+    InfoBox::meterX = nullptr;
     StageFixture::TearDown();
   }
   static Reaction reaction(std::vector<const Chem*> in, std::vector<const Chem*> out, std::vector<double> mod) {
@@ -128,7 +130,7 @@ TEST_F(Info, ShownOnceWhileRememberedAndAgainFiveSecondsAfterClosing) {
 
 TEST_F(Info, EmptyVesselClosesOnceFullyShownAndANewLineRescuesAFade) {
   Reaction w = water(), s = sodium();
-  main::MassPlace = nullptr;  // no liquid, no lumps
+  lab.MassPlace = nullptr;  // no liquid, no lumps
   box->showReaction(&w);
   frames(9);  // 0.2 s: still fading in, so still open
   EXPECT_TRUE(box->visible);
@@ -138,7 +140,7 @@ TEST_F(Info, EmptyVesselClosesOnceFullyShownAndANewLineRescuesAFade) {
   EXPECT_GE(gone, 9);
   EXPECT_LE(gone, 30);
   // A new line during the fade-out keeps the box with both lines.
-  main::MassPlace = lumps;
+  lab.MassPlace = lumps;
   box->Clear();
   box->showReaction(&w);
   frames(20);

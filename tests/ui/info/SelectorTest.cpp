@@ -12,6 +12,7 @@
 
 #include "app/Window.h"
 #include "app/main.h"
+#include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "headless/HeadlessApp.h"
 #include "support/Lab.h"
@@ -33,13 +34,13 @@ struct Readout : ::testing::Test {
     app = fresh::startLab(storage);
     app->frames(2);
     ASSERT_TRUE(Database::chemicalsInstalled());
-    ASSERT_TRUE(main::ReagentSelector);
+    ASSERT_TRUE(main::instance->lab.ReagentSelector);
   }
   void TearDown() override {
     app.reset();
     std::filesystem::remove(storage);
   }
-  Selector& sel() { return *main::ReagentSelector; }
+  Selector& sel() { return *main::instance->lab.ReagentSelector; }
   std::string text() { return sel().txt->txtName->text(); }
   void tap(const Mass& m) {
     engine::Point p = m.parent()->localToGlobal({m.x, m.y});
@@ -50,7 +51,7 @@ struct Readout : ::testing::Test {
   // A copper lump of the given mass in grams (the body holds 0.49 of the amount), held
   // where it is made (body off): on the floor it would lie under the parked blender's grab area.
   std::shared_ptr<Mass> copper(double x, double y, double grams) {
-    auto m = main::produceMass(Database::GetChem("Cu"), x, y, grams / 0.49);
+    auto m = main::instance->lab.lumps->produceMass(Database::GetChem("Cu"), x, y, grams / 0.49);
     if (m && m->body) m->body->SetEnabled(false);
     return m;
   }
@@ -130,12 +131,12 @@ TEST_F(Readout, SplitMovesTheSelectionWithoutFadingAndTheLumpsEndTakesIt) {
 using ToolNames = Readout;
 
 TEST_F(ToolNames, LidInPlaceFlashesItsName) {
-  ASSERT_TRUE(main::MainCap && main::MainNameDisplay);
-  EXPECT_EQ(main::MainNameDisplay->alpha, 0);
-  main::MainCap->Open();
+  ASSERT_TRUE(main::instance->lab.MainCap && main::instance->lab.MainNameDisplay);
+  EXPECT_EQ(main::instance->lab.MainNameDisplay->alpha, 0);
+  main::instance->lab.MainCap->Open();
   app->frames(50);  // 1 s to slide on
-  EXPECT_EQ(main::MainNameDisplay->txt->text(), "Lid");
-  EXPECT_GT(main::MainNameDisplay->alpha, 0);
+  EXPECT_EQ(main::instance->lab.MainNameDisplay->txt->text(), "Lid");
+  EXPECT_GT(main::instance->lab.MainNameDisplay->alpha, 0);
 }
 
 using Equations = Readout;
@@ -148,12 +149,12 @@ TEST_F(Equations, SodiumInWaterShowsItsEquationOnceAndTheWelcomeClearsIt) {
   int n = 0;
   for (int i = 0; i < 45 * 4; ++i) {
     app->frames(1);
-    n = std::max(n, static_cast<int>(main::MainInfoBox->lines().size()));
+    n = std::max(n, static_cast<int>(main::instance->lab.MainInfoBox->lines().size()));
   }
-  EXPECT_EQ(main::MainInfoBox->lines(), (std::vector<std::string>{"2Na + 2H₂O  ->  2NaOH + H₂"}));
+  EXPECT_EQ(main::instance->lab.MainInfoBox->lines(), (std::vector<std::string>{"2Na + 2H₂O  ->  2NaOH + H₂"}));
   EXPECT_EQ(n, 1);  // the reaction went on, the line came once
   EXPECT_NE(app->state().find("\"infoBox\":[\"2Na + 2H₂O  ->  2NaOH + H₂\"]"), std::string::npos);
   main::instance->startWelcome();
-  EXPECT_TRUE(main::MainInfoBox->lines().empty());
-  EXPECT_FALSE(main::MainInfoBox->visible);
+  EXPECT_TRUE(main::instance->lab.MainInfoBox->lines().empty());
+  EXPECT_FALSE(main::instance->lab.MainInfoBox->visible);
 }

@@ -25,7 +25,7 @@ struct MeterLab : ::testing::Test {
     app = fresh::startLab(storage);
     app->waitMs(2400);
     for (int i = 0; i < 2; ++i) {  // end the welcome screen, then close the library it opens
-      auto& icon = *main::LibraryMenuIcon;
+      auto& icon = *main::instance->LibraryMenuIcon;
       app->press(icon.x, icon.y);
       app->release(icon.x, icon.y);
       app->waitMs(800);
@@ -38,20 +38,20 @@ struct MeterLab : ::testing::Test {
 };
 
 TEST_F(MeterLab, DraggedInItListsTheVesselAndHoldsOffTheHeatingGesture) {
-  ASSERT_TRUE(main::MainMeter);
-  ASSERT_TRUE(main::Running);
-  EXPECT_EQ(main::MainMeter->parent(), main::layers[main::L_MainMeter].get());
-  main::MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
+  ASSERT_TRUE(main::instance->lab.MainMeter);
+  ASSERT_TRUE(main::instance->lab.Running);
+  EXPECT_EQ(main::instance->lab.MainMeter->parent(), main::instance->layers[main::L_MainMeter].get());
+  main::instance->lab.MainLiquid->addVolume(100, Database::GetChem("H2O"), 25);
   app->waitMs(100);
-  EXPECT_EQ(main::MainMeter->txtInfo2->text(), "");  // parked: not rebuilt
+  EXPECT_EQ(main::instance->lab.MainMeter->txtInfo2->text(), "");  // parked: not rebuilt
 
   app->press(745, 600);
   app->move(650, 600);
   app->waitMs(100);
-  EXPECT_TRUE(main::MainMeter->dragging);
-  EXPECT_FALSE(main::heatGesture.canStart());
-  EXPECT_LT(main::MainMeter->x, Window::getWidth(120));
-  const std::string names = main::MainMeter->txtInfo2->text();
+  EXPECT_TRUE(main::instance->lab.MainMeter->dragging);
+  EXPECT_FALSE(main::instance->heatGesture.canStart());
+  EXPECT_LT(main::instance->lab.MainMeter->x, Window::getWidth(120));
+  const std::string names = main::instance->lab.MainMeter->txtInfo2->text();
   EXPECT_EQ(names.rfind("O\u2082 (g)\nN\u2082 (g)\n", 0), 0u) << names;
   EXPECT_NE(names.find("H\u2082O (l)\n"), std::string::npos) << names;
 
@@ -59,9 +59,9 @@ TEST_F(MeterLab, DraggedInItListsTheVesselAndHoldsOffTheHeatingGesture) {
   app->waitMs(50);
   app->release(560, 600);
   app->waitMs(500);
-  EXPECT_FALSE(main::MainMeter->dragging);
-  EXPECT_EQ(main::MainMeter->x, Window::getWidth());
-  EXPECT_TRUE(main::heatGesture.canStart());
+  EXPECT_FALSE(main::instance->lab.MainMeter->dragging);
+  EXPECT_EQ(main::instance->lab.MainMeter->x, Window::getWidth());
+  EXPECT_TRUE(main::instance->heatGesture.canStart());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Window.h"
-#include "app/main.h"
+#include "lab/Lab.h"
 #include "chem/Chem.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
@@ -111,8 +111,13 @@ TEST_F(MeterData, RegistryGivesOnlyLivingLumpsWithAChemical) {
 
 // The panel on a bare stage, pulled in by a drag from the right edge.
 struct MeterPanel : uitest::MeterOnStage {
+  Lab lab;  // its gases are what the panel shows
+  void SetUp() override {
+    MeterOnStage::SetUp();
+    box->lab = &lab;
+  }
   void TearDown() override {
-    main::MainGas = nullptr;
+    lab.MainGas = nullptr;
     MeterBox::arrowPointsAt = nullptr;
     MeterBox::hideArrow = nullptr;
     MeterOnStage::TearDown();
@@ -133,10 +138,10 @@ TEST_F(MeterPanel, ParkedPanelIsInvisibleAndKeepsItsText) {
 }
 
 TEST_F(MeterPanel, DragInShowsTextAtPartialOpacityThenNamesBecomeAHandle) {
-  main::MainGas = std::make_shared<Gas>();
+  lab.MainGas = std::make_shared<Gas>();
   Chem o2(std::vector<std::string>{});
   o2.DName = "O2";
-  main::MainGas->chemList.push_back(std::make_shared<GasMass>(&o2, 10, 25, nullptr));
+  lab.MainGas->chemList.push_back(std::make_shared<GasMass>(&o2, 10, 25, nullptr));
   box->show("old\n", "1\n");
   std::string pointedAt = "mixora.meter";
   int hides = 0;
