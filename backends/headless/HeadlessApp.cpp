@@ -11,6 +11,8 @@
 
 #include "app/Delayer.h"
 #include "app/Input.h"
+#include "app/Macro.h"
+#include "app/Window.h"
 #include "app/Json.h"
 #include "app/Session.h"
 #include "app/StateJson.h"
@@ -38,6 +40,16 @@
 #include "ui/VideoShow.h"
 
 namespace mixora::headless {
+
+namespace {
+// A figure as a message shows it: four significant digits.
+std::string shortNumber(double v) {
+  std::ostringstream o;
+  o.precision(4);
+  o << v;
+  return o.str();
+}
+}  // namespace
 
 using engine::Timers;
 
@@ -346,6 +358,10 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
     if (!main::instance->lab.MainLiquid) throw std::runtime_error("no liquid in: " + line);
+    // A solid poured would become a liquid of it: solids come as lumps. The shelf's
+    // solutions (liquids of the table) pour with their water whatever their solute.
+    if (c->Type == "Solid" || (c->Type != "Liquid" && c->getState(temp) == 1))
+      throw std::runtime_error("'" + name + "' is solid at " + shortNumber(temp) + " °C; use lump for it in: " + line);
     main::instance->lab.MainLiquid->addVolume(ml, c, temp);
   } else if (cmd == "lump") {
     std::string name;
@@ -361,7 +377,12 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    main::instance->lab.lumps->produceMass(c, lx, ly, grams, temp);
+    // The registry's amount gives a body weighing kBodyShare of it.
+    const double amount = grams / LumpRegistry::kBodyShare, least = Macro::MIN_MASS * Window::getDev();
+    if (!(amount > least))
+      throw std::runtime_error("a lump weighs more than " + shortNumber(least * LumpRegistry::kBodyShare) +
+                               " g here in: " + line);
+    main::instance->lab.lumps->produceMass(c, lx, ly, amount, temp);
   } else if (cmd == "gas") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);

@@ -19,6 +19,10 @@ class LumpRegistry {
  public:
   explicit LumpRegistry(Lab& lab) : lab_(lab) {}
 
+  // A produced lump's body (a box 0.7 of its picture's side) weighs this share of the
+  // amount asked for.
+  static constexpr double kBodyShare = 0.49;
+
   std::map<std::string, std::shared_ptr<Mass>> MassLib;
   int MassId = 1;
   std::string nextMassKey();

@@ -93,9 +93,8 @@ void Reacter::update() {
 
 namespace {
 double lumpLeast() { return Macro::MIN_MASS * Window::getDev(); }
-// A lump made of `grams`: produceMass's amount gives a body of 0.49 of it (its box
-// is 0.7 of the picture's side), so ask for the amount that weighs what was made.
-constexpr double kBodyShare = 0.49;
+// A lump made of `grams`: ask for the amount whose body weighs what was made.
+constexpr double kBodyShare = LumpRegistry::kBodyShare;
 // Least held product worth a new lump: above the size a lump vanishes at.
 double lumpThreshold() { return 1.25 * lumpLeast(); }
 constexpr double kGasThreshold = Macro::MIN_GAS_MASS * 1.1;

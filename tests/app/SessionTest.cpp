@@ -107,7 +107,7 @@ struct Replay : ::testing::Test {
 TEST_F(Replay, PlaysBackToTheSameState) {
   std::string recorded = run("record " + file +
                              "\nwait 2400\ntap 375 800\nwait 500\npour H2O 40\nwait 300\ntilt 35\nwait 900\n"
-                             "lump Zn 3 375 500\nwait 1500\nshake 8\ntilt -20\nwait 1200\nreceive paired\n"
+                             "lump Zn 1.47 375 500\nwait 1500\nshake 8\ntilt -20\nwait 1200\nreceive paired\n"
                              "press 300 900\nmove 320 700\nrelease 320 700\nwait 800\nstate\nrecord stop\n");
   std::string played = run("replay " + file + "\nstate\n");
   std::string a = lastLine(recorded), b = lastLine(played);

@@ -146,10 +146,35 @@ TEST_F(CrashInputs, LumpCommandTakesOnlyPositiveAmounts) {
   for (const char* line : {"lump Na 0 375 600", "lump Na -1 375 600", "lump Na x 375 600", "lump Na nan 375 600"})
     EXPECT_THROW(run(line), std::runtime_error) << line;
   EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
-  run("lump Na 1e-9 375 600");  // positive but below the lump minimum: no lump
+  // Positive but below the least lump (0.5 × 0.8 × 0.49 g at this size): said, not skipped.
+  for (const char* line : {"lump Na 1e-9 375 600", "lump Na 0.19 375 600"}) {
+    try {
+      run(line);
+      ADD_FAILURE() << line << " made no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("0.196 g"), std::string::npos) << e.what();
+    }
+  }
   EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
-  run("lump Na 5 375 600");
+  run("lump Na 2.45 375 600");
   EXPECT_EQ(living(), 1);
+  // The driver's grams are the lump's own.
+  EXPECT_NEAR(main::instance->lab.lumps->MassLib.begin()->second->getMass(), 2.45, 1e-3);
+}
+
+TEST_F(CrashInputs, PourTakesNoSolidAtItsTemperature) {
+  for (const char* line : {"pour NaCl 10", "pour CaCO3 3 25", "pour Fe 5 800"}) {
+    try {
+      run(line);
+      ADD_FAILURE() << line << " made no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("use lump"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(main::instance->lab.MainLiquid->realVolume, 0);
+  run("pour H2O 10 50");  // liquid at 50 °C
+  run("frames 2");
+  EXPECT_GT(main::instance->lab.MainLiquid->realVolume, 9);
 }
 
 TEST(HeadlessScript, FirstLineFindsTheTablesAndLanguageCodesMatchTheDesktop) {

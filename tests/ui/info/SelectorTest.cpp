@@ -145,7 +145,7 @@ TEST_F(Equations, SodiumInWaterShowsItsEquationOnceAndTheWelcomeClearsIt) {
   std::ostringstream out;
   app->command("pour H2O 60", out);
   app->frames(45);
-  app->command("lump Na 3 375 400", out);
+  app->command("lump Na 1.47 375 400", out);
   int n = 0;
   for (int i = 0; i < 45 * 4; ++i) {
     app->frames(1);
