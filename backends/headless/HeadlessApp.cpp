@@ -19,6 +19,8 @@
 #include "common/LanguageTag.h"
 #include "app/main.h"
 #include "matter/LumpRegistry.h"
+#include "chem/Ledger.h"
+#include "matter/Mass.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "engine/Profiler.h"
@@ -362,7 +364,7 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     // solutions (liquids of the table) pour with their water whatever their solute.
     if (c->Type == "Solid" || (c->Type != "Liquid" && c->getState(temp) == 1))
       throw std::runtime_error("'" + name + "' is solid at " + shortNumber(temp) + " °C; use lump for it in: " + line);
-    main::instance->lab.MainLiquid->addVolume(ml, c, temp);
+    main::instance->lab.MainLiquid->addArriving(ml, c, temp);
   } else if (cmd == "lump") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
@@ -382,7 +384,9 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!(amount > least))
       throw std::runtime_error("a lump weighs more than " + shortNumber(least * LumpRegistry::kBodyShare) +
                                " g here in: " + line);
-    main::instance->lab.lumps->produceMass(c, lx, ly, amount, temp);
+    auto& lab = main::instance->lab;
+    if (auto lump = lab.lumps->produceMass(c, lx, ly, amount, temp); lump && lab.ledger)
+      lab.ledger->arrive(c, lump->getMass());
   } else if (cmd == "gas") {
     std::string name;
     if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
@@ -390,7 +394,7 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
     if (!main::instance->lab.MainGas) throw std::runtime_error("no gas layer in: " + line);
-    main::instance->lab.MainGas->addGas(c, 10);
+    main::instance->lab.MainGas->addArriving(c, 10);
   } else if (cmd == "open") {
     std::string tool;
     if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);

@@ -5,6 +5,8 @@
 #include "app/Window.h"
 #include "app/main.h"
 #include "matter/LumpRegistry.h"
+#include "chem/Ledger.h"
+#include "matter/Inventory.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "link/VivUro.h"
@@ -88,6 +90,21 @@ std::string stateJson(long frame) {
     j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater).endObject();
   }
   j.endArray();
+  if (const Ledger* ledger = root->lab.ledger.get()) {
+    auto grams = [&j](const char* name, const Ledger::Grams& g) {
+      j.key(name).beginObject();
+      for (auto& [k, v] : g) j.field(k, v);
+      j.endObject();
+    };
+    // Grams by chemical that arrived, left the vessel and were taken from the air; and by
+    // element, what the vessel would hold beyond what came in (0 when nothing is made or
+    // lost) beside what flowed in.
+    grams("arrived", ledger->arrived);
+    grams("left", ledger->left);
+    grams("air", ledger->air);
+    grams("balance", ledger->balance(inventory(root->lab)));
+    grams("inflow", ledger->scale());
+  }
   if (root->lab.MainHeater || root->lab.MainBurner || root->lab.MainCooler || root->lab.MainCap) {
     j.key("tools").beginObject();
     if (root->lab.MainHeater) j.field("Heater", root->lab.MainHeater->isOpen);

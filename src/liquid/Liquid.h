@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,6 +176,11 @@ class Liquid : public engine::Node {
   static Placement place(double V, double angle, bool closed, double W, double H);
   static double triTan(double v, double W) { return 2 * v / (W * W); }
   static double pourTan(double v, double H) { return H * H / (2 * v); }
+
+  // A portion from outside the vessel (the library, the driver), counted as arrived.
+  void addArriving(double amount, const Chem* chem, double temp = 25);
+  // Grams of each chemical in the liquid, by CName.
+  std::map<std::string, double> massByName() const;
 
   // The lid (or the separator) and the filter; open until the tools exist.
   static bool capLocked(const Lab* lab);

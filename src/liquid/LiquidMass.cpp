@@ -5,7 +5,9 @@
 
 #include "app/Macro.h"
 #include "engine/Tween.h"
+#include "lab/Lab.h"
 #include "liquid/Liquid.h"
+#include "chem/Ledger.h"
 
 namespace mixora {
 
@@ -53,6 +55,7 @@ void LiquidMass::addToVolume(double v, double seconds) {
   stopFill();
   double amount = tomass - mass;
   if (seconds <= 0) {
+    if (Ledger* l = ledger()) l->arrive(chem, tomass - mass);
     mass = tomass;
     if (liquid) liquid->StopPourIn();
     massCheck();
@@ -73,6 +76,7 @@ void LiquidMass::addToVolume(double v, double seconds) {
         double d = (p - e->fillDone_) * e->fillAmount_;
         e->fillDone_ = p;
         e->mass += d;
+        if (Ledger* l = e->ledger()) l->arrive(e->chem, d);
         if (p >= 1) e->tomass = e->mass;
         e->massCheck();
       });
@@ -115,7 +119,9 @@ void LiquidMass::tempCheck() {
     temp = chem->MP;
   } else if (temp > chem->BP) {
     temp = chem->BP;
-    addMass(-0.002);  // boiling off
+    const double before = mass;
+    addMass(-0.002);  // boiling off, out of the vessel
+    if (Ledger* l = ledger()) l->leave(chem, before - mass);
   }
 }
 
@@ -130,6 +136,8 @@ double LiquidMass::getMoler() const {
   double v = liquid ? liquid->sumVolume() : 0;
   return v > 0 ? getMol() / (v / 1000) : 0;
 }
+
+Ledger* LiquidMass::ledger() const { return liquid && liquid->lab ? liquid->lab->ledger.get() : nullptr; }
 
 void LiquidMass::Destroy() {
   if (liquid) liquid->removeChem(this);

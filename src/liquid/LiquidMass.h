@@ -7,6 +7,8 @@
 
 namespace mixora {
 
+class Ledger;
+
 namespace engine {
 class Tween;
 }
@@ -52,6 +54,8 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   void setTemp(double t) { temp = t; }
   bool isSolute() const { return soluted; }
   double getVolume() const;
+  // The ledger of the lab the entry is in, or none.
+  Ledger* ledger() const;
   double getMol() const;
   double getMoler() const;
   double getDensity() const { return chem->Density2; }

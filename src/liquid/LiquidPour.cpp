@@ -8,6 +8,11 @@
 #include "device/Ameter.h"
 #include "engine/Random.h"
 #include "liquid/Liquid.h"
+
+#include <vector>
+
+#include "chem/Ledger.h"
+#include "lab/Lab.h"
 #include "liquid/LiquidParticles.h"
 #include "link/VivUro.h"
 #include "sound/SoundBot.h"
@@ -67,7 +72,14 @@ void Liquid::pourOut(double v) {
     if (hooks.PourStart) hooks.PourStart();
     else VivUro::PourStart();
   }
+  // What goes over the rim leaves the vessel: the ledger counts each entry's share.
+  const ChemList before = chemList;
+  std::vector<double> had;
+  had.reserve(before.size());
+  for (auto& e : before) had.push_back(e->mass);
   addVolume(-v);
+  if (lab && lab->ledger)
+    for (size_t i = 0; i < before.size(); ++i) lab->ledger->leave(before[i]->chem, had[i] - before[i]->mass);
   SoundBot::stream("Au_Pour", v / 2);
 }
 

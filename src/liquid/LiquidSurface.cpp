@@ -273,7 +273,8 @@ void Liquid::addDropLiquid(double x, double y, double force, double amount, cons
     waveAngle = (Random::next() * 30 - 15) / kDeg;
     waveAngleSpeed = -waveAngle * 0.02 * Macro::TW;
   }
-  if (amount != 0 || chem) addVolume(amount, chem);
+  if (chem) addArriving(amount, chem);
+  else if (amount != 0) addVolume(amount, nullptr);
   if (force != 0) {
     createDrop(p.x, p.y, force);
     createBubble(p.x, p.y, force);

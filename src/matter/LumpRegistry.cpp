@@ -6,6 +6,7 @@
 #include "app/Window.h"
 #include "engine/Random.h"
 #include "engine/Stage.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
@@ -77,6 +78,7 @@ std::shared_ptr<Mass> LumpRegistry::createMass(Reagent& tile, bool isUp, bool la
   lump->x = at.x;
   lump->y = at.y;
   lump->copyForm(tile, laying);
+  if (lab_.ledger) lab_.ledger->arrive(lump->chem, lump->getMass());
   lump->beginDrag();
   const auto& place = isUp ? lab_.TempMassPlace : lab_.MassPlace;
   if (place) place->addChild(lump);
@@ -111,6 +113,7 @@ void LumpRegistry::transferMass(const std::string& key, double size, double temp
   lump->x = Window::getWidth(50);
   lump->y = -Window::getWidth(1);
   lump->transferMass(key, size, temp);
+  if (lab_.ledger) lab_.ledger->arrive(lump->chem, lump->getMass());
   if (lab_.MassPlace) lab_.MassPlace->addChild(lump);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
@@ -356,8 +357,9 @@ void Mass::updatePosition() {
     que0->changeRotation(body->GetAngle() * kDeg);
     que1->changeRotation(body->GetAngle() * kDeg);
   }
+  // Out over the rim, or off the screen by more than its own size: gone from the lab.
   if (y <= -100) leaveTop();
-  else if (y > Window::getHeight(110)) Destroy();
+  else if (y > Window::getHeight(110) || x < -uw || x > Window::getWidth() + uw) leaveLab();
 }
 
 void Mass::leaveTop() {
@@ -366,6 +368,11 @@ void Mass::leaveTop() {
   }
   SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04,
                 SoundBot::panAt(x, Window::W));
+  leaveLab();
+}
+
+void Mass::leaveLab() {
+  if (Life && lab && lab->ledger) lab->ledger->leave(chem, getMass());
   Destroy();
 }
 

@@ -96,6 +96,8 @@ class Mass : public Div {
   void updateTemp();
   void updateShadow();
   void leaveTop();
+  // Gone out of the vessel: counted as left, then destroyed.
+  void leaveLab();
   void dropBody();
   effects::FrameStep step_;
   std::shared_ptr<engine::Node> maskShape_;  // qMask's "Mask"

@@ -7,6 +7,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
@@ -68,6 +69,11 @@ void Reacter::reset() {
 
 double Reacter::rnd() { return random ? random() : engine::Random::next(); }
 double Reacter::shaking() { return Ameter::shaking; }
+void Reacter::takeGas(GasMass& g, double grams) {
+  if (!g.isAir()) g.addMass(-grams);
+  else if (lab_ && lab_->ledger) lab_->ledger->fromAir(g.chem, grams);
+}
+
 Liquid* Reacter::labLiquid() { return lab_ ? lab_->MainLiquid.get() : nullptr; }
 Gas* Reacter::labGas() { return lab_ ? lab_->MainGas.get() : nullptr; }
 
@@ -101,6 +107,8 @@ constexpr double kGasThreshold = Macro::MIN_GAS_MASS * 1.1;
 
 void addGasExact(Gas& gas, const Chem* c, double grams) {
   if (auto g = gas.find(c->CName)) {
+    // The air takes what joins it: given to the air, for the ledger.
+    if (g->isAir() && gas.lab && gas.lab->ledger) gas.lab->ledger->fromAir(c, -grams);
     g->addMass(grams);
     return;
   }
@@ -356,7 +364,7 @@ void Reacter::DetectMassGasReaction(Mass& a) {
       if (!(e > 0)) continue;
       place(*r, e, Meet::MassGas, &a);
       // Air never runs out; any other gas gives what it made.
-      if (!g->isAir()) g->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
+      takeGas(*g, ReactionStep::reactantGrams(*r, 1) * e);
       DoEffect(shrink(a, ReactionStep::reactantGrams(*r, 0) * e).get(), *r);
     } else {
       DoEffect(&a, *r);
@@ -427,8 +435,8 @@ void Reacter::DetectGasGasReaction() {
       if (rnd() < sp) {
         if (!(e > 0)) continue;
         place(*r, e, Meet::GasGas, nullptr);
-        x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
-        y->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
+        takeGas(*x, ReactionStep::reactantGrams(*r, 0) * e);
+        takeGas(*y, ReactionStep::reactantGrams(*r, 1) * e);
         DoGasEffect(*r);
       }
     }

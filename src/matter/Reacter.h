@@ -14,6 +14,7 @@
 namespace mixora {
 
 class Chem;
+class GasMass;
 class Mass;
 class Reaction;
 class Solid;
@@ -76,6 +77,8 @@ class Reacter {
   static std::map<std::pair<const Reaction*, size_t>, double> held_;
   static std::vector<LumpOut> deferred_;
   static double rnd();
+  // Takes a reactant gas; the air gives without running out, counted as taken from it.
+  static void takeGas(GasMass& g, double grams);
   static Lab* lab_;
   static void show(const Reaction& r);
   static void push(Mass& lump, b2Vec2 at, double radius, double force);

@@ -6,6 +6,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
@@ -100,6 +101,7 @@ void Soluter::precipitate(Liquid& l, const Chem* c, double excess) {
       Gas* gas = l.lab ? l.lab->MainGas.get() : nullptr;
       if (!gas) break;
       if (auto g = gas->find(c->CName)) {
+        if (g->isAir() && l.lab->ledger) l.lab->ledger->fromAir(c, -excess);
         g->addMass(excess);
       } else {
         gas->addGas(c, excess);
