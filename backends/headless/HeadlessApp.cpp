@@ -379,11 +379,11 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     const Chem* c = Database::GetChem(name);
     if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    // The registry's amount gives a body weighing kBodyShare of it.
-    const double amount = grams / LumpRegistry::kBodyShare, least = Macro::MIN_MASS * Window::getDev();
-    if (!(amount > least))
-      throw std::runtime_error("a lump weighs more than " + shortNumber(least * LumpRegistry::kBodyShare) +
-                               " g here in: " + line);
+    // The registry's amount gives a body weighing kBodyShare of it; a lump at or below
+    // the least a lump may weigh would vanish at its first step.
+    const double amount = grams / LumpRegistry::kBodyShare, least = LumpRegistry::leastLump();
+    if (!(grams > least))
+      throw std::runtime_error("a lump weighs more than " + shortNumber(least) + " g here in: " + line);
     auto& lab = main::instance->lab;
     if (auto lump = lab.lumps->produceMass(c, lx, ly, amount, temp); lump && lab.ledger)
       lab.ledger->arrive(c, lump->getMass());

@@ -76,6 +76,8 @@ class Liquid : public engine::Node {
   void addVolume(double amount, const Chem* chem = nullptr, double temp = 25);
   void addToVolume(double amount, const Chem* chem, double temp = 25, double seconds = 0);
   void addMeltVolume(double amount, const Chem* chem, double temp);
+  // Grams of a solid carried in the liquid as fine grains, at temp.
+  void addSuspended(double grams, const Chem* chem, double temp);
   void addSoloVolume(double amount, const Chem* chem, double temp = 25);
   void addToSoloVolume(double amount, const Chem* chem, double temp = 25, double seconds = 0);
   void addThermal(double heat);
@@ -157,8 +159,14 @@ class Liquid : public engine::Node {
   int pourTrafficLight = 0;
   static constexpr int pourTrafficGreen = 10;
   bool pourTrafficRunning = false;
-  // Each entry's mass at the last report.
-  std::vector<std::pair<std::weak_ptr<LiquidMass>, double>> pourTrafficList;
+  // What left each entry over the rim since the last report (the entry may be gone).
+  struct Poured {
+    std::weak_ptr<LiquidMass> entry;
+    const Chem* chem;
+    double grams, temp;
+  };
+  std::vector<Poured> pourTrafficList;
+  void notePoured(const LiquidMassPtr& e, double grams);
 
   // Sets up the layers and the per-frame hook on the stage (may be null in tests).
   void init(engine::Stage* stage, engine::NodePtr effectPlace = {},

@@ -105,13 +105,25 @@ void Liquid::addToVolume(double amount, const Chem* chem, double temp, double se
   }
 }
 
+// Grams, not a volume: a melt or a product joins with exactly what it weighs.
 void Liquid::addMeltVolume(double amount, const Chem* chem, double temp) {
   if (!chem) return;
   if (LiquidMass* e = find(chem, false)) {
     e->mergeTemp(amount, temp);
-    e->addVolume(amount);
+    e->addMass(amount);
   } else {
     append(chem, amount, temp, false);
+  }
+}
+
+void Liquid::addSuspended(double grams, const Chem* chem, double temp) {
+  if (!chem || !(grams > 0)) return;
+  if (LiquidMass* e = find(chem, false)) {
+    e->mergeTemp(grams, temp);
+    e->mass += grams;  // no crumb rule: grains gather from the smallest amounts
+    e->tomass += grams;
+  } else if (auto* e = append(chem, grams, temp, false)) {
+    (void)e;
   }
 }
 

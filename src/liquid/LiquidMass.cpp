@@ -18,6 +18,8 @@ LiquidMass::~LiquidMass() { stopFill(); }
 
 void LiquidMass::massCheck() {
   if (mass >= Macro::MIN_LIQUID_MASS) return;
+  // Grains gather from the least amounts; only a melt or a solution has a crumb to lose.
+  if (mass > 1e-9 && isSuspended()) return;
   mass = 0;
   tomass = 0;
   Life = false;
@@ -113,9 +115,12 @@ void LiquidMass::pullTowards(double heat, double target) {
   tempCheck();
 }
 
+bool LiquidMass::isSuspended() const { return !soluted && chem && chem->Type == "Solid" && temp < chem->MP; }
+
 void LiquidMass::tempCheck() {
   if (soluted) return;
-  if (temp <= chem->MP) {
+  // A solid's grains take the liquid's temperature; only a melt would freeze at its point.
+  if (temp <= chem->MP && chem->Type != "Solid") {
     temp = chem->MP;
   } else if (temp > chem->BP) {
     temp = chem->BP;

@@ -48,6 +48,9 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   void pullTowards(double heat, double target);
   static constexpr double kAbsoluteZero = -273.15;
   void tempCheck();
+  // Grains of a solid carried in the liquid (a precipitate too fine to settle yet, a
+  // solid that froze out of its melt): not a liquid of its own.
+  bool isSuspended() const;
 
   double getMass() const { return mass; }
   double getTemp() const { return temp; }

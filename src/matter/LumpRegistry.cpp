@@ -15,6 +15,8 @@
 
 namespace mixora {
 
+double LumpRegistry::leastLump() { return Macro::MIN_MASS * Window::getDev(); }
+
 std::string LumpRegistry::nextMassKey() {
   std::string key = std::to_string(++MassId);
   return key.insert(0, 1, 'M');

@@ -309,6 +309,9 @@ void Mass::update() {
   if (lab && !lab->Running) return;
   Reacter::DetectSingleMassReaction(*this);
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
+    // Too small to stay a lump: in a liquid it goes on as grains carried in it.
+    Liquid* l = liquid();
+    if (l && chem && body && !body->gone() && l->realVolume > 0) l->addSuspended(getMass(), chem, temp);
     Destroy();
     return;
   }
@@ -429,8 +432,9 @@ void Mass::outsideLiquid() {
   if (Ameter::shaking2 > 5 && engine::Random::next() < 0.1) {
     SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3,
                   SoundBot::panAt(x, Window::W));
-    if (getMass() * 0.4 / 2 > Macro::MIN_MASS) {
-      Split(2, 0.8);
+    // Two pieces of half the lump each: a break keeps its mass.
+    if (getMass() / 2 > minMass()) {
+      Split(2, std::sqrt(2.0));
       return;
     }
   }
@@ -447,10 +451,14 @@ void Mass::updateTemp() {
   if (temp >= chem->MP) {
     if (engine::Random::next() >= Macro::CHANCE * 0.1) return;
     temp = chem->MP;
-    if (chem->CName != "I2" && liquid()) liquid()->addMeltVolume(0.1, chem, chem->MP + 5);
-    const double m = getMass();
+    // Half a gram melts at a time and runs into the liquid as its melt, weighing what the
+    // lump lost (iodine sublimes instead).
+    const double m = getMass(), melt = std::min(0.5, m);
+    Liquid* l = liquid();
+    if (chem->CName != "I2" && l) l->addMeltVolume(melt, chem, chem->MP);
+    else if (lab && lab->ledger) lab->ledger->leave(chem, melt);
     if (m <= 0.5) Destroy();
-    else if (lab && lab->lumps) lab->lumps->breakMass(*this, 1, 1 - 0.5 / m);
+    else if (lab && lab->lumps) lab->lumps->breakMass(*this, 1, std::sqrt(1 - melt / m));
   } else if (temp < Macro::MIN_TEMP) {
     temp = Macro::MIN_TEMP;
   }

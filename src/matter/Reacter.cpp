@@ -152,6 +152,10 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
       if (d) d->addMass(put);
       else liq->addSoloVolume(put, p);
       held -= put;
+    } else if (put > 0 && form == 1 && liq->realVolume > 0) {
+      // Too little to start a solution: grains that dissolve as the water takes them.
+      liq->addSuspended(put, p, liq->getAvgTemp());
+      held -= put;
     }
     if (form == 3) toGas(held);
     return held <= 0;
@@ -162,7 +166,20 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
   }
   switch (form) {
     case 1: {
-      if (held < lumpThreshold()) return false;
+      // In a liquid, what is too little for a lump (or finds no room for one) is carried
+      // as grains that settle later; dry, it gathers here until it makes a lump.
+      const bool wet = liq && liq->realVolume > 0 && m != Meet::MassMass && m != Meet::Single;
+      if (held < lumpThreshold()) {
+        if (!wet) return false;
+        liq->addSuspended(held, p, liq->getAvgTemp());
+        held = 0;
+        return true;
+      }
+      if (wet && lab_ && lab_->lumps && lab_->lumps->livingLumps() >= Macro::MAX_LUMPS) {
+        liq->addSuspended(held, p, liq->getAvgTemp());
+        held = 0;
+        return true;
+      }
       switch (m) {
         case Meet::MassMass: deferred_.push_back({p, lx, ly, held}); break;  // not inside the world step
         case Meet::Single: produceLump(p, lx, ly, held, false); break;

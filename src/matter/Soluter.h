@@ -7,6 +7,7 @@ namespace mixora {
 class Chem;
 class Liquid;
 class Mass;
+class LiquidMass;
 
 class Soluter {
  public:
@@ -29,6 +30,9 @@ class Soluter {
   static double lumpLeast();
   // The excess of a solution that has nothing undissolved, in its room-temperature phase.
   static void precipitate(Liquid& l, const Chem* c, double excess);
+  static void settle(Liquid& l, LiquidMass& grains);
+  static constexpr double kLeastGrains = 1e-6;  // g: less stays dissolved
+  static constexpr double kSettleChance = 0.02;  // a tick, once enough has gathered
 };
 
 }  // namespace mixora
