@@ -166,6 +166,8 @@ class Liquid : public engine::Node {
     double grams, temp;
   };
   std::vector<Poured> pourTrafficList;
+  // Set while a caller counts what leaves itself (crumbs included).
+  bool crumbsCounted = false;
   void notePoured(const LiquidMassPtr& e, double grams);
 
   // Sets up the layers and the per-frame hook on the stage (may be null in tests).

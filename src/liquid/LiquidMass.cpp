@@ -20,6 +20,9 @@ void LiquidMass::massCheck() {
   if (mass >= Macro::MIN_LIQUID_MASS) return;
   // Grains gather from the least amounts; only a melt or a solution has a crumb to lose.
   if (mass > 1e-9 && isSuspended()) return;
+  // A crumb too small to keep wets the glass or evaporates: it leaves the vessel.
+  if (Life && mass > 0 && liquid && !liquid->crumbsCounted)
+    if (Ledger* l = ledger()) l->leave(chem, mass);
   mass = 0;
   tomass = 0;
   Life = false;

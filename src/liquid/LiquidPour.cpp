@@ -77,7 +77,9 @@ void Liquid::pourOut(double v) {
   std::vector<double> had;
   had.reserve(before.size());
   for (auto& e : before) had.push_back(e->mass);
+  crumbsCounted = true;
   addVolume(-v);
+  crumbsCounted = false;
   for (size_t i = 0; i < before.size(); ++i) {
     const double gone = had[i] - before[i]->mass;
     notePoured(before[i], gone);
