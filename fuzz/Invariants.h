@@ -15,6 +15,10 @@ namespace mixora::fuzz {
 // negative mass), and no more partner lumps alive than the link allows.
 void checkLab(double maxTemp);
 
+// Every element's grams balance: what the vessel holds and what left it is what arrived
+// and what was taken from the air, within 0.5 % or 0.01 g.
+void checkLedger();
+
 // One lab for the whole fuzzing run, started once; reset() empties the vessel, ends the
 // lumps, puts the device upright and pairs the link, far cheaper than a new lab.
 class SharedLab {

@@ -7,6 +7,7 @@
 #include "matter/GasMass.h"
 #include "matter/LumpRegistry.h"
 #include "matter/Mass.h"
+#include "matter/Reacter.h"
 
 namespace mixora {
 
@@ -21,6 +22,8 @@ Ledger::Grams inventory(const Lab& lab) {
   if (lab.MainGas)
     for (auto& e : lab.MainGas->chemList)
       if (e && e->Life && e->chem && !e->isAir()) g[e->chem->CName] += e->getMass();
+  // A product still gathering where its reaction runs is in the vessel too.
+  for (auto& [c, grams] : Reacter::heldByName()) g[c] += grams;
   return g;
 }
 

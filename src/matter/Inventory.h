@@ -7,7 +7,7 @@ namespace mixora {
 struct Lab;
 
 // Grams of each chemical in the vessel: the liquid's entries, the lumps, the gases other
-// than the air itself.
+// than the air itself, and the products still gathering where their reaction runs.
 Ledger::Grams inventory(const Lab& lab);
 
 }  // namespace mixora

@@ -309,9 +309,9 @@ void Mass::update() {
   if (lab && !lab->Running) return;
   Reacter::DetectSingleMassReaction(*this);
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
-    // Too small to stay a lump: in a liquid it goes on as grains carried in it.
+    // Too small to stay a lump: grains carried in the liquid, or a residue on the floor.
     Liquid* l = liquid();
-    if (l && chem && body && !body->gone() && l->realVolume > 0) l->addSuspended(getMass(), chem, temp);
+    if (l && chem && body && !body->gone()) l->addSuspended(getMass(), chem, temp);
     Destroy();
     return;
   }

@@ -62,6 +62,7 @@ void Reacter::reset() {
   World = nullptr;
   lab_ = nullptr;
   held_.clear();
+  heldAge_.clear();
   deferred_.clear();
   showReaction = nullptr;
   random = nullptr;
@@ -93,7 +94,9 @@ void Reacter::init(Lab& lab, Solid& world) {
 void Reacter::update() {
   flushDeferred();
   DetectLiquidLiquidReaction();
+  flushHeld();
 }
+
 
 // --- products ---
 
@@ -118,7 +121,39 @@ void addGasExact(Gas& gas, const Chem* c, double grams) {
 }  // namespace
 
 std::map<std::pair<const Reaction*, size_t>, double> Reacter::held_;
+std::map<std::pair<const Reaction*, size_t>, int> Reacter::heldAge_;
 std::vector<Reacter::LumpOut> Reacter::deferred_;
+
+// A product that gathered too little to show and has stopped growing (its reaction has
+// ended) joins the vessel's contents as what it is: grains or a residue, a drop, a gas.
+void Reacter::flushHeld() {
+  Liquid* liq = labLiquid();
+  Gas* gas = labGas();
+  for (auto it = held_.begin(); it != held_.end();) {
+    auto& [key, grams] = *it;
+    int& age = heldAge_[key];
+    const Chem* p = key.second < key.first->Product.size() ? key.first->Product[key.second] : nullptr;
+    if (!(grams > 0) || !p) {
+      heldAge_.erase(key);
+      it = held_.erase(it);
+      continue;
+    }
+    if (++age < kHeldTicks) {
+      ++it;
+      continue;
+    }
+    const int form = State::GetState(p);
+    if (form == 1 && liq) liq->addSuspended(grams, p, liq->getAvgTemp());
+    else if (form == 2 && liq) liq->addMeltVolume(grams, p, liq->getAvgTemp());
+    else if (gas) addGasExact(*gas, p, grams);
+    else {
+      ++it;
+      continue;
+    }
+    heldAge_.erase(key);
+    it = held_.erase(it);
+  }
+}
 
 void Reacter::produceLump(const Chem* c, double x, double y, double grams, bool prep) {
   if (lab_ && lab_->lumps) lab_->lumps->produceMass(c, x, y, grams / kBodyShare, 0, prep);
@@ -152,7 +187,7 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
       if (d) d->addMass(put);
       else liq->addSoloVolume(put, p);
       held -= put;
-    } else if (put > 0 && form == 1 && liq->realVolume > 0) {
+    } else if (put > 0 && form == 1) {
       // Too little to start a solution: grains that dissolve as the water takes them.
       liq->addSuspended(put, p, liq->getAvgTemp());
       held -= put;
@@ -168,7 +203,7 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
     case 1: {
       // In a liquid, what is too little for a lump (or finds no room for one) is carried
       // as grains that settle later; dry, it gathers here until it makes a lump.
-      const bool wet = liq && liq->realVolume > 0 && m != Meet::MassMass && m != Meet::Single;
+      const bool wet = liq && !liq->chemList.empty() && m != Meet::MassMass && m != Meet::Single;
       if (held < lumpThreshold()) {
         if (!wet) return false;
         liq->addSuspended(held, p, liq->getAvgTemp());
@@ -254,6 +289,7 @@ void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) 
     }
     double& held = held_[{&r, i}];
     held += grams;
+    heldAge_[{&r, i}] = 0;
     deliver(p, held, m, lx, ly);
   }
 }
@@ -263,6 +299,16 @@ void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) 
 // step's extent), so the heat over a reaction is the real one at any shaking or device.
 double Reacter::checkHeat(const Reaction& r, double chance, double extent) {
   return r.Rek * 1000 * std::min(chance, 1.0) * extent;
+}
+
+std::map<std::string, double> Reacter::heldByName() {
+  std::map<std::string, double> g;
+  for (auto& [key, grams] : held_)
+    if (key.second < key.first->Product.size() && key.first->Product[key.second] && grams > 0)
+      g[key.first->Product[key.second]->CName] += grams;
+  for (auto& l : deferred_)
+    if (l.chem) g[l.chem->CName] += l.grams;
+  return g;
 }
 
 double Reacter::heldOf(const Reaction& r, size_t product) {

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "app/main.h"
+#include "chem/Ledger.h"
+#include "matter/Inventory.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "headless/HeadlessApp.h"
@@ -362,6 +364,13 @@ TEST_P(Run, StudentSeesIt) {
     };
     for (double waited = 0; waited < pendingWithin && !allHold(); waited += 250) app->waitMs(250);
     pendingWithin = 0;
+  }
+  // Whatever happened, nothing was made or lost.
+  const Lab& lab = main::instance->lab;
+  const Ledger::Grams inflow = lab.ledger->scale();
+  for (auto& [el, grams] : lab.ledger->balance(inventory(lab))) {
+    auto it = inflow.find(el);
+    EXPECT_LE(std::fabs(grams), std::max(0.005 * (it == inflow.end() ? 0 : it->second), 0.01)) << el;
   }
 }
 
