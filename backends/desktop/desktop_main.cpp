@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
   backend::TimersClock clock;
   backend::SetRate rate;
   backend::FileStorage storage(backend::FileStorage::defaultFolder(), storageFile);
-  backend::DiskFiles files(backend::contentDir());
+  backend::DiskFiles files(backend::contentDir(), backend::shippedContentDir());
   backend::StderrLog log;
 
   platform::Platform pf;

@@ -126,7 +126,7 @@ void Accel::tick() {
 HeadlessApp::HeadlessApp(const Options& o)
     : opt_(o),
       storage_(backend::FileStorage::defaultFolder(), o.storage),
-      files_(backend::contentDir()) {
+      files_(backend::contentDir(), backend::shippedContentDir()) {
   Timers::reset();
   engine::Tween::reset();
   engine::Profiler::reset();

@@ -159,6 +159,8 @@ std::string stateJson(long frame) {
   j.key("VivUro").beginObject();
   j.field("isOpen", VivUro::isOpen).field("isPaired", VivUro::isPaired);
   j.field("isMute", VivUro::isMute).field("isConnected", VivUro::isConnected());
+  if (root->VivUroIcon)
+    if (auto nobody = root->VivUroIcon->childByName("nobody")) j.field("nobodyNear", nobody->visible);
   j.endObject();
   if (root->MainSetting) j.key("setting").beginObject().field("isOpen", root->MainSetting->isOpen).endObject();
   if (root->MainVideo) {
