@@ -53,8 +53,8 @@ void main::placeTools() {
   heater->shell.heatLiquid = [this](double t) { heatLiquid(t); };
   heater->shell.light = [] { Reacter::DetectGasGasReaction(); };
   heater->shell.heatGas = [this](double t) { heatGas(t); };
-  heater->shell.heatMass = [this](double t) -> const Chem* {
-    auto lump = lab.lumps ? lab.lumps->heatMass(t) : nullptr;
+  heater->shell.heatMass = [this](double t, const engine::Rect& flame) -> const Chem* {
+    auto lump = lab.lumps ? lab.lumps->heatMass(t, flame) : nullptr;
     return lump ? lump->chem : nullptr;
   };
   heatGesture.canStart = [this] {

@@ -119,17 +119,21 @@ void LumpRegistry::transferMass(const std::string& key, double size, double temp
   if (lab_.MassPlace) lab_.MassPlace->addChild(lump);
 }
 
-std::shared_ptr<Mass> LumpRegistry::heatMass(double t, const engine::Node* heater) {
-  if (!heater && lab_.HeaterPlace) heater = lab_.HeaterPlace.get();
-  if (!heater) return nullptr;
-  // The flame's bounds once, not once per lump.
-  const engine::Rect flame = heater->stageBounds();
+std::shared_ptr<Mass> LumpRegistry::heatMass(double t, const engine::Rect& flame) {
+  // Only what lies under the flame now: of two lumps there, the one nearer its middle,
+  // whatever their order in the registry.
+  const double cx = flame.x + flame.w / 2, cy = flame.y + flame.h / 2;
+  std::shared_ptr<Mass> best;
+  double bestD = 0;
   for (auto& [key, lump] : MassLib) {
-    if (!lump || !lump->Life || !lump->que0->stageBounds().overlaps(flame)) continue;
-    lump->addThermal(t);
-    return lump;
+    if (!lump || !lump->Life) continue;
+    const engine::Rect b = lump->que0->stageBounds();
+    if (!b.overlaps(flame)) continue;
+    const double d = std::hypot(b.x + b.w / 2 - cx, b.y + b.h / 2 - cy);
+    if (!best || d < bestD) best = lump, bestD = d;
   }
-  return nullptr;
+  if (best) best->addThermal(t);
+  return best;
 }
 
 void LumpRegistry::clear() {

@@ -9,6 +9,7 @@ namespace mixora {
 
 namespace engine {
 class Node;
+struct Rect;
 }
 class Chem;
 class Mass;
@@ -45,8 +46,9 @@ class LumpRegistry {
   std::shared_ptr<Mass> breakMass(Mass& lump, int n, double p);
   // A lump arriving from the paired device, just above the top edge at the middle.
   void transferMass(const std::string& key, double size, double temp);
-  // Heats the first living lump that overlaps the heater (the flame's slot unless given).
-  std::shared_ptr<Mass> heatMass(double t, const engine::Node* heater = nullptr);
+  // Heats the one living lump under the flame's box (stage pixels): of those whose
+  // picture overlaps it, the one nearest its middle.
+  std::shared_ptr<Mass> heatMass(double t, const engine::Rect& flame);
 
   // The lumps let go of their bodies (before the world goes) and the keys start again.
   void clear();

@@ -82,6 +82,12 @@ void Heater::light() {
   place(engine::make<effects::FlameDotBurst>(), -35, 3.2, burstPictures_);
 }
 
+engine::Rect Heater::flameNow() const {
+  const engine::Point p = effects::pointer();
+  const double w = Window::getHeight(4), up = Window::getHeight(5), down = Window::getHeight(1);
+  return {p.x - w / 2, p.y - up, w, up + down};
+}
+
 void Heater::step() {
   engine::Point p = effects::pointer();
   if (glow_) {
@@ -94,7 +100,7 @@ void Heater::step() {
   SoundBot::stream("Au_Burn_small", 0.35);
   if (lab && !lab->Running) return;
   if (shell.light) shell.light();
-  const Chem* heated = shell.heatMass ? shell.heatMass(HEAT) : nullptr;
+  const Chem* heated = shell.heatMass ? shell.heatMass(HEAT, flameNow()) : nullptr;
   colorFor(heated ? &heated->CName : nullptr);
   if (shell.heatLiquid) shell.heatLiquid(HEAT);
   if (shell.heatGas) shell.heatGas(HEAT);

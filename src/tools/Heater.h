@@ -35,7 +35,8 @@ class Heater : public engine::Node {
   // What the flame acts on, provided by the shell; an empty one is skipped.
   struct Shell {
     std::function<void()> light;                        // gas mixtures react
-    std::function<const Chem*(double heat)> heatMass;  // the substance of the lump heated, or none
+    // The substance of the lump heated under the flame's box on the screen, or none.
+    std::function<const Chem*(double heat, const engine::Rect& flame)> heatMass;
     std::function<void(double heat)> heatLiquid, heatGas;
   } shell;
 
@@ -43,6 +44,9 @@ class Heater : public engine::Node {
   void end();
   // The flame-test colour of a substance by its formula, if it has one.
   static std::optional<uint32_t> flameColor(const std::string& cname);
+  // Where the flame burns now, in stage pixels: about the finger, reaching up the
+  // tongue. The dots trailing the finger's earlier path are not part of it.
+  engine::Rect flameNow() const;
   // Sets the tint from the substance just heated (none clears it).
   void colorFor(const std::string* cname);
 

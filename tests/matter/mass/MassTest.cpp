@@ -83,19 +83,30 @@ TEST_F(Lumps, TooSmallLumpsAreNotMadeAndEndedLumpsLeaveTheRegistry) {
 TEST_F(Lumps, HeatMassHeatsOneLumpPerCall) {
   auto a = main::instance->lab.lumps->produceMass(chem("Cu"), 300, 600, 5);
   auto b = main::instance->lab.lumps->produceMass(chem("Cu"), 310, 600, 5);
-  auto heater = engine::make<engine::Node>("heater");
-  heater->graphics.beginFill(0xFFFFFF);
-  heater->graphics.drawRect(250, 550, 120, 100);
-  app->stage().addChild(heater);
-  auto heated = main::instance->lab.lumps->heatMass(100, heater.get());
+  engine::Rect flame{250, 550, 120, 100};
+  auto heated = main::instance->lab.lumps->heatMass(100, flame);
   ASSERT_TRUE(heated);
   EXPECT_EQ((a->temp > 25) + (b->temp > 25), 1);
   // ΔT = n × 1000 / KH / mass, at most 1 °C a call.
   EXPECT_NEAR(heated->temp, 26, 1e-9);
-  main::instance->lab.lumps->heatMass(0.1, heater.get());
+  main::instance->lab.lumps->heatMass(0.1, flame);
   EXPECT_NEAR(heated->temp, 26 + 0.1 * 1000 / 385 / heated->getMass(), 1e-6);
-  heater->x = 1000;
-  EXPECT_FALSE(main::instance->lab.lumps->heatMass(100, heater.get()));
+  flame.x = 1000;
+  EXPECT_FALSE(main::instance->lab.lumps->heatMass(100, flame));
+}
+
+// The flame heats what lies under it now: the lump nearest its middle, not the
+// registry's first lump that it still touches at an edge.
+TEST_F(Lumps, HeatMassHeatsTheLumpUnderTheFlamesMiddle) {
+  auto first = main::instance->lab.lumps->produceMass(chem("NaCl"), 300, 600, 5);
+  auto second = main::instance->lab.lumps->produceMass(chem("SiO2"), 360, 600, 5);
+  // Centred on the second lump, reaching just over the first one's edge.
+  const engine::Rect a = first->que0->stageBounds(), b = second->que0->stageBounds();
+  const double mid = b.x + b.w / 2, left = a.right() - 2;
+  engine::Rect flame{left, b.y, 2 * (mid - left), b.h};
+  ASSERT_TRUE(first->que0->stageBounds().overlaps(flame));
+  EXPECT_EQ(main::instance->lab.lumps->heatMass(100, flame), second);
+  EXPECT_EQ(first->temp, 25);
 }
 
 TEST_F(Lumps, SplitMakesSmallerPiecesAndCarriesTheSelection) {

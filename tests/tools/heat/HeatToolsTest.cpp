@@ -16,6 +16,9 @@
 #include "support/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
+#include "matter/LumpRegistry.h"
+#include "matter/Mass.h"
+#include "matter/Material.h"
 #include "tools/Blender.h"
 #include "tools/Burner.h"
 #include "tools/Cooler.h"
@@ -134,6 +137,40 @@ TEST_F(HeatTools, StruckFlameHeatsTheGasesOrTheLiquidUnderTheFingerAndGoesOutOnR
   air = airTemp();
   app->frames(3);
   EXPECT_DOUBLE_EQ(airTemp(), air);
+}
+
+// Struck on salt and drawn on to a stone: the salt stops warming and the flame stops
+// burning yellow, while the stone, now under it, warms.
+TEST_F(HeatTools, StruckFlameHeatsAndColoursOnlyTheLumpUnderItNow) {
+  auto& lumps = *main::instance->lab.lumps;
+  auto salt = lumps.produceMass(Database::GetChem("NaCl"), W * 0.5, H * 0.9, 6);
+  auto stone = lumps.produceMass(Database::GetChem("SiO2"), W * 0.7, H * 0.9, 6);
+  ASSERT_TRUE(salt && stone);
+  app->waitMs(1500);  // both come to rest on the floor
+  const double floorY = salt->que0->stageBounds().y + salt->que0->stageBounds().h / 2;
+  const double saltX = salt->x, stoneX = stone->x;
+  Heater& h = *main::instance->lab.MainHeater;
+  // Pressed above the lumps for a frame first, so the finger takes none of them along.
+  app->press(saltX, floorY - Window::getHeight(25));
+  app->frames(1);
+  app->move(saltX, floorY - Window::getHeight(12));
+  app->frames(1);
+  app->move(saltX, floorY);
+  ASSERT_TRUE(h.isOpen);
+  app->frames(30);
+  EXPECT_GT(salt->temp, 40);
+  EXPECT_EQ(h.tint.color, 0xFFFF00u);
+  for (int i = 1; i <= 10; ++i) {
+    app->move(saltX + (stoneX - saltX) * i / 10, floorY);
+    app->frames(1);
+  }
+  app->frames(5);
+  const double saltThen = salt->temp, stoneThen = stone->temp;
+  app->frames(60);
+  EXPECT_LE(salt->temp, saltThen);
+  EXPECT_GT(stone->temp, stoneThen + 20);
+  EXPECT_EQ(h.tint.amount, 0);
+  app->release(stoneX, floorY);
 }
 
 TEST_F(HeatTools, FlameStaysUnlitWhileTheLibraryIsOpenOrABottomToolIsDragged) {
