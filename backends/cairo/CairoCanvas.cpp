@@ -385,7 +385,8 @@ void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha)
   if (fillBandRows(p, f, alpha)) return;
   if (!path(p)) return;
   cairo_set_fill_rule(cr(), f.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  cairo_pattern_t* pat = pattern(f, alpha);
+  cairo_pattern_t* pat = ramped(f, alpha);
+  if (!pat) pat = pattern(f, alpha);
   if (!pat) {
     cairo_new_path(cr());
     return;
@@ -393,6 +394,57 @@ void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha)
   cairo_set_source(cr(), pat);
   cairo_fill(cr());
   cairo_pattern_destroy(pat);
+}
+
+// Pixman works a turned linear gradient out pixel by pixel, twice as slow as copying
+// its colours from a ramp: so a long turned one (a tilted liquid's body) has them laid
+// once along a one-pixel column, a pixel a step, and fetched from there, nearest. The
+// column is as long as the gradient's axis on the screen, so no step shows.
+cairo_pattern_t* CairoCanvas::ramped(const Fill& f, double alpha) {
+  if (f.kind != Fill::Linear || f.stops.empty() || !f.matrix.drawable() || !(ctm_ * f.matrix).drawable()) return nullptr;
+  const double dx = f.x1 - f.x0, dy = f.y1 - f.y0, len2 = dx * dx + dy * dy;
+  if (!std::isfinite(len2) || !(len2 > 0) || !std::isfinite(f.x0) || !std::isfinite(f.y0)) return nullptr;
+  // The axis as the device sees it.
+  const platform::Matrix dev = ctm_ * f.matrix;
+  const double ax = dev.a * dx + dev.c * dy, ay = dev.b * dx + dev.d * dy;
+  const double L = std::hypot(ax, ay);
+  // Along rows or columns pixman is quick; short ramps are not worth a column.
+  if (!(L >= 128 && L <= 8192) || std::fabs(ax) < 0.02 * L || std::fabs(ay) < 0.02 * L) return nullptr;
+  const int n = static_cast<int>(std::ceil(L));
+  cairo_surface_t* col = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, n);
+  if (cairo_surface_status(col) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(col);
+    return nullptr;
+  }
+  {
+    cairo_t* cc = cairo_create(col);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, n);
+    double r, gg, b;
+    for (auto& s : f.stops) {
+      rgb(s.color, r, gg, b);
+      cairo_pattern_add_color_stop_rgba(g, s.ratio, r, gg, b, s.alpha * alpha);
+    }
+    cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(cc, g);
+    cairo_paint(cc);
+    cairo_pattern_destroy(g);
+    cairo_destroy(cc);
+  }
+  // User space to the column: along the axis t·n (pixel centres at the half steps, as
+  // the gradient samples them), across it anything (the one column is padded out).
+  const platform::Matrix inv = f.matrix.inverse();
+  const double len = std::sqrt(len2);
+  const double k = n / len2;
+  const platform::Matrix toCol{-dy / len, dx * k, dx / len, dy * k, 0, 0};
+  platform::Matrix m = toCol * platform::Matrix::translate(-f.x0, -f.y0) * inv;
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(col);
+  cairo_surface_destroy(col);
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_pattern_set_matrix(p, &cm);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  return p;
 }
 
 void CairoCanvas::strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) {

@@ -86,6 +86,7 @@ class CairoCanvas : public platform::Canvas {
   bool path(const platform::Path& p);  // false: not finite, nothing drawn
   bool fillBandRows(const platform::Path& p, const platform::Fill& f, double alpha);
   cairo_pattern_t* pattern(const platform::Fill& f, double alpha);
+  cairo_pattern_t* ramped(const platform::Fill& f, double alpha);
   cairo_surface_t* makeSurface() const;
   int w_, h_;
   unsigned char* pixels_ = nullptr;  // the caller's buffer, or null for our own
