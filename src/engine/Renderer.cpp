@@ -453,8 +453,39 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
   drawNode(n, m, a);
 }
 
+namespace {
+bool white(const platform::Fill& f) {
+  if (f.kind == platform::Fill::Solid) return f.color == 0xFFFFFF;
+  for (auto& s : f.stops)
+    if (s.color != 0xFFFFFF) return false;
+  return true;
+}
+
+// Screening white over anything is laying it over: 1 − (1 − a)(1 − d) = a + d(1 − a)
+// on premultiplied channels. A screen-blended subtree that paints only white (the
+// liquid's sheen) is therefore drawn as it is, without a layer of its own, while its
+// opacity stays whole (a part opacity on a group is not the same as on each shape).
+}  // namespace
+
+bool Renderer::whiteOnly(const Node& n, int depth) {
+  if (depth > 8 || n.isText_ || n.mask || n.tint.amount > 0 || n.renderScale < 1 || n.cacheAsImage ||
+      n.cacheAsSprite || n.sharedPictures || (depth > 0 && n.blend != platform::Blend::Normal))
+    return false;
+  for (auto& s : n.graphics.shapes()) {
+    if (s.filled && !white(s.fill)) return false;
+    if (s.stroked && s.stroke.color != 0xFFFFFF) return false;
+  }
+  for (auto& c : n.children())
+    if (c->visible && !whiteOnly(*c, depth + 1)) return false;
+  return true;
+}
+
 void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
+  if (group && n.blend == platform::Blend::Screen && !n.mask && n.tint.amount <= 0 && a >= 0.999 && whiteOnly(n, 0)) {
+    drawContent(n, m, a);
+    return;
+  }
   if (!group) {
     if (n.sharedPictures) drawShared(n, m, a);
     else if (n.cacheAsSprite) drawSprite(n, m, a);

@@ -30,6 +30,7 @@ class Renderer {
   bool maskMisses(const Node& n, const Matrix& m) const;
   bool shownPlain(const Node& n, double& alpha) const;
   bool leftToHost(const Node& n, double& alpha) const;
+  static bool whiteOnly(const Node& n, int depth);
   const Node* root_ = nullptr;  // the stage being drawn
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;

@@ -144,6 +144,9 @@ class Liquid : public engine::Node {
   std::shared_ptr<engine::Clip> LiquidPourIn;
   // Layers of the shell the particles go into (behind the liquid, over the lumps).
   engine::NodePtr EffectPlace, EffectPlaceUp;
+  // The hazes and clouds, at the bottom of EffectPlace: soft enough to be drawn at a
+  // reduced resolution, one enlargement for all of them.
+  engine::NodePtr SoftPlace;
 
   // --- pouring ---
   bool isPouring = false;
@@ -246,6 +249,7 @@ class Liquid : public engine::Node {
                    double amount = 1, bool sinking = false);
   void addLeak(double x, double y, const Chem* chem);
   // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
+  void makeSoftPlace();
   void addTurbidity(double x, double y, const Chem* chem);
   void drawVolatilize();
   // The colour and opacity a drop or a stream takes.

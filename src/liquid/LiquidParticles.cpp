@@ -288,6 +288,7 @@ void AirBubble::enterFrame() {
 SolutionEffect::SolutionEffect(uint32_t color, bool sinking) : engine::Node("SolutionEffect") {
   mouseEnabled = mouseChildren = false;
   isDown = sinking;
+  cacheAsImage = true;  // one picture, stretched as it grows
   liquidart::cloud(graphics, color);
 }
 

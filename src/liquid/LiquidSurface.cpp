@@ -39,6 +39,7 @@ int pick3() { return std::min(2, static_cast<int>(Random::next() * 3)); }
 void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::NodePtr effectPlaceUp) {
   EffectPlace = std::move(effectPlace);
   EffectPlaceUp = std::move(effectPlaceUp);
+  makeSoftPlace();
   BubblePlace = layer("BubblePlace");
   Below = layer("Below");
   Ice = layer("Ice");
@@ -84,6 +85,8 @@ void Liquid::teardown() {
     for (auto& k : kids)
       if (dynamic_cast<LiquidParticle*>(k.get())) k->removeFromParent();
   }
+  if (SoftPlace) SoftPlace->removeFromParent();
+  SoftPlace = nullptr;
   removeChildren();
   SoundBot::streamStop("Au_Pour");
   SoundBot::streamStop("Au_PourIn");
