@@ -22,12 +22,14 @@
 #include "matter/ConPasser.h"
 #include "matter/Effect.h"
 #include "matter/Gas.h"
+#include "matter/GasRate.h"
 #include "matter/Mass.h"
 #include "matter/ReactionStep.h"
 #include "matter/Material.h"
 #include "matter/Smoke.h"
 #include "matter/Solid.h"
 #include "matter/Spark.h"
+#include "sound/Fizz.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
 
@@ -549,7 +551,7 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     }
   } else if (k == "BUBBLE") {
     if (liq) liq->addBubble(lump->x, lump->y, 2, true);
-    SoundBot::stream(kBurn, 0.01);
+    if (inLiquid(*lump)) Fizz::gas(GasRate::lumpInLiquid(r));
   } else if (k == "BURN0") {
     if (e->idle()) {
       e->tintBy(color, 0.9, 0.1);
@@ -563,16 +565,15 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     if (inLiquid(*lump)) {
       if (hasBody) push(*lump, offset(2 * rnd() - 1, 0), 10, std::min((1 + 3 * rnd()) * mass, POWER_MAX));
       if (liq) liq->addBubble(lump->x, lump->y, 1);
+      Fizz::gas(GasRate::lumpInLiquid(r));  // the hiss of the metal on the water
     }
     if (e->idle()) {
       e->tintBy(color, 0.9, 0.5);
       e->setScale(0.5 + 0.2 * rnd());
       e->gotoAndPlay("SmallBurn");
-      SoundBot::stream(kBurn, 0.01);
     } else if (e->currentFrame() == Effect::kSmallLoopEnd) {
       e->tintBy(color, 0.9, 0.5);
       e->gotoAndPlay(Effect::kSmallLoop);
-      SoundBot::stream(kBurn, 0.01);
     }
   } else if (k == "BURN2" || k == "BURN3") {
     const bool three = k == "BURN3";
@@ -617,6 +618,11 @@ void Reacter::DoLiquidEffect(const Reaction& r) {
   Liquid* liq = labLiquid();
   if (!liq) return;
   const double s = surfaceY(*liq), h = liq->getLiquidY();
+  // A lump's own bubbling is heard from its effect; a lump's BUBBLE3 and the
+  // liquid's own reactions are heard from here.
+  const bool lump = ConPasser::formIs(r, 0, 1) || ConPasser::formIs(r, 1, 1);
+  if (r.Effect == "BUBBLE3" || (r.Effect == "BUBBLE" && !lump))
+    Fizz::gas(lump ? GasRate::lumpInLiquid(r) : GasRate::inLiquid(r));
   if (r.Effect == "BUBBLE") {
     const double n = std::round(5 * rnd());
     const double x = rnd() * Window::W, y = s + rnd() * h;
