@@ -147,6 +147,8 @@ class Liquid : public engine::Node {
   // The hazes and clouds, at the bottom of EffectPlace: soft enough to be drawn at a
   // reduced resolution, one enlargement for all of them.
   engine::NodePtr SoftPlace;
+  // The bubbles' pictures, drawn once for every bubble of a size and turn alike.
+  std::shared_ptr<engine::SharedPictures> BubblePictures;
 
   // --- pouring ---
   bool isPouring = false;
