@@ -184,8 +184,18 @@ void main::connectLibrary() {
     if (lab.MainGas) lab.MainGas->addArriving(t.chem, 10);
   };
   lib.shell.distempMass = [this] { distempMass(); };
-  Library::closeMarkLeft = [this] {
-    return LibraryMenuIcon ? LibraryMenuIcon->x - LibraryMenuIcon->scaleX * art::kCloseMarkRadius : 1e9;
+  // Over the open library: the library icon's close mark and the info icon.
+  Library::keepClearOf = [this] {
+    std::vector<engine::Rect> r;
+    if (LibraryMenuIcon) {
+      const double k = art::kCloseMarkRadius * LibraryMenuIcon->scaleX;
+      r.push_back({Window::getWidth(88) - k, Window::getHeight(9) - k, 2 * k, 2 * k});
+    }
+    if (InfoIconIn) {
+      const double k = Window::getHeight(5);
+      r.push_back({Window::getWidth(88) - k, Window::getHeight(94) - k, 2 * k, 2 * k});
+    }
+    return r;
   };
   // The pages are built from the chemical table when it arrives.
   Database::onChemicalsInstalled([l = std::weak_ptr<Library>(lab.ReagentLibrary)] {

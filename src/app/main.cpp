@@ -98,7 +98,7 @@ void main::shutdown() {
   AirTool::reset();
   MeterBox::arrowPointsAt = nullptr;
   MeterBox::hideArrow = nullptr;
-  Library::closeMarkLeft = nullptr;
+  Library::keepClearOf = nullptr;
   lab.MainCap = nullptr;
   lab.MainFilter = nullptr;
   lab.MainSeparator = nullptr;

@@ -24,14 +24,6 @@ std::function<double()> InfoBox::meterX;
 
 namespace {
 
-uint32_t stateColor(const Chem* c) {
-  switch (c->getState(Macro::TEMP)) {
-    case 2: return 0x33CCFF;
-    case 3: return 0x666666;
-    default: return 0xFFFFFF;
-  }
-}
-
 // The coefficient as the table writes it: 2, not 2.000000.
 std::string coefficient(double m) {
   char buf[32];
@@ -51,6 +43,21 @@ std::string entry(const Chem* c, const std::vector<double>& mod, size_t i) {
 
 }  // namespace
 
+uint32_t InfoBox::stateColor(const Chem& c) {
+  // A solution off the shelf (hydrochloric acid, silver nitrate solution) is met dissolved.
+  if (c.State == 4 && c.Type == "Liquid") return kDissolved;
+  switch (c.getState(Macro::TEMP)) {
+    case 2: return kLiquid;
+    case 3: return kGas;
+    default: return kSolid;
+  }
+}
+
+double InfoBox::lineAlpha(int age) {
+  static const double a[kShownLines] = {1, 1, 1, 0.6, 0.35};
+  return age >= 0 && age < kShownLines ? a[age] : 0;
+}
+
 InfoBox::InfoBox() : engine::Clip(1) {
   name = "MainInfoBox";
   movBox = std::make_shared<engine::Node>("movBox");
@@ -64,7 +71,9 @@ InfoBox::InfoBox() : engine::Clip(1) {
   mouseChildren = false;
 }
 
-double InfoBox::fontSize() const { return Window::getHeight(2.3); }
+// On a tall narrow screen a share of the height would make the lines too wide.
+double InfoBox::fontSize() const { return std::min(Window::getHeight(2.3), Window::getWidth(4.1)); }
+double InfoBox::lineStep() const { return initialHeight_ + Window::getHeight(1.1); }
 
 void InfoBox::init() {
   visible = false;
@@ -89,7 +98,7 @@ InfoBox::Line InfoBox::equation(const Reaction& r) {
     double m = i < r.Modulus.size() ? r.Modulus[i] : 1;
     if (!c || m == 0) continue;  // takes part without being written
     if (!first) add(" + ", 0xFFFFFF);
-    add(entry(c, r.Modulus, i), stateColor(c));
+    add(entry(c, r.Modulus, i), stateColor(*c));
     first = false;
   }
   add("  ->  ", 0xFFFFFF);
@@ -98,7 +107,7 @@ InfoBox::Line InfoBox::equation(const Reaction& r) {
     const Chem* c = r.Product[j];
     if (!c) continue;
     if (!first) add(" + ", 0xFFFFFF);
-    add(entry(c, r.Modulus, j + r.Reactant.size()), stateColor(c));
+    add(entry(c, r.Modulus, j + r.Reactant.size()), stateColor(*c));
     first = false;
   }
   return line;
@@ -110,10 +119,12 @@ std::string InfoBox::plain(const Line& line) {
   return s;
 }
 
+size_t InfoBox::firstShown() const { return std::min(first_, onScreen_.size()); }
+
 std::vector<std::string> InfoBox::lines() const {
   std::vector<std::string> v;
   if (!visible) return v;
-  for (auto& l : onScreen_) v.push_back(plain(l));
+  for (size_t i = firstShown(); i < onScreen_.size(); ++i) v.push_back(plain(onScreen_[i]));
   return v;
 }
 
@@ -149,10 +160,7 @@ void InfoBox::showReaction(const Reaction* reaction) {
   showLine(line);
 }
 
-double InfoBox::textHeight() const {
-  // Every line ends in a break, so the field holds one empty line below the last.
-  return initialHeight_ + static_cast<double>(onScreen_.size()) * (initialHeight_ + fontSize());
-}
+double InfoBox::textHeight() const { return (rows_ == 0 ? initialHeight_ : height_) * scale_; }
 
 void InfoBox::showLine(const Line& line) {
   Delayer::delayedStop("infoboxreset");
@@ -176,32 +184,74 @@ void InfoBox::showLine(const Line& line) {
 
 void InfoBox::layout() {
   txtInfo->removeChildren();
-  double f = fontSize();
-  double step = initialHeight_ + f;
-  double widest = 0;
-  for (size_t i = 0; i < onScreen_.size(); ++i) {
+  const double f = fontSize();
+  const double room = Window::getWidth(100) - Window::getWidth(15) - Window::getWidth(4);
+  // One row of runs, centred; its width comes back.
+  auto makeRow = [f](const Line& line, size_t from, size_t to, double& w) {
     auto row = std::make_shared<engine::Node>("line");
-    double w = 0;
-    for (auto& run : onScreen_[i]) {
+    w = 0;
+    for (size_t k = from; k < to; ++k) {
+      const Run& run = line[k];
       auto t = std::make_shared<engine::Text>();
       t->setSize(f);
       t->setMultiline(false);
       t->setAutoSize(engine::Text::AutoSize::Left);
       t->setColor(run.color);
       t->setText(run.text);
-      if (run.color == 0xFFFFFF) t->alpha = 0.85;  // white text is soft; coloured runs stay full
+      if (run.color == kSolid) t->alpha = 0.85;  // white text is soft; coloured runs stay full
       t->x = w;
       w += t->textWidth();
       row->addChild(t);
     }
-    row->x = -w / 2;  // the field grows around its centre
-    // The field ends in an empty line: half of it above, half below, keeps the lines centred.
-    row->y = (static_cast<double>(i) + 0.5) * step;
-    widest = std::max(widest, w);
-    txtInfo->addChild(row);
+    row->x = -w / 2;
+    return row;
+  };
+  // From the newest back: an equation too wide for the screen goes on two rows, its
+  // products under the arrow; the box takes the newest that fit in its rows.
+  std::vector<std::vector<std::shared_ptr<engine::Node>>> eqs;
+  double widest = 0;
+  int rows = 0;
+  first_ = onScreen_.size();
+  for (size_t i = onScreen_.size(); i-- > 0;) {
+    const Line& line = onScreen_[i];
+    double w = 0;
+    std::vector<std::shared_ptr<engine::Node>> parts = {makeRow(line, 0, line.size(), w)};
+    std::vector<double> widths = {w};
+    if (w > room) {
+      size_t arrow = 0;
+      while (arrow < line.size() && line[arrow].text.find("->") == std::string::npos) ++arrow;
+      if (arrow + 1 < line.size()) {
+        double a = 0, b = 0;
+        parts = {makeRow(line, 0, arrow + 1, a), makeRow(line, arrow + 1, line.size(), b)};
+        widths = {a, b};
+      }
+    }
+    if (rows > 0 && rows + static_cast<int>(parts.size()) > kShownLines) break;
+    const double alpha = lineAlpha(static_cast<int>(onScreen_.size() - 1 - i));
+    for (auto& p : parts) p->alpha = alpha;
+    for (double x : widths) widest = std::max(widest, x);
+    rows += static_cast<int>(parts.size());
+    eqs.insert(eqs.begin(), parts);
+    first_ = i;
+    if (rows >= kShownLines) break;
   }
-  // Background: a dark glass plate with a faint rim, text width + 15 % W by text height + 8 % H.
-  double bw = widest + Window::getWidth(15);
+  rows_ = rows;
+  scale_ = widest > room ? room / widest : 1;
+  txtInfo->scaleX = txtInfo->scaleY = scale_;
+  // The rows of one equation close together, a gap between equations.
+  double y = 0;
+  for (auto& parts : eqs) {
+    if (y > 0) y += lineStep() - initialHeight_;
+    for (auto& row : parts) {
+      row->y = y;
+      y += initialHeight_;
+      txtInfo->addChild(row);
+    }
+  }
+  height_ = y;
+  // Background: a dark glass plate with a faint rim, the lines' width + 15 % W by their
+  // height + 8 % H.
+  double bw = widest * scale_ + Window::getWidth(15);
   double bh = textHeight() + Window::getHeight(8);
   double r = std::min(Window::getHeight(2), bh / 2);
   auto& g = movBox->graphics;

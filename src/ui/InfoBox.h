@@ -12,6 +12,7 @@
 
 namespace mixora {
 
+class Chem;
 class Reaction;
 struct Lab;
 
@@ -37,9 +38,21 @@ class InfoBox : public engine::Clip {
   // The coloured runs of a reaction's equation, and their plain text.
   static Line equation(const Reaction& reaction);
   static std::string plain(const Line& line);
+  // A substance's colour: by its state at room temperature, or dissolved for a
+  // solution off the shelf. Each is bright on the dark plate.
+  static constexpr uint32_t kSolid = 0xFFFFFF, kLiquid = 0x5CD6FF, kGas = 0xFFD166, kDissolved = 0x7EF2C3;
+  static uint32_t stateColor(const Chem& c);
 
-  // The lines on screen now (empty while hidden).
+  // The box shows the newest few equations (in this many rows; a long one takes two);
+  // older ones fade and leave it, so it never takes more than about a third of the screen.
+  static constexpr int kShownLines = 5;
+  // How strongly each shown line is seen, from the newest.
+  static double lineAlpha(int age);
+
+  // The lines on screen now, oldest first (empty while hidden).
   std::vector<std::string> lines() const;
+  // The lines written since the box opened, oldest first.
+  const std::vector<Line>& written() const { return onScreen_; }
   double textHeight() const;
   double initialTextHeight() const { return initialHeight_; }
 
@@ -58,8 +71,14 @@ class InfoBox : public engine::Clip {
   void layout();
   void drawBox();
   double fontSize() const;
+  double lineStep() const;
+  size_t firstShown() const;
   std::vector<std::string> shown_;  // equations shown, their terms in order
   std::vector<Line> onScreen_;
+  double scale_ = 1;  // the lines' size, so the widest keeps inside the screen
+  size_t first_ = 0;  // the oldest equation shown
+  int rows_ = 0;      // rows they take (a long one takes two)
+  double height_ = 0; // of the rows, at full size
   double initialHeight_ = 0;
   int generation_ = 0;  // outdates the end of a fade-out overtaken by a new line
 };

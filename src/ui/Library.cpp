@@ -15,7 +15,9 @@
 #include "ui/LibraryArt.h"
 #include "ui/Letterph.h"
 #include "ui/LiquidReagent.h"
+#include "app/Loc.h"
 #include "ui/Reagent.h"
+#include "ui/ReagentName.h"
 #include "ui/ScrollerContainer.h"
 
 namespace mixora {
@@ -49,7 +51,7 @@ void Library::detach() {
   if (strip) strip->detach();
 }
 
-std::function<double()> Library::closeMarkLeft;
+std::function<std::vector<engine::Rect>()> Library::keepClearOf;
 
 double Library::cellX(int j, int p) { return (j % 3 + 1) * Window::getWidth(25) + p * Window::getWidth(); }
 double Library::cellY(int j) { return Window::getHeight(15.5) + (j / 3) * Window::getHeight(11.5); }
@@ -120,7 +122,8 @@ void Library::initMode(int n) {
       auto h = engine::make<Letterph>(first);
       h->cacheAsImage = true;
       h->x = cellX(a % kCells, base + a / kCells);
-      h->y = cellY(a % kCells) - Window::getHeight(2);
+      // On the pictures' line, so it takes a picture's room and no label's.
+      h->y = cellY(a % kCells);
       strip->addChild(h);
       headings.push_back(h);
       ++a;
@@ -141,6 +144,94 @@ void Library::initMode(int n) {
   page = 0;
   strip->SetDotBar(dotBar);
   dotBar->updatePosition(pageNumber, n == -1 ? 0 : n);
+  layoutLabels(1);  // a new tile shows its formula
+  for (auto& t : tiles) t->labelScale = t->nextScale;
+}
+
+namespace {
+bool cjk(const std::string& lg) { return lg == "zh" || lg == "tw" || lg == "jp" || lg == "ko"; }
+}  // namespace
+
+void Library::layoutLabels(int mode) {
+  if (!probe_) {
+    probe_ = engine::make<ReagentName>();
+    probe_->setLetterSpacing(2);
+  }
+  const double W = Window::getWidth(), pitch = Window::getHeight(11.5);
+  const double gap = Reagent::labelGap(), clear = Window::getHeight(1.4), half = Window::getWidth(12.5);
+  // Under the last row the page dots stand.
+  const double floor = Window::getHeight(93);
+  const std::vector<engine::Rect> icons = keepClearOf ? keepClearOf() : std::vector<engine::Rect>{};
+
+  struct Cell {
+    Reagent* tile = nullptr;
+    bool filled = false;  // a tile or a heading stands there
+    double top = 0;       // and reaches this far up (tile space)
+    engine::Rect box;  // the label at full size, in the tile's space
+  };
+  for (int page = 0; page < pageNumber; ++page) {
+    std::vector<Cell> cells(kCells);
+    for (auto& t : tiles) {
+      if (t->pageOf() != page || t->count < 0 || t->count >= kCells) continue;
+      Cell& c = cells[t->count];
+      c.tile = t.get();
+      c.filled = true;
+      c.top = t->pictureSpan().top;
+      if (!t->chem) continue;
+      Reagent::Label l = Reagent::labelFor(*t->chem, mode, Loc::LG);
+      probe_->setMain(l.main);
+      probe_->setSecond(mode == 2 && !cjk(Loc::LG) ? std::string() : l.second);
+      // A name set a step smaller to fit its lines counts at the full size: the page
+      // shows every label at one size.
+      const double k = probe_->secondScale();
+      engine::Rect b = probe_->contentBounds();
+      c.box = {b.x * k, b.y * k, b.w * k, b.h * k};
+    }
+    for (auto& h : headings) {
+      int cell = static_cast<int>(std::lround((h->x - page * W) / (W / 4))) - 1;
+      int row = static_cast<int>(std::lround((h->y - cellY(0)) / pitch));
+      if (h->x < page * W || h->x >= (page + 1) * W || cell < 0 || cell > 2 || row < 0 || row > 6) continue;
+      Cell& c = cells[row * 3 + cell];
+      c.filled = true;
+      c.top = -h->height() / 2;
+    }
+    // The largest size at which every label fits its room.
+    double s = 1;
+    for (int j = 0; j < kCells; ++j) {
+      const Cell& c = cells[j];
+      if (!c.tile || c.box.empty()) continue;
+      const Reagent::Span span = c.tile->pictureSpan();
+      const double labelTop = span.bottom + gap;
+      double limit = floor - cellY(j);
+      if (j + 3 < kCells && cells[j + 3].filled) limit = pitch + cells[j + 3].top - clear;
+      s = std::min(s, (limit - labelTop) / c.box.h);
+      s = std::min(s, Window::getWidth(ReagentName::kCellWidth) / c.box.w);
+      // Beside an icon the label has the column's part up to the icon.
+      const double x = cellX(j, 0), y = cellY(j) + labelTop;
+      for (const engine::Rect& r : icons) {
+        if (r.y > y + c.box.h || r.bottom() < y) continue;
+        if (r.x > x) s = std::min(s, (r.x - gap - (x - half)) / c.box.w);
+        else if (r.right() < x) s = std::min(s, (x + half - r.right() - gap) / c.box.w);
+      }
+    }
+    // Never turned over nor shrunk past reading.
+    s = std::clamp(s, 0.35, 1.0);
+    for (int j = 0; j < kCells; ++j) {
+      Cell& c = cells[j];
+      if (!c.tile) continue;
+      c.tile->nextScale = s;
+      double shift = 0;
+      if (!c.box.empty()) {
+        const double x = cellX(j, 0), y = cellY(j) + c.tile->pictureSpan().bottom + gap;
+        const double left = x + c.box.x * s, right = x + c.box.right() * s;
+        for (const engine::Rect& r : icons) {
+          if (r.y > y + c.box.h * s || r.bottom() < y || r.x > right + gap || r.right() < left - gap) continue;
+          shift = r.x > x ? std::min(shift, r.x - gap - right) : std::max(shift, r.right() + gap - left);
+        }
+      }
+      c.tile->labelShift = shift;
+    }
+  }
 }
 
 void Library::Open(bool show, bool withoutAnimation) {
@@ -150,6 +241,9 @@ void Library::Open(bool show, bool withoutAnimation) {
     if (shell.setRunning) shell.setRunning(false);
     SoundBot::play("Au_Reagent_open", 1);
     for (auto& t : tiles) t->Open(page);
+    // The pictures have just been set: the labels follow them at once.
+    layoutLabels(showingInfo);
+    for (auto& t : tiles) t->labelScale = t->nextScale;
     for (auto& h : headings) h->open();
     visible = true;
     fadeNode(ContentMask, 0, 1, 0.37);
@@ -214,6 +308,7 @@ void Library::update() {
 
 void Library::swapName() {
   showingInfo = showingInfo % 5 + 1;
+  layoutLabels(showingInfo);
   int k = kCells;
   for (auto& t : tiles) {
     if (t->pageOf() == page) t->SwapText(k--);

@@ -20,6 +20,7 @@ class Letterph;
 class LiquidReagent;
 class Mass;
 class Reagent;
+class ReagentName;
 class ScrollerContainer;
 
 class Library : public Div {
@@ -64,10 +65,14 @@ class Library : public Div {
 
   // Cell j of global page p.
   static double cellX(int j, int p);
-  // Stage x where the close mark of the open library begins; labels of the
-  // top-right cell end before it. Unset: nothing to keep clear of.
-  static std::function<double()> closeMarkLeft;
   static double cellY(int j);
+  // The boxes (stage pixels) of the icons over the open library (its close mark, the
+  // info icon): labels keep clear of them. Unset: nothing to keep clear of.
+  static std::function<std::vector<engine::Rect>()> keepClearOf;
+  // Sizes and places the labels of every page for an info mode: one size a page, the
+  // largest at which every label of the page keeps to its column, clear of the picture
+  // below it and of the icons.
+  void layoutLabels(int mode);
   bool visibleNow() const { return visible; }
   // Stops timers, hooks and listeners (before the stage goes).
   void detach();
@@ -83,6 +88,7 @@ class Library : public Div {
   int upListener_ = 0;
   std::shared_ptr<engine::Tween> dotFade_;
   bool inited_ = false;
+  std::shared_ptr<ReagentName> probe_;  // measures a label before a tile shows it
 };
 
 }  // namespace mixora

@@ -44,7 +44,7 @@ Reagent::Reagent(const Chem* c) : Div("Reagent"), chem(c) {
                     Window::getHeight(10.5));
   graphics.endFill();
   // A soft pool of light under the picture, as on a lit shelf.
-  const double gy = Window::getHeight(2.4), gx = Window::getWidth(7), gh = Window::getHeight(0.9);
+  const double gy = shelfLine(), gx = Window::getWidth(7), gh = Window::getHeight(0.9);
   graphics.beginGradientFill(art::ellipseGradient(0, gy, gx, gh, {{0, 0x9FC4E8, 0.16}, {1, 0x9FC4E8, 0}}));
   graphics.drawEllipse(0, gy, gx, gh);
   graphics.endFill();
@@ -55,11 +55,10 @@ Reagent::Reagent(const Chem* c) : Div("Reagent"), chem(c) {
   HelpBox->visible = false;
   // A solid's picture is shown larger on its shelf than the lump it gives: the frame
   // scales the view only, so the lump keeps the picture's own size.
-  auto frame = engine::make<engine::Node>("picture");
-  frame->mouseEnabled = false;
-  if (chem && chem->Type == "Solid") frame->scaleX = frame->scaleY = kSolidView;
-  frame->addChild(que0);
-  addChild(frame);
+  frame_ = engine::make<engine::Node>("picture");
+  frame_->mouseEnabled = false;
+  frame_->addChild(que0);
+  addChild(frame_);
   addChild(txt);
   addChild(HelpBox);
   mouseChildren = false;
@@ -109,6 +108,7 @@ void Reagent::init() {
   txt->setLetterSpacing(2);
   txt->setMain(chem ? Subscriptor::iSub(chem->DName) : "");
   txt->alpha = 1;
+  span_ = {shelfLine() - Window::getHeight(3.3), shelfLine()};
   update();
 }
 
@@ -119,10 +119,12 @@ void Reagent::Open(int currentPage) {
     // little, never upside down.
     const double turn = chem->Type == "Solid" ? engine::Random::next() * 40 - 20 : engine::Random::next() * 360;
     que0->Set(chem, imageSize(*chem), turn, true);
-    que0->tint(chem);
+    que0->tint(chem, tintStrength(*chem));
+    fitPicture();
   }
   alpha = 0;
-  dx = dy = 0;
+  dx = 0;
+  dy = Window::getHeight(0.8);
   if (pageOf() == currentPage) {
     std::weak_ptr<Node> weak = weak_from_this();
     Delayer::delayedFunctionCall(timerTag(), revealDelayMs(count), [weak](const TimerEvent&) {
@@ -135,6 +137,71 @@ void Reagent::Open(int currentPage) {
     alpha = 1;
   }
   HelpBox->visible = false;
+}
+
+double Reagent::labelGap() { return Window::getHeight(0.6); }
+double Reagent::shelfHeight() { return Window::getHeight(4.6); }
+double Reagent::shelfLine() { return Window::getHeight(2.4); }
+
+namespace {
+// Where a picture's drawing is plainly seen, in `space`: faint glows and shadows
+// around it do not count.
+bool inkOf(const engine::Node& n, const engine::Node* space, engine::Rect& out, bool& any) {
+  if (!n.visible || n.alpha <= 0) return any;
+  const engine::Matrix m = space ? space->globalMatrix().inverse() * n.globalMatrix() : n.globalMatrix();
+  for (auto& sh : n.graphics.shapes()) {
+    double most = sh.filled ? sh.fill.alpha : 0;
+    if (sh.filled && sh.fill.kind != platform::Fill::Solid) {
+      most = 0;
+      for (auto& st : sh.fill.stops) most = std::max(most, st.alpha);
+    }
+    const bool seen = (sh.filled && most >= 0.3) || (sh.stroked && sh.stroke.alpha >= 0.3);
+    if (!seen) continue;
+    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    for (auto& c : sh.path) {
+      if (c.kind == platform::PathCmd::Close) continue;
+      const engine::Point p = m.apply({c.x1, c.y1});
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (x1 < x0) continue;
+    engine::Rect r{x0, y0, x1 - x0, y1 - y0};
+    out = any ? out.united(r) : r;
+    any = true;
+  }
+  for (auto& k : n.children())
+    if (k.get() != n.mask.get()) inkOf(*k, space, out, any);
+  return any;
+}
+
+// A cloud is soft all over: its body is the middle of its bounds.
+constexpr double kCloudBody = 0.75;
+}  // namespace
+
+void Reagent::fitPicture() {
+  // A solid shows larger on its shelf than the lump it gives (the frame scales the view
+  // only), but never taller than the shelf holds: the label needs the rest of the cell.
+  // Every picture stands on the shelf's line, in the middle of its column, so the
+  // labels under them line up.
+  frame_->x = frame_->y = 0;
+  frame_->scaleX = frame_->scaleY = 1;
+  const engine::Rect ink = measureInk();
+  double view = chem && chem->Type == "Solid" ? kSolidView : 1;
+  if (ink.h > 0) view = std::min(view, shelfHeight() / ink.h);
+  frame_->scaleX = frame_->scaleY = view;
+  frame_->x = -(ink.x + ink.w / 2) * view;
+  frame_->y = shelfLine() - ink.bottom() * view;
+  span_ = {shelfLine() - ink.h * view, shelfLine()};
+}
+
+engine::Rect Reagent::measureInk() const {
+  engine::Rect b;
+  bool any = false;
+  if (!(chem && chem->Type == "Gas")) inkOf(*que0, this, b, any);
+  if (any) return b;
+  b = que0->boundsIn(this);
+  if (b.empty()) return {-Window::getHeight(1.65), -Window::getHeight(1.65), Window::getHeight(3.3), Window::getHeight(3.3)};
+  const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+  return {cx - b.w * kCloudBody / 2, cy - b.h * kCloudBody / 2, b.w * kCloudBody, b.h * kCloudBody};
 }
 
 void Reagent::OpenText() { Tween::to(shared_from_this(), &cpop, cpop, 1, 0.2, Ease::QuadOut); }
@@ -159,6 +226,7 @@ void Reagent::applyLabel() {
   const Library* lib = libraryOf(this);
   int mode = lib ? lib->showingInfo : 1;
   Label l = labelFor(*chem, mode, Loc::LG);
+  labelScale = nextScale;
   txt->setMain(l.main);
   // A Latin name leaves the second field as it was (empty).
   if (mode == 2 && !cjk(Loc::LG)) return;
@@ -183,43 +251,25 @@ void Reagent::update() {
   int libPage = lib ? lib->page : 0;
   if (pageOf() != libPage && cpop > 0) cpop -= 0.1;
   txt->alpha = std::clamp(cpop, 0.0, 1.0);
-  const double t = -Window::getHeight(0.8);
-  if (std::fabs(dy - t) > 1) dy += (2.4 * t - dy) * 0.3;
-  fitLabel();
-  txt->x = dx * cpop + labelShift_;
-  txt->y = dy * cpop - Window::getHeight(4) - labelLift_;
+  if (std::fabs(dy) > 0.5) dy -= dy * 0.3;
+  // The label's top stands a gap under its own picture, at the page's size; the
+  // second field of a name set a step smaller is brought back to the page's size.
+  const double s = labelScale * txt->secondScale();
+  txt->scaleX = txt->scaleY = s;
+  const engine::Rect b = txt->contentBounds();
+  const double top = span_.bottom + labelGap();
+  txt->x = dx * cpop + labelShift;
+  txt->y = top - (b.empty() ? 0 : b.y * s) + dy * cpop;
 }
 
-void Reagent::fitLabel() {
-  txt->scaleX = txt->scaleY = 1;
-  engine::Rect b = txt->contentBounds();
-  if (b.empty()) {
-    labelLift_ = labelShift_ = 0;
-    return;
-  }
-  // The label sits between its own drop and the drop of the row above, a gap from
-  // each: a tall one (three lines) shrinks to that room.
-  // The picture as drawn (a gas cloud is larger than a drop); the one of the row
-  // above reaches about as far below its middle as this one does.
-  engine::Rect pic = que0->boundsIn(this);
-  const double gap = Window::getHeight(0.9);
-  const double drop = pic.empty() ? Window::getHeight(1.65) : -pic.y;
-  const double above = std::max(Window::getHeight(2.1), pic.empty() ? 0.0 : pic.bottom());
-  const double room = Window::getHeight(11.5) - above - drop - 2 * gap;
-  double s = std::min(1.0, room / b.h);
-  // The top-right label ends before the open library's close mark, moving left
-  // within its column and shrinking when that is not room enough.
-  double right = 1e9;
-  if (count == 2 && Library::closeMarkLeft) {
-    right = Library::closeMarkLeft() - Window::getWidth(1) - Library::cellX(2, 0);
-    const double left = -Window::getWidth(12);
-    if (s * b.right() > right) s = std::min(s, (right - left) / b.w);
-  }
-  txt->scaleX = txt->scaleY = s;
-  labelShift_ = s * b.right() > right ? right - s * b.right() : 0;
-  // At rest the label's middle stands 4.8 % H above the tile's; it rises until its
-  // lower edge keeps the gap above the drop.
-  labelLift_ = std::max(0.0, -Window::getHeight(4.8) + s * b.bottom() + drop + gap);
+double Reagent::tintStrength(const Chem& c) {
+  // The pictures are drawn in light greys that a tint colours; a dark substance (copper
+  // oxide, carbon, manganese dioxide) needs a stronger pull to read as dark, not grey.
+  const uint32_t col = c.getColor(Macro::TEMP);
+  const double lum = (0.2126 * ((col >> 16) & 0xFF) + 0.7152 * ((col >> 8) & 0xFF) + 0.0722 * (col & 0xFF)) / 255;
+  const double base = 0.4;
+  if (c.Type == "Liquid" || lum >= 0.5) return base;
+  return base + (0.85 - base) * (0.5 - lum) / 0.5;
 }
 
 }  // namespace mixora

@@ -13,7 +13,7 @@ namespace {
 std::shared_ptr<engine::Text> field(const std::string& name) {
   auto t = engine::make<engine::Text>();
   t->name = name;
-  t->setSize(Window::getWidth(3));
+  t->setSize(Window::getWidth(ReagentName::kSize));
   t->setColor(0xFFFFFF);
   t->setAlign(platform::TextBlock::Center);
   t->setMultiline(true);
@@ -39,14 +39,16 @@ ReagentName::ReagentName() : engine::Clip(1) {
 }
 
 void ReagentName::centre(engine::Text& t) {
-  // A line longer than the cell ("hexacyanoferrate(II)") shrinks to fit it rather
-  // than run into the next column.
+  // Sizes are the owner's to choose (a library page sizes all its labels as one).
   engine::Rect b = t.box();
-  const double cell = Window::getWidth(kCellWidth);
-  const double s = b.w > cell ? cell / b.w : 1;
-  t.scaleX = t.scaleY = s;
-  t.x = -(b.x + b.w / 2) * s;
-  t.y = -(b.y + b.h / 2) * s;
+  t.x = -(b.x + b.w / 2);
+  t.y = -(b.y + b.h / 2);
+}
+
+double ReagentName::secondScale() const {
+  const double size = txtName2->block().size;
+  if (txtName2->text().empty() || !(size > 0)) return 1;
+  return Window::getWidth(kSize) / size;
 }
 
 void ReagentName::setMain(const std::string& t) {
@@ -59,7 +61,7 @@ void ReagentName::setSecond(const std::string& t) {
   txtName2->setFieldSize(0, 0);
   // Names in Chinese, Japanese and Korean break between words and morphemes, a step
   // smaller before they take a third line, and always within the cell.
-  const double cell = Window::getWidth(kCellWidth), size = Window::getWidth(3);
+  const double cell = Window::getWidth(kCellWidth), size = Window::getWidth(kSize);
   auto measure = [this](const std::string& line, double s) {
     txtName2->setSize(s);
     txtName2->setText(line);

@@ -119,12 +119,12 @@ TEST_F(Lib, PagesHoldLiquidsThenSolidsUnderHeadingsThenGases) {
   ASSERT_EQ(lib->headings.size(), 2u);
   EXPECT_EQ(lib->headings[0]->txtLetter->text(), "A");
   EXPECT_DOUBLE_EQ(lib->headings[0]->x, 2 * W + 0.25 * W);
-  EXPECT_DOUBLE_EQ(lib->headings[0]->y, 0.155 * H - 0.02 * H);
+  EXPECT_DOUBLE_EQ(lib->headings[0]->y, 0.155 * H);  // on the pictures' line
   EXPECT_EQ(tile("Al").count, 1);
   EXPECT_EQ(tile("Ag").count, 2);
   EXPECT_EQ(lib->headings[1]->txtLetter->text(), "B");
   EXPECT_DOUBLE_EQ(lib->headings[1]->x, 2 * W + 0.25 * W);
-  EXPECT_DOUBLE_EQ(lib->headings[1]->y, 0.27 * H - 0.02 * H);
+  EXPECT_DOUBLE_EQ(lib->headings[1]->y, 0.27 * H);
   EXPECT_EQ(tile("Ba").count, 4);
   EXPECT_EQ(tile("Ba").pageOf(), 2);
   EXPECT_EQ(tile("Cl2").pageOf(), 3);
@@ -373,7 +373,7 @@ TEST_F(Lib, SwapNameRipplesOverThePageFromItsLastTileAndFiveSwapsReturnToFormula
   for (auto& t : lib->tiles) EXPECT_EQ(t->txt->txtName->text(), Subscriptor::iSub(t->chem->DName));
 }
 
-TEST_F(Lib, TileImagesSizeByDensityAndLabelsDriftUp) {
+TEST_F(Lib, TileImagesSizeByDensityAndLabelsRiseUnderTheirPicture) {
   buildUsual();
   ChemRow w("H2O", "Liquid", "water", "H2O", 18, 0, 100);
   w.set(Chem::kDensity1, "0.917");
@@ -385,10 +385,14 @@ TEST_F(Lib, TileImagesSizeByDensityAndLabelsDriftUp) {
   EXPECT_DOUBLE_EQ(Reagent::imageSize(water), 0.033 * H);
   EXPECT_DOUBLE_EQ(Reagent::imageSize(silver), 0.022 * H);
   openFully();
-  frames(40);
   Reagent& t = *lib->tiles[0];
-  EXPECT_NEAR(t.dy, -0.0192 * H, 1.5);
+  // Fading in, the label rises into its place a gap under its own picture.
+  EXPECT_GT(t.dy, 0);
+  frames(40);
+  EXPECT_NEAR(t.dy, 0, 0.5);
   EXPECT_DOUBLE_EQ(t.cpop, 1);
-  EXPECT_NEAR(t.txt->y, t.dy - 0.04 * H, 1e-9);
-  EXPECT_DOUBLE_EQ(t.txt->x, 0);
+  const engine::Rect label = t.txt->boundsIn(&t);
+  EXPECT_NEAR(label.y, t.pictureSpan().bottom + Reagent::labelGap(), 0.6);
+  EXPECT_NEAR(label.x + label.w / 2, 0, 0.5);
+  EXPECT_GT(t.txt->scaleY, 0);
 }

@@ -1,6 +1,8 @@
 // The reaction equation box and the tool name flash on a bare stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,11 +78,11 @@ TEST_F(Info, EquationWritesCoefficientsAboveOneAndColoursByRoomState) {
   EXPECT_EQ(InfoBox::plain(line), "2H₂ + O₂  ->  2H₂O");
   std::vector<std::pair<std::string, uint32_t>> runs;
   for (auto& r : line) runs.emplace_back(r.text, r.color);
-  EXPECT_EQ(runs, (std::vector<std::pair<std::string, uint32_t>>{{"2H₂", 0x666666},
+  EXPECT_EQ(runs, (std::vector<std::pair<std::string, uint32_t>>{{"2H₂", InfoBox::kGas},
                                                                  {" + ", 0xFFFFFF},
-                                                                 {"O₂", 0x666666},
+                                                                 {"O₂", InfoBox::kGas},
                                                                  {"  ->  ", 0xFFFFFF},
-                                                                 {"2H₂O", 0x33CCFF}}));
+                                                                 {"2H₂O", InfoBox::kLiquid}}));
   // A reactant that is not written (coefficient 0) leaves no " + " behind; a fraction is kept.
   struct Case {
     Reaction r;
@@ -92,6 +94,81 @@ TEST_F(Info, EquationWritesCoefficientsAboveOneAndColoursByRoomState) {
   };
   for (auto& c : cases) EXPECT_EQ(InfoBox::plain(InfoBox::equation(c.r)), c.text);
   EXPECT_EQ(InfoBox::equation(sodium())[0].color, 0xFFFFFFu);  // Na is a solid at 25 °C
+  // A solution off the shelf is met dissolved, whatever its solute is on its own.
+  auto acid = chem("HCl", -114, -85);
+  acid->State = 4;
+  acid->Type = "Liquid";
+  EXPECT_EQ(InfoBox::stateColor(*acid), InfoBox::kDissolved);
+}
+
+// On the dark plate every state's colour is bright and none is a grey, which would read
+// as a disabled word; and the four can be told apart.
+TEST(InfoColours, EveryStateBrightAndDistinct) {
+  const uint32_t all[] = {InfoBox::kSolid, InfoBox::kLiquid, InfoBox::kGas, InfoBox::kDissolved};
+  auto channel = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
+  for (uint32_t c : all) {
+    const double r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
+    EXPECT_GT(0.2126 * r + 0.7152 * g + 0.0722 * b, 0.6) << std::hex << c;
+    if (c != InfoBox::kSolid) EXPECT_GT(std::max({r, g, b}) - std::min({r, g, b}), 0.25) << std::hex << c;
+  }
+  for (uint32_t a : all)
+    for (uint32_t b : all)
+      if (a != b) {
+        double d = 0;
+        for (int s : {16, 8, 0}) d += std::fabs(channel(a, s) - channel(b, s));
+        EXPECT_GT(d, 0.4) << std::hex << a << " " << b;
+      }
+}
+
+// Eighteen equations in a few seconds: the newest five show, the older of them fainter,
+// and the plate stays within a third of the screen's height and inside its width; an
+// equation too long for one row puts its products on a second.
+TEST_F(Info, ManyEquationsShowTheNewestFewAndTheOldestFade) {
+  std::vector<std::unique_ptr<Chem>> chems;
+  std::vector<Reaction> rs;
+  for (int i = 0; i < 18; ++i) {
+    chems.push_back(chem("C" + std::to_string(i + 2) + "H4", 92, 200));
+    rs.push_back(reaction({chems.back().get(), o2.get()}, {h2o.get()}, {1, 3, 2}));
+  }
+  for (auto& r : rs) {
+    box->showReaction(&r);
+    frames(6);
+  }
+  frames(45);
+  const auto shown = box->lines();
+  ASSERT_EQ(shown.size(), static_cast<size_t>(InfoBox::kShownLines));
+  EXPECT_EQ(shown.back(), InfoBox::plain(InfoBox::equation(rs.back())));
+  EXPECT_EQ(box->written().size(), 18u);
+  const auto& rows = box->txtInfo->children();
+  ASSERT_EQ(rows.size(), shown.size());
+  EXPECT_DOUBLE_EQ(rows.back()->alpha, 1);
+  EXPECT_LT(rows.front()->alpha, 0.5);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i]->alpha, rows[i - 1]->alpha);
+  auto inside = [&] {
+    const engine::Rect plate = box->movBox->stageBounds();
+    EXPECT_LE(plate.h, Window::getHeight(100) / 3);
+    EXPECT_GE(plate.x, 0);
+    EXPECT_LE(plate.right(), Window::getWidth());
+    EXPECT_GE(plate.y, Window::getHeight(15));  // under the icons at the top
+    for (auto& row : box->txtInfo->children()) {
+      const engine::Rect r = row->stageBounds();
+      EXPECT_GE(r.x, plate.x);
+      EXPECT_LE(r.right(), plate.right());
+    }
+  };
+  inside();
+  auto alum = chem("KAl(SO4)2·12H2O", 92, 200), barium = chem("BaCl2", 962, 1560), sulfate = chem("BaSO4", 1580, 1600);
+  Reaction longOne = reaction({alum.get(), barium.get()}, {sulfate.get(), naoh.get(), h2o.get(), na.get()}, {2, 3, 3, 1, 24, 2});
+  box->showReaction(&longOne);
+  frames(45);
+  const auto& now = box->txtInfo->children();
+  ASSERT_GE(now.size(), 2u);
+  // Its two rows stand closer together than two equations do.
+  EXPECT_LT(now[now.size() - 1]->y - now[now.size() - 2]->y, now[now.size() - 2]->y - now[now.size() - 3]->y);
+  EXPECT_LE(now.size(), static_cast<size_t>(InfoBox::kShownLines));
+  EXPECT_EQ(now.size(), box->lines().size() + 1);  // the long one takes two rows
+  EXPECT_EQ(box->lines().back(), InfoBox::plain(InfoBox::equation(longOne)));
+  inside();
 }
 
 TEST_F(Info, ShownOnceWhileRememberedAndAgainFiveSecondsAfterClosing) {
