@@ -121,7 +121,7 @@ std::shared_ptr<Mass> LumpRegistry::heatMass(double t, const engine::Node* heate
   const engine::Rect flame = heater->stageBounds();
   for (auto& [key, lump] : MassLib) {
     if (!lump || !lump->Life || !lump->que0->stageBounds().overlaps(flame)) continue;
-    lump->addThermal(t);
+    lump->addThermal(t, Mass::kFlameStep);
     return lump;
   }
   return nullptr;
