@@ -14,6 +14,7 @@
 #include "matter/Gas.h"
 #include "matter/Mass.h"
 #include "chem/Chem.h"
+#include "matter/Effect.h"
 #include "tools/Burner.h"
 #include "tools/Cooler.h"
 #include "tools/Heater.h"
@@ -87,7 +88,14 @@ std::string stateJson(long frame) {
     if (!lump) continue;
     j.beginObject().field("key", key).field("CName", lump->reagentName);
     j.field("mass", lump->getMass()).field("temp", lump->temp).field("x", lump->x).field("y", lump->y);
-    j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater).endObject();
+    j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater);
+    // The effect sequence playing on it: a small or large flame, or a blast.
+    const int f = lump->movEffect ? lump->movEffect->currentFrame() : 1;
+    const char* effect = f >= Effect::kBigExplosion ? "BigExplosion"
+                         : f >= Effect::kLargeBurn  ? "LargeBurn"
+                         : f >= Effect::kSmallBurn  ? "SmallBurn"
+                                                    : "";
+    j.field("effect", std::string(effect)).endObject();
   }
   j.endArray();
   if (const Ledger* ledger = root->lab.ledger.get()) {

@@ -132,7 +132,8 @@ std::shared_ptr<Mass> LumpRegistry::heatMass(double t, const engine::Rect& flame
     const double d = std::hypot(b.x + b.w / 2 - cx, b.y + b.h / 2 - cy);
     if (!best || d < bestD) best = lump, bestD = d;
   }
-  if (best) best->addThermal(t);
+  // A small piece takes the flame's heat faster than the vessel's own sources give it.
+  if (best) best->addThermal(t, Mass::kFlameStep);
   return best;
 }
 

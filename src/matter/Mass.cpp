@@ -183,12 +183,14 @@ void Mass::endDrag() {
   if (body) body->SetEnabled(true);
 }
 
-void Mass::addThermal(double n) {
+void Mass::addThermal(double n) { addThermal(n, Macro::MAX_TEMP_CHANGE); }
+
+void Mass::addThermal(double n, double most) {
   if (n == 0 || !chem) return;
   const double m = getMass();
   double dt = n * 1000 / chem->KH / m;
   if (std::isnan(dt)) return;
-  temp += std::clamp(dt, -Macro::MAX_TEMP_CHANGE, Macro::MAX_TEMP_CHANGE);
+  temp += std::clamp(dt, -most, most);
 }
 
 std::shared_ptr<Mass> Mass::Split(int count, double fraction, bool isFraction) {
