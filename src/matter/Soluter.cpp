@@ -11,6 +11,7 @@
 #include "matter/Mass.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
+#include "chem/Database.h"
 #include "chem/State.h"
 #include "engine/Random.h"
 #include "liquid/Liquid.h"
@@ -20,7 +21,14 @@
 
 namespace mixora {
 
-double Soluter::saturation(const Chem& c, double w) { return w * c.Solubility / 100; }
+double Soluter::saturation(const Chem& c, double w, double tempC) {
+  // Where the solubility curve is known, it holds at the water's temperature.
+  if (const Thermo* t = Database::GetThermo(c.CName); t && t->hasCurve() && std::isfinite(tempC)) {
+    const double s = t->solubilityAt(tempC);
+    if (std::isfinite(s) && s >= 0) return w * s / 100;
+  }
+  return w * c.Solubility / 100;
+}
 
 namespace {
 // Sums and differences of masses carry float error: an excess that small is no amount.
@@ -86,7 +94,7 @@ void Soluter::solute(Liquid& l, const Chem* c) {
   LiquidMass* d = l.getSolo(c);
   const double uMass = u ? u->mass : 0;
   const double T = uMass + (d ? d->mass : 0);
-  const double S = saturation(*c, water->mass);
+  const double S = saturation(*c, water->mass, water->temp);
   if (T <= S || isResidue(T - S, T)) {
     holdDissolved(l, c, T);
     if (u) u->setMass(0);
@@ -135,7 +143,7 @@ void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
   if (!c || !water || !lump.Life) return;
   LiquidMass* d = l.getSolo(c);
   const double T = lump.getMass() + (d ? d->mass : 0);
-  const double S = saturation(*c, water->mass);
+  const double S = saturation(*c, water->mass, water->temp);
   if (T <= S) {
     holdDissolved(l, c, T);
     lump.SlowRemove();

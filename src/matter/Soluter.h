@@ -20,8 +20,9 @@ class Soluter {
   // Gold and platinum go only into aqua regia.
   static void SoluteAquaRegia(Liquid& l, Mass& lump);
 
-  // Saturation mass of c in w grams of water.
-  static double saturation(const Chem& c, double w);
+  // Saturation mass of c in w grams of water at tempC (the table's curve where it has
+  // one, else its one figure).
+  static double saturation(const Chem& c, double w, double tempC = 25);
 
  private:
   // Sets the dissolved entry to m, or adds one of m with the heat heatFactor × Solk.

@@ -121,10 +121,13 @@ TEST_F(Solute, ExcessOverAnUndissolvedEntryStaysAndEveryOtherEntryKeepsItsMass) 
   water(100);
   l->addVolume(50, nacl);
   Soluter::update(*l);
-  EXPECT_DOUBLE_EQ(noSolo("NaCl"), 14);
+  // 36.03 g per 100 g of water at 25 °C on the salt's curve.
+  const double S = Soluter::saturation(*nacl, 100, 25);
+  EXPECT_NEAR(S, 36.03, 0.01);
+  EXPECT_DOUBLE_EQ(noSolo("NaCl"), 50 - S);
   // What dissolved came from the undissolved salt alone: the water keeps its 100 g.
   EXPECT_DOUBLE_EQ(l->getWater()->mass, 100);
-  EXPECT_DOUBLE_EQ(solo("NaCl"), 36);
+  EXPECT_DOUBLE_EQ(solo("NaCl"), S);
   ASSERT_EQ(l->chemList.size(), 3u);
   EXPECT_TRUE(l->chemList[2]->soluted);
 }
@@ -158,7 +161,7 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
     l->addSoloVolume(c.dissolved, ch);
     const auto lumpsBefore = main::instance->lab.lumps->MassLib.size();
     Soluter::update(*l);
-    const double S = ch->Solubility;  // 100 g of water
+    const double S = Soluter::saturation(*ch, 100, 25);  // 100 g of water
     EXPECT_NEAR(solo(c.k), S, 1e-9);
     const double excess = c.dissolved - S;
     const std::string name = c.k;
@@ -197,22 +200,23 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
 TEST_F(Solute, BoilingWaterOffASaturatedSolutionPrecipitatesLumps) {
   const Chem* nacl = chem("NaCl");
   water(100);
-  l->addSoloVolume(36, nacl);
+  const double S = Soluter::saturation(*nacl, 100, 25);
+  l->addSoloVolume(S, nacl);
   Soluter::update(*l);
   EXPECT_EQ(livingLumps(nacl), 0);
   // A crumb too small for a lump comes out as grains, kept until enough has gathered.
   l->getWater()->setMass(99.9);
   Soluter::update(*l);
-  EXPECT_NEAR(solo("NaCl"), 35.964, 1e-9);
-  EXPECT_NEAR(noSolo("NaCl"), 0.036, 1e-9);
+  EXPECT_NEAR(solo("NaCl"), S * 0.999, 1e-9);
+  EXPECT_NEAR(noSolo("NaCl"), S * 0.001, 1e-9);
   EXPECT_EQ(livingLumps(nacl), 0);
   l->getWater()->setMass(80);  // boiled down
   Soluter::update(*l);
-  EXPECT_NEAR(solo("NaCl"), 28.8, 1e-9);
-  EXPECT_NEAR(noSolo("NaCl"), 7.2, 1e-9);
+  EXPECT_NEAR(solo("NaCl"), S * 0.8, 1e-9);
+  EXPECT_NEAR(noSolo("NaCl"), S * 0.2, 1e-9);
   for (int i = 0; i < 2000 && livingLumps(nacl) == 0; ++i) Soluter::update(*l);
   EXPECT_EQ(livingLumps(nacl), 1);
-  EXPECT_NEAR(solo("NaCl") + std::max(noSolo("NaCl"), 0.0) + lumpMass(nacl), 36, 1e-6);
+  EXPECT_NEAR(solo("NaCl") + std::max(noSolo("NaCl"), 0.0) + lumpMass(nacl), S, 1e-6);
 }
 
 TEST_F(Solute, LumpBelowTheLimitDissolvesAndFadesOut) {
@@ -314,4 +318,29 @@ TEST_F(Solute, LumpsInTheRunningLabDissolveUnlessDragged) {
   app->frames(5);
   EXPECT_TRUE(au->Life);
   EXPECT_FALSE(l->getSolo(chem("Au")));
+}
+
+// On the curve: more dissolves hot, and crystals come out as the water cools (potassium
+// nitrate; lead iodide's golden rain).
+TEST_F(Solute, SolubilityFollowsTheTemperatureBothWays) {
+  struct Case {
+    const char* k;
+    double grams, hot, hotSolubility, cold, coldSolubility;
+  };
+  for (const Case& c : {Case{"KNO3", 100, 80, 169, 20, 31.6}, Case{"PbI2", 0.3, 100, 0.42, 20, 0.069}}) {
+    SCOPED_TRACE(c.k);
+    l->removeAllChem();
+    const Chem* ch = chem(c.k);
+    ASSERT_TRUE(ch);
+    water(100);
+    l->getWater()->temp = c.hot;
+    l->addSuspended(c.grams, ch, c.hot);
+    for (int i = 0; i < 3; ++i) Soluter::update(*l);
+    EXPECT_NEAR(solo(c.k), std::min(c.grams, c.hotSolubility), 1e-6);
+    l->getWater()->temp = c.cold;
+    Soluter::update(*l);
+    EXPECT_NEAR(solo(c.k), c.coldSolubility, 1e-6);
+    // What came out is crystals carried in the liquid, not lost.
+    EXPECT_NEAR(solo(c.k) + std::max(noSolo(c.k), 0.0) + lumpMass(ch), c.grams, 1e-3);
+  }
 }
