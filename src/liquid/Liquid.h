@@ -173,6 +173,7 @@ class Liquid : public engine::Node {
   std::vector<Poured> pourTrafficList;
   // Set while a caller counts what leaves itself (crumbs included).
   bool crumbsCounted = false;
+  double freezeShift_ = 0, boilShift_ = 0;
   void notePoured(const LiquidMassPtr& e, double grams);
 
   // Sets up the layers and the per-frame hook on the stage (may be null in tests).
@@ -196,6 +197,12 @@ class Liquid : public engine::Node {
   void addArriving(double amount, const Chem* chem, double temp = 25);
   // Grams of each chemical in the liquid, by CName.
   std::map<std::string, double> massByName() const;
+
+  // How far the dissolved particles lower the water's freezing point and raise its
+  // boiling point (K), from their molality: worked out once a frame.
+  double freezingDepression() const { return freezeShift_; }
+  double boilingElevation() const { return boilShift_; }
+  void updateColligative();
 
   // The lid (or the separator) and the filter; open until the tools exist.
   static bool capLocked(const Lab* lab);

@@ -123,10 +123,14 @@ bool LiquidMass::isSuspended() const { return !soluted && chem && chem->Type == 
 void LiquidMass::tempCheck() {
   if (soluted) return;
   // A solid's grains take the liquid's temperature; only a melt would freeze at its point.
-  if (temp <= chem->MP && chem->Type != "Solid") {
-    temp = chem->MP;
-  } else if (temp > chem->BP) {
-    temp = chem->BP;
+  // Water freezes and boils where what is dissolved in it puts those points.
+  const bool water = liquid && chem->CName == "H2O";
+  const double mp = chem->MP - (water ? liquid->freezingDepression() : 0);
+  const double bp = chem->BP + (water ? liquid->boilingElevation() : 0);
+  if (temp <= mp && chem->Type != "Solid") {
+    temp = mp;
+  } else if (temp > bp) {
+    temp = bp;
     const double before = mass;
     addMass(-0.002);  // boiling off, out of the vessel
     if (Ledger* l = ledger()) l->leave(chem, before - mass);

@@ -95,6 +95,7 @@ void Liquid::teardown() {
 void Liquid::redraw() {
   calcAngle();
   calcColor();
+  updateColligative();
   calcVolume();
   calcTemp();
   if (realVolume > 0) {

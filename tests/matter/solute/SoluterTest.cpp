@@ -344,3 +344,32 @@ TEST_F(Solute, SolubilityFollowsTheTemperatureBothWays) {
     EXPECT_NEAR(solo(c.k) + std::max(noSolo(c.k), 0.0) + lumpMass(ch), c.grams, 1e-3);
   }
 }
+
+// What is dissolved lowers the freezing point and raises the boiling point by its
+// particles' molality: 10 % salt water freezes near −7 °C, sugar water much less.
+TEST_F(Solute, DissolvedParticlesMoveTheFreezingAndBoilingPoints) {
+  struct Case {
+    const char* k;
+    double grams, particles;
+  };
+  for (const Case& c : {Case{"NaCl", 10, 2}, Case{"CaCl2", 10, 3}, Case{"C12H22O11", 10, 1}}) {
+    SCOPED_TRACE(c.k);
+    l->removeAllChem();
+    const Chem* ch = chem(c.k);
+    ASSERT_TRUE(ch);
+    water(90);
+    l->addSoloVolume(c.grams, ch);
+    l->updateColligative();
+    const double molality = c.particles * c.grams / ch->Mm / 0.09;
+    EXPECT_NEAR(l->freezingDepression(), 1.86 * molality, 1e-6);
+    EXPECT_NEAR(l->boilingElevation(), 0.512 * molality, 1e-6);
+    // The water cools below 0 °C without freezing until its own point.
+    const double between = -0.5 * 1.86 * molality;
+    l->getWater()->temp = between;
+    l->getWater()->tempCheck();
+    EXPECT_DOUBLE_EQ(l->getWater()->temp, between);
+    l->getWater()->temp = -40;
+    l->getWater()->tempCheck();
+    EXPECT_NEAR(l->getWater()->temp, -1.86 * molality, 1e-6);
+  }
+}
