@@ -151,10 +151,12 @@ void Soluter::SoluteSolid(Liquid& l, Mass& lump) {
   }
   // Up to saturation, taken from the lump; a reaction may have left more dissolved than
   // the water holds, and that excess is brought out by the liquid's own rule.
-  const double had = d ? d->mass : 0.0, take = S - had;
-  if (take > kLeastGrains) {
+  // A lump gives its grams a step at a time, not a crumb every tick: each step is a new
+  // piece, and a reaction drawing on the solution would otherwise make one each tick.
+  const double had = d ? d->mass : 0.0, take = S - had, m = lump.getMass();
+  if (take > kLeastGrains && take >= std::max(0.02 * m, 0.01)) {
     holdDissolved(l, c, S);
-    const double m = lump.getMass(), rest = 1 - take / m;
+    const double rest = 1 - take / m;
     lump.Split(1, rest > 0 ? std::sqrt(rest) : 0);
     return;
   }
