@@ -151,7 +151,7 @@ void RedisRegistry::leave(ClientId id) {
     auto there = was ? local_.find(*was) : local_.end();
     if (there != local_.end()) {
       there->second.partner.reset();
-      deliver(*was, "unpaired");
+      tell(*was, std::nullopt);
       pairHere(*was);
     }
     return;
@@ -183,12 +183,12 @@ void RedisRegistry::notice(char kind, ClientId to, ClientId other) {
   Presence& l = it->second;
   if (kind == 'p') {
     if (l.partner == other) return;
-    if (l.partner) deliver(to, "unpaired");
+    if (l.partner) tell(to, std::nullopt);
     l.partner = other;
-    deliver(to, "paired");
+    tell(to, other);
   } else if (kind == 'u' && l.partner == other) {
     l.partner.reset();
-    deliver(to, "unpaired");
+    tell(to, std::nullopt);
   }
 }
 
@@ -241,7 +241,7 @@ void RedisRegistry::unheard(const std::vector<std::pair<ClientId, ClientId>>& me
     auto it = local_.find(from);
     if (it == local_.end() || it->second.partner != to) continue;
     it->second.partner.reset();
-    deliver(from, "unpaired");
+    tell(from, std::nullopt);
     eval(kPartScript, {member(from), member(to), radius_}, [this](const RedisValue& v) { notices(v); });
   }
 }
@@ -330,8 +330,8 @@ void RedisRegistry::pairHere(ClientId id) {
   if (!other) return;
   it->second.partner = *other;
   local_.at(*other).partner = id;
-  deliver(id, "paired");
-  deliver(*other, "paired");
+  tell(id, *other);
+  tell(*other, id);
 }
 
 void RedisRegistry::partHere(ClientId id) {
@@ -339,11 +339,11 @@ void RedisRegistry::partHere(ClientId id) {
   if (it == local_.end() || !it->second.partner) return;
   ClientId other = *it->second.partner;
   it->second.partner.reset();
-  deliver(id, "unpaired");
+  tell(id, std::nullopt);
   auto there = local_.find(other);
   if (there != local_.end() && there->second.partner == id) {
     there->second.partner.reset();
-    deliver(other, "unpaired");
+    tell(other, std::nullopt);
   }
 }
 
@@ -364,7 +364,7 @@ void RedisRegistry::lost(const std::string& why) {
     for (auto& [id, l] : local_) {
       if (!l.partner || nodeOf(*l.partner) == node_) continue;
       l.partner.reset();
-      deliver(id, "unpaired");
+      tell(id, std::nullopt);
     }
     for (auto& [id, l] : local_) pairHere(id);
   }

@@ -33,8 +33,8 @@ void MemoryRegistry::tryPair(ClientId id) {
   if (!best) return;
   me.partner = *best;
   clients_.at(*best).partner = id;
-  deliver(id, "paired");
-  deliver(*best, "paired");
+  tell(id, *best);
+  tell(*best, id);
 }
 
 void MemoryRegistry::part(ClientId id) {
@@ -44,8 +44,8 @@ void MemoryRegistry::part(ClientId id) {
   me.partner.reset();
   auto it = clients_.find(other);
   if (it != clients_.end()) it->second.partner.reset();
-  deliver(id, "unpaired");
-  deliver(other, "unpaired");
+  tell(id, std::nullopt);
+  tell(other, std::nullopt);
 }
 
 void MemoryRegistry::report(ClientId id, const Position& p) {
@@ -74,7 +74,7 @@ void MemoryRegistry::leave(ClientId id) {
   std::optional<ClientId> was = it->second.partner;
   if (was) {
     clients_.at(*was).partner.reset();
-    deliver(*was, "unpaired");
+    tell(*was, std::nullopt);
   }
   clients_.erase(it);
   if (was) tryPair(*was);

@@ -21,8 +21,12 @@ class Registry {
  public:
   // A text for one of this process's clients: "paired", "unpaired" or a partner's message.
   using Deliver = std::function<void(ClientId to, const std::string& text)>;
+  // A client of this process has a new partner, or none; told just before its "paired"
+  // or "unpaired".
+  using PartnerChange = std::function<void(ClientId id, std::optional<ClientId> partner)>;
   virtual ~Registry() = default;
   void onDeliver(Deliver d) { deliver_ = std::move(d); }
+  void onPartner(PartnerChange p) { partner_ = std::move(p); }
 
   // A fresh id, unique among all processes sharing the registry; any thread.
   virtual ClientId newId() = 0;
@@ -46,9 +50,15 @@ class Registry {
   void deliver(ClientId to, const std::string& text) {
     if (deliver_) deliver_(to, text);
   }
+  // "paired" with a partner, or "unpaired" without one.
+  void tell(ClientId to, std::optional<ClientId> partner) {
+    if (partner_) partner_(to, partner);
+    deliver(to, partner ? "paired" : "unpaired");
+  }
 
  private:
   Deliver deliver_;
+  PartnerChange partner_;
 };
 
 // Where a client is and with whom it is paired, as one process keeps it.

@@ -37,10 +37,21 @@ Server::Server(net::io_context& hub, Settings settings, std::unique_ptr<Registry
     if (it == sessions_.end()) return;
     if (auto s = it->second.lock()) s->post(text);
   });
+  // A partner on this process is reached straight from the sender's thread.
+  registry_->onPartner([this](ClientId id, std::optional<ClientId> partner) {
+    auto it = sessions_.find(id);
+    if (it == sessions_.end()) return;
+    auto s = it->second.lock();
+    if (!s) return;
+    auto there = partner ? sessions_.find(*partner) : sessions_.end();
+    if (there == sessions_.end()) s->postPartner(0, {});
+    else s->postPartner(*partner, there->second);
+  });
 }
 
 Server::~Server() {
   registry_->onDeliver(nullptr);
+  registry_->onPartner(nullptr);
   for (auto& w : workers_) w->stop();
   for (auto& t : threads_) t.join();
   // The workers' clients go with their io_contexts, before the registry they point into.

@@ -67,6 +67,23 @@ void Session::postClose(std::uint16_t code, const std::string& reason) {
   net::post(ws_.get_executor(), [self = shared_from_this(), code, reason] { self->close(code, reason); });
 }
 
+void Session::postPartner(ClientId id, std::weak_ptr<Session> partner) {
+  net::post(ws_.get_executor(), [self = shared_from_this(), id, partner = std::move(partner)] {
+    self->partnerId_ = id;
+    self->partner_ = partner;
+  });
+}
+
+// A message from a client this one does not (yet, or any more) know as its partner goes
+// the long way, through the hub, which knows: it is delivered there if they are paired,
+// and dropped if they have parted (its sender has been told).
+void Session::postFrom(ClientId from, const std::string& text) {
+  net::post(ws_.get_executor(), [self = shared_from_this(), from, text] {
+    if (from == self->partnerId_) return self->send(text);
+    self->onHub([srv = &self->server_, from, text] { srv->forward(from, text); });
+  });
+}
+
 void Session::send(const std::string& text) {
   if (closing_ || ended_) return;
   if (out_.size() >= server_.settings().maxQueue) {
@@ -108,6 +125,9 @@ void Session::read() {
 void Session::received(const std::string& text) {
   if (isRelayNotice(text)) return;  // only the relay says who is paired
   auto p = parsePositionReport(text);
+  if (!p && partnerId_) {
+    if (auto partner = partner_.lock()) return partner->postFrom(id_, text);
+  }
   onHub([srv = &server_, id = id_, p, text] {
     if (p) srv->position(id, *p);
     else srv->forward(id, text);

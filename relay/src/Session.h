@@ -24,9 +24,14 @@ class Session : public std::enable_shared_from_this<Session> {
   // From any thread: a text for this client, or a close with a code and a reason.
   void post(const std::string& text);
   void postClose(std::uint16_t code, const std::string& reason);
+  // From the hub: the partner when it is a client of this process (its messages then go
+  // to it straight), or 0 and none.
+  void postPartner(ClientId id, std::weak_ptr<Session> partner);
 
  private:
   void send(const std::string& text);
+  // A message straight from the client `from`, taken only while it is the partner.
+  void postFrom(ClientId from, const std::string& text);
   void opened();
   void read();
   void received(const std::string& text);
@@ -51,6 +56,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::deque<std::string> out_;
   std::optional<Position> initial_;
   ClientId id_ = 0;
+  ClientId partnerId_ = 0;
+  std::weak_ptr<Session> partner_;
   bool writing_ = false, pinging_ = false, closing_ = false, closeSent_ = false, ended_ = false;
   bool cut_ = false;
   std::uint16_t closeCode_ = 1000;
