@@ -83,15 +83,16 @@ void Renderer::drawContent(Node& n, const Matrix& m, double alpha) {
   }
 }
 
-void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
+void Renderer::drawCached(Node& n, const Matrix& m, double alpha, bool bakeTint) {
   if (reduced_) {
     drawBaked(n, m, alpha);
     return;
   }
   double s = std::clamp(m.scaleFactor(), 0.05, 8.0);
   uint64_t sig = 0;
-  // The node's own placement is not part of its picture.
+  // The node's own placement is not part of its picture; a tint baked in is.
   uint64_t h = static_cast<uint64_t>(n.contentVersion());
+  if (bakeTint) h = mix(mix(h, n.tint.amount), n.tint.color);
   for (auto& c : n.children()) h = h * 1099511628211ULL ^ signature(*c);
   sig = h;
   // Soft pictures keep their image while the needed resolution stays within reach of it,
@@ -107,7 +108,9 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
     int hgt = std::min(4096, static_cast<int>(std::ceil(r.h * s)));
     if (w <= 0 || hgt <= 0) return;
     n.cache_ = canvas_.beginImage(w, hgt);
+    if (bakeTint) canvas_.pushGroup();
     drawContent(n, Matrix::scale(s, s) * Matrix::translate(-r.x, -r.y), 1);
+    if (bakeTint) canvas_.popGroup(1, platform::Blend::Normal, n.tint, false);
     canvas_.endImage();
     n.cacheSignature_ = sig;
     n.cacheScale_ = s;
@@ -484,6 +487,13 @@ void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
   if (group && n.blend == platform::Blend::Screen && !n.mask && n.tint.amount <= 0 && a >= 0.999 && whiteOnly(n, 0)) {
     drawContent(n, m, a);
+    return;
+  }
+  // A cached picture under a tint alone takes the tint into its picture: one image
+  // drawn, not a layer each frame (a lump on the move).
+  if (group && n.cacheAsImage && !n.cacheAsSprite && !n.sharedPictures && !n.mask &&
+      n.blend == platform::Blend::Normal && !reduced_) {
+    drawCached(n, m, a, true);
     return;
   }
   if (!group) {
