@@ -391,12 +391,16 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     n.still_.reset();
     return false;
   }
-  if (n.still_ && (key != n.stillKey_ || !near(geo, n.stillGeo_))) n.still_.reset();
+  if (n.still_ && (key != n.stillKey_ || !near(geo, n.stillGeo_))) {
+    if (frame_ - n.stillMade_ < 10) n.stillWait_ = static_cast<uint8_t>(std::min(15, 2 * n.stillWait_ + 1));
+    n.still_.reset();
+  }
   if (!n.still_) {
     bool held = key == n.prevKey_ && near(geo, n.prevGeo_);
     n.prevKey_ = key;
     n.prevGeo_.assign(geo.begin(), geo.end());
-    if (!held) return false;
+    n.stillHeld_ = held ? static_cast<uint8_t>(std::min(255, n.stillHeld_ + 1)) : 0;
+    if (!held || n.stillHeld_ <= n.stillWait_) return false;
     Rect b = n.contentBounds().transformed(m);
     // Antialiased edges reach a pixel past the bounds.
     double x0 = std::max(std::floor(b.x) - 2, -1.0), y0 = std::max(std::floor(b.y) - 2, -1.0);
@@ -418,6 +422,9 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     device_ = outer;
     canvas_.endImage();
     n.stillX_ = static_cast<int>(x0), n.stillY_ = static_cast<int>(y0);
+    n.stillMade_ = frame_;
+  } else if (frame_ - n.stillMade_ > 90) {
+    n.stillWait_ = 0;  // it has settled
   }
   canvas_.setTransform(device_ * Matrix::translate(n.stillX_, n.stillY_));
   canvas_.drawImageFast(*n.still_, 1);
@@ -451,7 +458,9 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
     return;
   }
   if (n.mask && maskMisses(n, m)) return;
-  bool still = n.cacheWhenStill || n.mask || n.tint.amount > 0 || n.isText_;
+  // A cached picture takes its tint into the picture (drawNode), so the tint alone does
+  // not call for a still copy of it.
+  bool still = n.cacheWhenStill || n.mask || (n.tint.amount > 0 && !n.cacheAsImage) || n.isText_;
   if (still && screenW_ > 0 && drawStill(n, device_.inverse() * m, a)) return;
   drawNode(n, m, a);
 }
