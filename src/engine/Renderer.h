@@ -20,7 +20,8 @@ class Renderer {
  private:
   void paintSelf(Node& n, const Matrix& m, double alpha);
   void drawContent(Node& n, const Matrix& m, double alpha);
-  void drawCached(Node& n, const Matrix& m, double alpha);
+  // bakeTint: the node's own tint goes into the picture (no layer of its own).
+  void drawCached(Node& n, const Matrix& m, double alpha, bool bakeTint = false);
   void drawShared(Node& n, const Matrix& m, double alpha);
   void drawSprite(Node& n, const Matrix& m, double alpha);
   void drawReduced(Node& n, const Matrix& m, double alpha);
