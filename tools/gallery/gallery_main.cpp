@@ -115,7 +115,10 @@ void makeSheets(const fs::path& out, const std::string& size, const std::vector<
       for (auto& s : list) pics.push_back({s.file, s.state + " \u00B7 " + s.lang});
       if (writeSheet(file.string(), title, pics, cols, 300)) std::printf("wrote %s\n", file.c_str());
     };
-    if (states <= 6) {
+    if (states == 1) {
+      // A single picture a language: the languages side by side.
+      sheet(sheets / (g + ".png"), g + " \u00B7 " + size, shots, static_cast<int>(shots.size()));
+    } else if (states <= 6) {
       // One row a language, the states across.
       sheet(sheets / (g + ".png"), g + " \u00B7 " + size, shots, states);
     } else {
