@@ -190,7 +190,7 @@ std::vector<std::string> checkLayout(const engine::Stage& stage) {
   }
 
   for (const Box& c : all) {
-    if (c.kind != Box::Cover || c.alpha < 0.9) continue;
+    if (c.kind != Box::Cover || c.alpha < 0.9 || hidden(c)) continue;
     if (!holds(c.r, screen) && c.r.overlaps(screen)) {
       std::string side = c.r.y > 0.5 ? "top" : c.r.bottom() < screen.h - 0.5 ? "bottom" : c.r.x > 0.5 ? "left" : "right";
       faults.push_back(c.what + " leaves the screen's " + side + " uncovered");

@@ -189,6 +189,9 @@ void helpPages(Director& d) {
     d.run("help " + page);
     const std::string group = "help-" + page;
     auto& clip = *root().MainVideo->pages.at(page);
+    d.app().waitMs(300);  // faded in over the settings page
+    // The rest of this loop and the next one up to each moment: every frame is seen.
+    d.playUntil(group, [&] { return clip.currentFrame() == art::kHelpFrames; }, art::kHelpFrames + 2);
     for (double t : helpMoments()) {
       const int f = helpFrameAt(t);
       d.playUntil(group, [&] { return clip.currentFrame() == f; }, art::kHelpFrames + 2);
@@ -196,7 +199,6 @@ void helpPages(Director& d) {
       std::snprintf(state, sizeof state, "t %.2f", t);
       d.shoot(group, state);
     }
-    // The rest of the loop, so every frame is seen once.
     d.playUntil(group, [&] { return clip.currentFrame() == art::kHelpFrames; }, art::kHelpFrames + 2);
     root().MainVideo->DisShow();
     d.app().waitMs(300);

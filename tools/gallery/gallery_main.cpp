@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,8 +62,15 @@ class PhotoCamera : public Camera {
     manifest_.flush();
     layout_.flush();
   }
+  // The frames in between are checked too; a fault is written once, at its first frame.
+  void frame(headless::HeadlessApp& app, const std::string& group) override {
+    for (const std::string& f : checkLayout(app.stage()))
+      if (seen_.insert(group + f).second)
+        layout_ << group << " / frame " << app.frame() << ": " << f << '\n';
+  }
 
  private:
+  std::set<std::string> seen_;
   fs::path dir_;
   std::ofstream manifest_, layout_;
   std::map<std::string, int> count_;
