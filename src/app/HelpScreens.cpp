@@ -61,10 +61,16 @@ void main::layoutHelpScreens() {
   };
 }
 
-double main::infoBoxBottom() const {
+std::vector<engine::Rect> main::nameKeepsClearOf() const {
+  std::vector<engine::Rect> r;
   const auto& box = lab.MainInfoBox;
-  if (!box || !box->visible || box->alpha <= 0 || box->lines().empty()) return 0;
-  return box->stageBounds().bottom();
+  if (box && box->visible && box->alpha > 0 && !box->lines().empty()) r.push_back(box->movBox->stageBounds());
+  if (isWelcome == 0 && movWelcome && movWelcome->onStage()) {
+    for (auto& part : movWelcome->children())
+      if (part->visible) r.push_back(part->stageBounds());
+    if (LibraryMenuIcon) r.push_back(LibraryMenuIcon->stageBounds());
+  }
+  return r;
 }
 
 void main::ShowVideo(const std::string& page) {

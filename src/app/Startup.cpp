@@ -218,7 +218,7 @@ void main::placeInfo() {
   lab.MainNameDisplay->x = Window::getWidth(50);
   lab.MainNameDisplay->y = Window::getHeight(50);
   lab.MainNameDisplay->init();
-  lab.MainNameDisplay->clearOf = [this] { return infoBoxBottom(); };
+  lab.MainNameDisplay->clearOf = [this] { return nameKeepsClearOf(); };
   layers[L_MainNameDisplay]->addChild(lab.MainNameDisplay);
 }
 

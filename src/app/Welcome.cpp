@@ -11,6 +11,8 @@
 #include "sound/SoundBot.h"
 #include "ui/InfoBox.h"
 #include "ui/Library.h"
+#include "ui/Setting.h"
+#include "ui/VideoShow.h"
 
 namespace mixora {
 
@@ -20,6 +22,7 @@ using engine::Tween;
 
 void main::makeLogo() {
   logo = art::makeLogo();
+  logo->name = "logo";
   logo->setWidth(Window::getWidth(30));
   logo->scaleY = logo->scaleX;
   logo->x = Window::getWidth(50);
@@ -33,6 +36,22 @@ void main::makeLogo() {
   });
   stage_.addChild(logo);
   logo->gotoAndPlay(1);
+}
+
+void main::updateLogo() {
+  if (!logo || !logo->visible || logo->alpha < 1) return;
+  // Under every layer it would show through the equations' glass, the library, a page.
+  const bool content = (lab.MainInfoBox && lab.MainInfoBox->visible) ||
+                       (lab.ReagentLibrary && lab.ReagentLibrary->visibleNow()) ||
+                       (lab.MainLiquid && lab.MainLiquid->realVolume > 0) ||
+                       (lab.MassPlace && lab.MassPlace->numChildren() > 0) ||
+                       (MainSetting && MainSetting->visible) || (MainVideo && MainVideo->visible);
+  if (!content) return;
+  auto l = logo;
+  Tween::to(l, &l->alpha, 1, 0, 0.25, Ease::Linear, [l] {
+    l->stop();
+    l->visible = false;
+  });
 }
 
 void main::startWelcome() {

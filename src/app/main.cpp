@@ -175,11 +175,12 @@ void main::update() {
     lab.MainInfoBox->update();
     frameSteps.emplace_back("infobox");
     // A name flashing while equations come and go keeps out of their box.
-    if (lab.MainNameDisplay && lab.MainNameDisplay->alpha > 0) lab.MainNameDisplay->place(infoBoxBottom());
+    if (lab.MainNameDisplay && lab.MainNameDisplay->alpha > 0) lab.MainNameDisplay->place(nameKeepsClearOf());
   }
   {
     engine::Profiler::Phase p("icons");
     updateIcons();
+    updateLogo();
     frameSteps.emplace_back("icons");
   }
 }

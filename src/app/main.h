@@ -59,8 +59,9 @@ class main : public engine::Node {
   HeatGesture heatGesture;
 
   void ShowVideo(const std::string& page);
-  // The lowest stage y of the reaction equations on screen, 0 while none are.
-  double infoBoxBottom() const;
+  // What a tool's name flash keeps clear of: the equations' plate while it shows, the
+  // welcome screen's pictures and words and its library icon while it is up.
+  std::vector<engine::Rect> nameKeepsClearOf() const;
   // A settings-page tool button's tool: Burner, Condensor, Lid, Filter, Separator, Blender.
   void openTool(const std::string& page);
   // The flame's heat: the liquid when the finger is over it, else the gases.
@@ -92,6 +93,8 @@ class main : public engine::Node {
   void step(const char* name) { startupSteps.emplace_back(name); }
   void makeCorner();
   void makeLogo();
+  // The logo gives way as soon as the lab has something of its own to show.
+  void updateLogo();
   void makeArrow();
   void makeLayers();
   void connectLibrary();

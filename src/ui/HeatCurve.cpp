@@ -16,6 +16,7 @@ std::shared_ptr<engine::Text> label(double size) {
   t->alpha = 0.6;
   t->setMultiline(false);
   t->setWordWrap(false);
+  t->setAutoSize(engine::Text::AutoSize::Left);  // the box follows the words
   t->mouseEnabled = false;
   return t;
 }
@@ -50,8 +51,10 @@ void HeatCurve::range(double& lo, double& hi) const {
     hi = std::max(hi, s.temp);
   }
   if (lo > hi) lo = hi = 25;
-  lo = std::floor(lo / 10) * 10;
-  hi = std::ceil(hi / 10) * 10;
+  // A few degrees of room at each side: a boiling plateau at 100 °C is drawn under the
+  // plot's top line, not on it.
+  lo = std::floor((lo - kMargin) / 10) * 10;
+  hi = std::ceil((hi + kMargin) / 10) * 10;
   if (hi - lo < 20) {
     double mid = std::round((lo + hi) / 20) * 10;
     lo = mid - 10, hi = mid + 10;

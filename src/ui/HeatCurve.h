@@ -13,6 +13,7 @@ class HeatCurve : public engine::Node {
   static constexpr double kSpanS = 60;       // seconds of lab time shown
   static constexpr int kFramesPerSample = 9;  // five samples a second at 45 frames
   static constexpr double kFrameS = 1.0 / 45;
+  static constexpr double kMargin = 3;  // °C kept between the data and the plot's edges
 
   struct Sample {
     double t;     // s of lab time
@@ -27,8 +28,8 @@ class HeatCurve : public engine::Node {
   void clear();
 
   const std::deque<Sample>& samples() const { return samples_; }
-  // The temperature range the plot shows: the data's, widened to whole tens and
-  // to at least 20 °C.
+  // The temperature range the plot shows: the data's with a margin, widened to whole
+  // tens and to at least 20 °C.
   void range(double& lo, double& hi) const;
 
  private:

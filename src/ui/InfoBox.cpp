@@ -54,7 +54,7 @@ uint32_t InfoBox::stateColor(const Chem& c) {
 }
 
 double InfoBox::lineAlpha(int age) {
-  static const double a[kShownLines] = {1, 1, 1, 0.6, 0.35};
+  static const double a[kShownLines] = {1, 1, 1, 0.65, 0.45};
   return age >= 0 && age < kShownLines ? a[age] : 0;
 }
 

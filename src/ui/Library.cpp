@@ -91,6 +91,7 @@ void Library::init() {
 }
 
 void Library::initMode(int n) {
+  labelBoxes_.clear();
   strip->removeChildren();
   tiles.clear();
   headings.clear();
@@ -169,23 +170,32 @@ void Library::layoutLabels(int mode) {
     double top = 0;       // and reaches this far up (tile space)
     engine::Rect box;  // the label at full size, in the tile's space
   };
-  for (int page = 0; page < pageNumber; ++page) {
-    std::vector<Cell> cells(kCells);
-    for (auto& t : tiles) {
-      if (t->pageOf() != page || t->count < 0 || t->count >= kCells) continue;
-      Cell& c = cells[t->count];
-      c.tile = t.get();
-      c.filled = true;
-      c.top = t->pictureSpan().top;
-      if (!t->chem) continue;
-      Reagent::Label l = Reagent::labelFor(*t->chem, mode, Loc::LG);
+  // The labels' boxes of a mode are measured once: they change with the words only.
+  std::vector<engine::Rect>& boxes = labelBoxes_[mode];
+  if (boxes.size() != tiles.size()) {
+    boxes.assign(tiles.size(), engine::Rect{});
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      if (!tiles[i]->chem) continue;
+      Reagent::Label l = Reagent::labelFor(*tiles[i]->chem, mode, Loc::LG);
       probe_->setMain(l.main);
       probe_->setSecond(mode == 2 && !cjk(Loc::LG) ? std::string() : l.second);
       // A name set a step smaller to fit its lines counts at the full size: the page
       // shows every label at one size.
       const double k = probe_->secondScale();
       engine::Rect b = probe_->contentBounds();
-      c.box = {b.x * k, b.y * k, b.w * k, b.h * k};
+      boxes[i] = {b.x * k, b.y * k, b.w * k, b.h * k};
+    }
+  }
+  for (int page = 0; page < pageNumber; ++page) {
+    std::vector<Cell> cells(kCells);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      Reagent* t = tiles[i].get();
+      if (t->pageOf() != page || t->count < 0 || t->count >= kCells) continue;
+      Cell& c = cells[t->count];
+      c.tile = t;
+      c.filled = true;
+      c.top = t->pictureSpan().top;
+      c.box = boxes[i];
     }
     for (auto& h : headings) {
       int cell = static_cast<int>(std::lround((h->x - page * W) / (W / 4))) - 1;

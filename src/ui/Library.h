@@ -4,6 +4,7 @@
 // pauses while it is open. It also keeps the info mode of the tile labels.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,7 @@ class Library : public Div {
   std::shared_ptr<engine::Tween> dotFade_;
   bool inited_ = false;
   std::shared_ptr<ReagentName> probe_;  // measures a label before a tile shows it
+  std::map<int, std::vector<engine::Rect>> labelBoxes_;  // by info mode, a box a tile
 };
 
 }  // namespace mixora

@@ -65,6 +65,56 @@ void MeterBox::drawBack(double top, double height) {
   back->graphics.drawRoundRect(0, 0, w, h, W * 0.04);
 }
 
+void MeterBox::placeBlock() {
+  const double W = Window::getWidth();
+  const std::string& v = txtInfo->text();
+  // Every line ends in a break, so the measured block carries one empty line at the foot.
+  const double lines = static_cast<double>(std::count(v.begin(), v.end(), '\n'));
+  // The block (curve, then the list) ends at 66 % of H while it fits under the icons at
+  // the top; a longer list reaches further down, then its lines close up, and only then
+  // does its type get smaller.
+  const double curveH = Window::getHeight(11), curveGap = Window::getHeight(1.2), pad = Window::getHeight(1.5);
+  const double above = (curve ? curveH + curveGap : 0) + pad;
+  const double topLimit = Window::getHeight(16), foot = Window::getHeight(66), lowest = Window::getHeight(86);
+  double leading = Window::getHeight(2), size = Window::getHeight(2);
+  auto height = [&](double lead, double sz) {
+    // The measured block at the current setting, taken to another line spacing and size.
+    const double now = txtInfo->textHeight();
+    const double bare = (now - lines * txtInfo->block().leading) / txtInfo->block().size;
+    return bare * sz + lines * lead;
+  };
+  double h = height(leading, size);
+  double bottom = foot;
+  if (topLimit + above + h > foot) bottom = std::min(lowest, topLimit + above + h);
+  if (topLimit + above + h > bottom && lines > 0) {
+    leading = std::max(Window::getHeight(0.3), (bottom - topLimit - above - height(0, size)) / lines);
+    h = height(leading, size);
+  }
+  if (topLimit + above + h > bottom && h > 0) {
+    size *= (bottom - topLimit - above - lines * leading) / (h - lines * leading);
+    h = height(leading, size);
+  }
+  for (auto& t : {txtInfo, txtInfo2}) {
+    if (t->block().leading != leading) t->setLeading(leading);
+    if (t->block().size != size) t->setSize(size);
+  }
+  h = txtInfo->textHeight();
+  const double top = bottom - h;
+  txtInfo->x = -Window::getWidth(10);
+  txtInfo->y = top;
+  txtInfo2->x = -Window::getWidth(90);
+  txtInfo2->y = top;
+  if (h != nameH_) nameH_ = h, txtInfo2->setFieldSize(W, h);  // a new size drops the cached layout
+  drawBack(top, lines > 0 ? h - h / (lines + 1) : 0);
+  if (curve && isShowing) {
+    const double cw = Window::getWidth(86);
+    curve->x = -Window::getWidth(93);
+    curve->y = top - pad - curveGap - curveH;
+    // Redrawn five times a second, when a new sample has come in.
+    if (curveFrames_++ % HeatCurve::kFramesPerSample == 0) curve->draw(cw, curveH);
+  }
+}
+
 void MeterBox::update() {
   if (!txtInfo || !txtInfo2) return;
   const double W = Window::getWidth(), travel = Window::getWidth(20);
@@ -84,23 +134,7 @@ void MeterBox::update() {
     isShowing = false;
     ResetHitter();
   }
-  const double h = txtInfo->textHeight(), top = Window::getHeight(66) - h;
-  txtInfo->x = -Window::getWidth(10);
-  txtInfo->y = top;
-  txtInfo2->x = -Window::getWidth(90);
-  txtInfo2->y = top;
-  if (h != nameH_) nameH_ = h, txtInfo2->setFieldSize(W, h);  // a new size drops the cached layout
-  // Every line ends in a break, so the measured block carries one empty line at the foot.
-  const std::string& v = txtInfo->text();
-  const double lines = static_cast<double>(std::count(v.begin(), v.end(), '\n'));
-  drawBack(top, lines > 0 ? h - h / (lines + 1) : 0);
-  if (curve && isShowing) {
-    const double cw = Window::getWidth(86), ch = Window::getHeight(11);
-    curve->x = -Window::getWidth(93);
-    curve->y = top - Window::getHeight(1.5) - Window::getHeight(1.2) - ch;
-    // Redrawn five times a second, when a new sample has come in.
-    if (curveFrames_++ % HeatCurve::kFramesPerSample == 0) curve->draw(cw, ch);
-  }
+  placeBlock();
   if (curve) curve->visible = isShowing;
 }
 

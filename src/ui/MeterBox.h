@@ -39,6 +39,7 @@ class MeterBox : public SlideInContainer {
   double backW_ = -1, backH_ = -1, nameH_ = -1;
   int curveFrames_ = 0;
   void drawBack(double top, double height);
+  void placeBlock();
 };
 
 }  // namespace mixora

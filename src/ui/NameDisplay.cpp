@@ -52,14 +52,37 @@ std::string NameDisplay::localized(const std::string& english) {
   return jt == it->second.end() ? english : jt->second;
 }
 
-void NameDisplay::place(double below) {
+void NameDisplay::place(const std::vector<engine::Rect>& clear) {
   const double half = -txt->y, gap = Window::getHeight(1.5);
-  y = std::max(Window::getHeight(50), below > 0 ? below + gap + half : 0.0);
+  // The words' own width, about the middle of the screen.
+  const double w = txt->textWidth(), left = x - w / 2, right = x + w / 2;
+  auto meets = [&](double at) {
+    for (const engine::Rect& r : clear)
+      if (!r.empty() && r.x < right + gap && r.right() > left - gap && r.y < at + half + gap && r.bottom() > at - half - gap)
+        return &r;
+    return static_cast<const engine::Rect*>(nullptr);
+  };
+  double at = Window::getHeight(50);
+  for (int i = 0; i < 8; ++i) {
+    const engine::Rect* r = meets(at);
+    if (!r) break;
+    at = r->bottom() + gap + half;
+  }
+  if (at + half > Window::getHeight(88)) {
+    // No room under them: as near over the middle as they leave free.
+    at = Window::getHeight(50);
+    for (int i = 0; i < 8; ++i) {
+      const engine::Rect* r = meets(at);
+      if (!r) break;
+      at = r->y - gap - half;
+    }
+  }
+  y = at;
 }
 
 void NameDisplay::Show(const std::string& text) {
   txt->setText(localized(text));
-  place(clearOf ? clearOf() : 0);
+  place(clearOf ? clearOf() : std::vector<engine::Rect>{});
   engine::Tween::to(shared_from_this(), &alpha, alpha, 1, 0.2, engine::Ease::Linear);
   // A second name within the 20 frames keeps the first timer: it fades out sooner.
   std::weak_ptr<engine::Node> self = shared_from_this();

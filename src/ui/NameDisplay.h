@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Clip.h"
 #include "engine/Text.h"
@@ -17,11 +18,12 @@ class NameDisplay : public engine::Clip {
   void Show(const std::string& text);
   // The name in the app's language, from the English name a tool passes.
   static std::string localized(const std::string& english);
-  // Keeps the name at 50 % H, or lower when that would put it over whatever ends at
-  // stage y `clearOf` (the info box); 0 for nothing to keep clear of.
-  void place(double clearOf);
+  // Keeps the name at 50 % H, or as little lower as it takes to keep its words a gap
+  // clear of each box (stage pixels: the equations, the welcome screen's words); above
+  // them when the screen ends first.
+  void place(const std::vector<engine::Rect>& clearOf);
   // What the name keeps clear of, asked at each Show.
-  std::function<double()> clearOf;
+  std::function<std::vector<engine::Rect>()> clearOf;
   std::shared_ptr<engine::Text> txt;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/Setting.h"
 
+#include <algorithm>
+
 #include "app/Loc.h"
 #include "app/Session.h"
 #include "app/Window.h"
@@ -46,7 +48,9 @@ void Setting::init() {
   // The close mark only shows where to press: the press goes through to the background.
   btnClose->mouseEnabled = btnClose->mouseChildren = false;
   back->setWidth(Window::getWidth());
-  back->scaleY = back->scaleX;
+  // As tall as the screen whatever its shape: a tall phone would see the icons above a
+  // background stretched by the width alone.
+  back->scaleY = std::max(back->scaleX, Window::getHeight() / art::kSettingBackH);
   back->y = Window::getHeight(50);
   Animation->scaleX = Animation->scaleY = Window::getWidth(70) / art::kIndexW;
   for (const std::string& page : art::helpPageNames()) {

@@ -105,9 +105,11 @@ struct Walk {
     const Node* up = n.parent();
     const bool iconRoot = !inIcon && up && kIconLayers.count(up->name) && up->childIndex(&n) == 0;
     const bool closeMark = n.name == "btnClose" && up && up->name == "MainSetting";
-    if (iconRoot || closeMark) {
+    // The start-up logo stands under every layer: nothing may lie over it either.
+    const bool logo = !inIcon && n.name == "logo" && up && !up->parent();
+    if (iconRoot || closeMark || logo) {
       inIcon = true;
-      iconName = iconRoot ? up->name : std::string("the settings page's close mark");
+      iconName = iconRoot ? up->name : closeMark ? std::string("the settings page's close mark") : std::string("the start-up logo");
     }
     const Rect ink = inkOf(n.graphics);
     if (!ink.empty()) {
@@ -190,7 +192,7 @@ std::vector<std::string> checkLayout(const engine::Stage& stage) {
   }
 
   for (const Box& c : all) {
-    if (c.kind != Box::Cover || c.alpha < 0.9) continue;
+    if (c.kind != Box::Cover || c.alpha < 0.9 || hidden(c)) continue;
     if (!holds(c.r, screen) && c.r.overlaps(screen)) {
       std::string side = c.r.y > 0.5 ? "top" : c.r.bottom() < screen.h - 0.5 ? "bottom" : c.r.x > 0.5 ? "left" : "right";
       faults.push_back(c.what + " leaves the screen's " + side + " uncovered");

@@ -150,6 +150,8 @@ std::string pageKind(const Library& lib, int page) {
   return most->first == "Liquid" ? "liquids" : most->first == "Solid" ? "solids" : "gases";
 }
 
+std::string at(double v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
 void openLibrary(Director& d) {
   d.tapNode(*root().LibraryMenuIcon);
   d.app().waitMs(1000);
@@ -187,6 +189,9 @@ void helpPages(Director& d) {
     d.run("help " + page);
     const std::string group = "help-" + page;
     auto& clip = *root().MainVideo->pages.at(page);
+    d.app().waitMs(300);  // faded in over the settings page
+    // The rest of this loop and the next one up to each moment: every frame is seen.
+    d.playUntil(group, [&] { return clip.currentFrame() == art::kHelpFrames; }, art::kHelpFrames + 2);
     for (double t : helpMoments()) {
       const int f = helpFrameAt(t);
       d.playUntil(group, [&] { return clip.currentFrame() == f; }, art::kHelpFrames + 2);
@@ -194,7 +199,6 @@ void helpPages(Director& d) {
       std::snprintf(state, sizeof state, "t %.2f", t);
       d.shoot(group, state);
     }
-    // The rest of the loop, so every frame is seen once.
     d.playUntil(group, [&] { return clip.currentFrame() == art::kHelpFrames; }, art::kHelpFrames + 2);
     root().MainVideo->DisShow();
     d.app().waitMs(300);
@@ -207,8 +211,10 @@ void pullMeter(Director& d) {
 }
 
 // Twelve lines: four gases, two liquids, one dissolved salt and five kinds of lump.
-void fillForMeter(Director& d) {
-  d.run("pour H2O 80");
+void fillForMeter(Director& d, double waterTemp = 25) {
+  // A new entry starts at room temperature; what is poured on it mixes in at its own.
+  d.run("pour H2O 1");
+  d.run("pour H2O 79 " + at(waterTemp));
   d.run("pour C2H5OH 20");
   d.run("gas Ar");
   d.run("gas He");
@@ -221,7 +227,7 @@ void fillForMeter(Director& d) {
 
 void meter(Director& d) {
   d.lab();
-  fillForMeter(d);
+  fillForMeter(d, 85);
   d.app().waitMs(3000);
   // Heated to the boil on the burner: the curve climbs, then holds at the plateau.
   d.run("open burner");
@@ -256,8 +262,6 @@ void infoBox(Director& d) {
   d.app().waitMs(4000);
   d.shoot("infobox", "18 lines, 4 s later");
 }
-
-std::string at(double v) { return std::to_string(static_cast<int>(std::lround(v))); }
 
 void startUp(Director& d) {
   d.lab(false);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,8 +62,15 @@ class PhotoCamera : public Camera {
     manifest_.flush();
     layout_.flush();
   }
+  // The frames in between are checked too; a fault is written once, at its first frame.
+  void frame(headless::HeadlessApp& app, const std::string& group) override {
+    for (const std::string& f : checkLayout(app.stage()))
+      if (seen_.insert(group + f).second)
+        layout_ << group << " / frame " << app.frame() << ": " << f << '\n';
+  }
 
  private:
+  std::set<std::string> seen_;
   fs::path dir_;
   std::ofstream manifest_, layout_;
   std::map<std::string, int> count_;
@@ -115,7 +123,10 @@ void makeSheets(const fs::path& out, const std::string& size, const std::vector<
       for (auto& s : list) pics.push_back({s.file, s.state + " \u00B7 " + s.lang});
       if (writeSheet(file.string(), title, pics, cols, 300)) std::printf("wrote %s\n", file.c_str());
     };
-    if (states <= 6) {
+    if (states == 1) {
+      // A single picture a language: the languages side by side.
+      sheet(sheets / (g + ".png"), g + " \u00B7 " + size, shots, static_cast<int>(shots.size()));
+    } else if (states <= 6) {
       // One row a language, the states across.
       sheet(sheets / (g + ".png"), g + " \u00B7 " + size, shots, states);
     } else {

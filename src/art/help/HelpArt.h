@@ -35,6 +35,7 @@ std::shared_ptr<engine::Clip> makeSettingIndex();
 constexpr double kIndexW = 700;
 // The page background: nominal 1000 x 2000, its reference point at the bottom centre.
 engine::NodePtr makeSettingBack();
+constexpr double kSettingBackH = 2000;
 // A close mark on a transparent 200 px square.
 engine::NodePtr makeCloseMark();
 

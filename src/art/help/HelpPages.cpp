@@ -17,6 +17,10 @@ using namespace help;
 constexpr uint32_t kIce = 0x9ADFFF;
 constexpr uint32_t kDeep = 0x3B6BFF;
 constexpr double kLevel = 90;  // the liquid's surface in a phone's screen space
+// The page, top to bottom: the title, the animation (drawn at the nominal phone's size,
+// shown at kSceneScale), the words, the action button and the hint.
+constexpr double kSceneScale = 0.82, kSceneY = -182;
+constexpr double kWordsY = 300, kButtonY = 505, kHintY = 645;
 
 // What one page draws each frame. t runs over [0, 1] through the loop.
 struct Scene {
@@ -216,7 +220,7 @@ void separator(Scene& s, double t) {
 }
 
 void blender(Scene& s, double t) {
-  std::vector<Key> keys = {{0, 30, 330, false, 0}, {0.08, 16, 186, false, 1}, {0.13, 16, 184, true, 1},
+  std::vector<Key> keys = {{0, 60, 236, false, 0}, {0.08, 16, 186, false, 1}, {0.13, 16, 184, true, 1},
                            {0.34, 16, 60, true, 1}, {0.38, 16, 60, false, 1}, {0.48, 60, 200, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   double p = smooth(ramp(t, 0.13, 0.36)), spin = ramp(t, 0.38, 0.48) * (1 - ramp(t, 0.9, 0.97));
@@ -349,8 +353,8 @@ void vivuro(Scene& s, double t) {
 }
 
 void retorva(Scene& s, double t) {
-  std::vector<Key> keys = {{0, 200, 300, false, 0}, {0.1, 60, 70, false, 1}, {0.2, 10, PY(172), false, 1},
-                           {0.24, 10, PY(172), true, 1}, {0.32, 10, PY(172), false, 1}, {0.46, 180, 320, false, 0}};
+  std::vector<Key> keys = {{0, 220, 120, false, 0}, {0.1, 60, 70, false, 1}, {0.2, 10, PY(172), false, 1},
+                           {0.24, 10, PY(172), true, 1}, {0.32, 10, PY(172), false, 1}, {0.46, 200, 110, false, 0}};
   Graphics& g = s.phone.screen->graphics;
   brush(g, engine::linearGradient(0, ST, 0, SB, {{0, 0x141A2A, 1}, {1, 0x07090F, 1}}));
   g.drawRect(SL, ST, kScrW, kScrH);
@@ -403,7 +407,7 @@ engine::NodePtr makeLocateButton(const std::string& page) {
   g.drawRoundRect(-270, -56, 540, 112, 56);
   btn->addChild(makeLocText(locateCaption(page), 40, 500, 0, kWhite, true, false));
   btn->mouseChildren = false;
-  btn->y = 570;
+  btn->y = kButtonY;
   return btn;
 }
 }  // namespace
@@ -420,6 +424,13 @@ std::shared_ptr<engine::Clip> makeHelpPage(const std::string& page) {
   clip->addChild(frame);
 
   auto scene = std::make_shared<Scene>();
+  // The animation is laid out at the phone's nominal size and shown smaller, in the
+  // top part of the page: the hand's whole path stays above the words.
+  auto stageNode = engine::make("scene");
+  stageNode->mouseEnabled = stageNode->mouseChildren = false;
+  stageNode->scaleX = stageNode->scaleY = kSceneScale;
+  stageNode->y = kSceneY;
+  clip->addChild(stageNode);
   const bool two = page == "Vivuro";
   scene->phone = makePhone(two ? 0.66 : 1);
   scene->phone.root->y = kPhoneY;
@@ -436,10 +447,10 @@ std::shared_ptr<engine::Clip> makeHelpPage(const std::string& page) {
       auto front = engine::make("grip");
       drawGripFront(front->graphics);
       p->root->addChild(front);
-      clip->addChild(p->root);
+      stageNode->addChild(p->root);
     }
   } else {
-    clip->addChild(scene->phone.root);
+    stageNode->addChild(scene->phone.root);
   }
   if (page == "Retorva") {
     scene->back = engine::make("app");
@@ -449,18 +460,18 @@ std::shared_ptr<engine::Clip> makeHelpPage(const std::string& page) {
   }
   if (page == "Meter") {
     scene->readout = label("25.0 °C", 26, PY(130), 140, kWhite, true);
-    clip->addChild(scene->readout);
+    stageNode->addChild(scene->readout);
   }
   scene->fx = engine::make("fx");
   scene->fx->mouseEnabled = false;
-  clip->addChild(scene->fx);
+  stageNode->addChild(scene->fx);
   scene->hand = makeHand();
   scene->hand->visible = false;
-  clip->addChild(scene->hand);
+  stageNode->addChild(scene->hand);
 
   auto title = makeLocText(toolTitle(page), 60, 900, -668, kWhite, true, false);
   clip->addChild(title);
-  auto words = makeLocText(helpSentences(page), 40, 840, 365, kWhite, false, true);
+  auto words = makeLocText(helpSentences(page), 40, 840, kWordsY, kWhite, false, true);
   words->alpha = 0.85;
   clip->addChild(words);
   const bool action = page != "Match" && page != "Vivuro";
@@ -472,7 +483,7 @@ std::shared_ptr<engine::Clip> makeHelpPage(const std::string& page) {
   // Both hints on a page with a button: with the button hidden the other one shows.
   for (const LocLines* lines : {&closeBeside, &closeAny}) {
     if (!action && lines == &closeBeside) continue;
-    auto hint = makeLocText(*lines, 28, 900, 700, kWhite, false, false);
+    auto hint = makeLocText(*lines, 28, 900, kHintY, kWhite, false, false);
     hint->alpha = 0.45;
     auto holder = engine::make(lines == &closeAny ? "hintAny" : "hintBeside");
     holder->mouseEnabled = false;

@@ -287,3 +287,31 @@ TEST_F(Info, NameDisplayFlashesAndFadesFromTwentyFrames) {
   Loc::LG = "en";
   EXPECT_EQ(NameDisplay::localized("Separator"), "Separator");
 }
+
+// The name stands at the middle unless something shows there: then just under it, or,
+// when that would leave the screen, just over it; a box beside its words is no matter.
+TEST_F(Info, NameDisplayKeepsAGapFromWhatShowsInTheMiddle) {
+  auto nd = std::make_shared<NameDisplay>();
+  nd->init();
+  nd->x = Window::getWidth(50);
+  stage->addChild(nd);
+  nd->txt->setText("Cooler");
+  const double H = Window::getHeight(), W = Window::getWidth(), half = -nd->txt->y, gap = Window::getHeight(1.5);
+  struct Case {
+    std::vector<engine::Rect> clear;
+    double y;
+  } cases[] = {
+      {{}, 0.5 * H},
+      {{{0, 0.45 * H, W, 0.06 * H}}, 0.51 * H + gap + half},
+      // Two in a row, each pushing it further down.
+      {{{0, 0.45 * H, W, 0.06 * H}, {0, 0.52 * H, W, 0.1 * H}}, 0.62 * H + gap + half},
+      // Down to the foot: over it instead.
+      {{{0, 0.4 * H, W, 0.55 * H}}, 0.4 * H - gap - half},
+      // Off to the side of the words.
+      {{{0, 0.45 * H, W * 0.05, 0.1 * H}}, 0.5 * H},
+  };
+  for (const Case& c : cases) {
+    nd->place(c.clear);
+    EXPECT_NEAR(nd->y, c.y, 1e-9);
+  }
+}

@@ -30,14 +30,15 @@ TEST(HeatCurve, KeepsTheLastMinuteAtFiveSamplesASecond) {
 TEST(HeatCurve, RangeCoversTheDataInWholeTensAndAtLeastTwentyDegrees) {
   struct Case {
     double a, b, lo, hi;
-  } cases[] = {{25, 25, 20, 40}, {21, 99.9, 20, 100}, {95, 100, 90, 110}, {-12, 3, -20, 10}};
+  } cases[] = {{25, 25, 20, 40}, {21, 99.9, 10, 110}, {95, 100, 90, 110}, {-12, 3, -20, 10}, {20, 100, 10, 110}};
   for (const Case& k : cases) {
     HeatCurve c;
     for (int f = 0; f < 45 * 4; ++f) c.tick(f < 90 ? k.a : k.b);
     double lo, hi;
     c.range(lo, hi);
-    EXPECT_LE(lo, std::min(k.a, k.b)) << k.a << " " << k.b;
-    EXPECT_GE(hi, std::max(k.a, k.b));
+    // Never on the plot's edge: a plateau at the top of the data stays inside.
+    EXPECT_LE(lo, std::min(k.a, k.b) - HeatCurve::kMargin) << k.a << " " << k.b;
+    EXPECT_GE(hi, std::max(k.a, k.b) + HeatCurve::kMargin);
     EXPECT_EQ(lo, k.lo);
     EXPECT_EQ(hi, k.hi);
   }
@@ -74,6 +75,14 @@ TEST_F(CurveInMeter, SamplesWhileParkedAndShowsOnlyWhenOut) {
   // Above the list, inside the screen.
   EXPECT_LT(box->curve->y, box->txtInfo->y);
   EXPECT_GT(box->x + box->curve->x, 0);
+  // Its range and span are written in it, in boxes of their words' size.
+  std::vector<std::string> words;
+  for (auto& k : box->curve->children())
+    if (auto t = std::dynamic_pointer_cast<engine::Text>(k)) {
+      words.push_back(t->text());
+      EXPECT_FALSE(t->contentBounds().empty()) << t->text();
+    }
+  EXPECT_EQ(words, (std::vector<std::string>{"40°C", "20°C", "60 s"}));
 }
 
 }  // namespace
