@@ -26,6 +26,7 @@ Thermo Thermo::fromRow(const std::vector<std::string>& fields) {
   t.CpSolid = value(kCpSolid);
   t.CpLiquid = value(kCpLiquid);
   t.Hfus = value(kHfus);
+  t.Hvap = value(kHvap);
   t.VantHoff = value(kVantHoff);
   t.Henry = value(kHenry);
   t.Cation = text(kCation);

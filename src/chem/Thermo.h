@@ -1,5 +1,5 @@
 // One row of the thermal table (CSV/thermo.csv), keyed by the chemical's CName: formation
-// enthalpies, heat capacities, fusion, ions in solution, gas solubility and the
+// enthalpies, heat capacities, fusion and boiling, ions in solution, gas solubility and the
 // solubility curve. An empty field reads as NaN: the table does not know that value.
 #pragma once
 #include <array>
@@ -11,7 +11,7 @@ namespace mixora {
 class Thermo {
  public:
   enum Column {
-    kCName = 1, kHf, kHfAq, kCpSolid, kCpLiquid, kHfus, kVantHoff, kHenry, kCation, kCations,
+    kCName = 1, kHf, kHfAq, kCpSolid, kCpLiquid, kHfus, kHvap, kVantHoff, kHenry, kCation, kCations,
     kSol0, kSol20, kSol40, kSol60, kSol80, kSol100, kEstimated,
     kColumns = kEstimated
   };
@@ -26,7 +26,8 @@ class Thermo {
   double HfAq = 0;      // kJ/mol, dissolved (infinite dilution)
   double CpSolid = 0;   // J/(g·K)
   double CpLiquid = 0;  // J/(g·K)
-  double Hfus = 0;      // J/g
+  double Hfus = 0;      // J/g, melting
+  double Hvap = 0;      // J/g, boiling at the normal boiling point
   double VantHoff = 0;  // particles per formula unit in water
   double Henry = 0;     // mol/(L·atm) at 25 °C
   std::string Cation;   // the ion whose aqua acid hydrolyses (a key of CSV/ions.csv), or empty

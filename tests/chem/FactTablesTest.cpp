@@ -13,7 +13,7 @@ namespace {
 using testing::table;
 
 const char* const kThermoHeader =
-    "CName,Hf,HfAq,CpSolid,CpLiquid,Hfus,VantHoff,Henry,Cation,Cations,Sol0,Sol20,Sol40,Sol60,"
+    "CName,Hf,HfAq,CpSolid,CpLiquid,Hfus,Hvap,VantHoff,Henry,Cation,Cations,Sol0,Sol20,Sol40,Sol60,"
     "Sol80,Sol100,Estimated";
 
 Thermo thermoOf(const std::string& row) {
@@ -22,12 +22,13 @@ Thermo thermoOf(const std::string& row) {
 }
 
 TEST(ThermoTest, EmptyFieldsAreUnknownNotZero) {
-  Thermo t = thermoOf("CuSO4,-771.36,-844.5,0.617,,,2,,Cu2+,1,14.3,20.7,28.5,40,55,75.4,Hf HfAq");
+  Thermo t = thermoOf("CuSO4,-771.36,-844.5,0.617,,,,2,,Cu2+,1,14.3,20.7,28.5,40,55,75.4,Hf HfAq");
   EXPECT_EQ(t.CName, "CuSO4");
   EXPECT_DOUBLE_EQ(t.Hf, -771.36);
   EXPECT_DOUBLE_EQ(t.HfAq, -844.5);
   EXPECT_TRUE(std::isnan(t.CpLiquid));
   EXPECT_TRUE(std::isnan(t.Hfus));
+  EXPECT_TRUE(std::isnan(t.Hvap));
   EXPECT_TRUE(std::isnan(t.Henry));
   EXPECT_EQ(t.Cation, "Cu2+");
   EXPECT_DOUBLE_EQ(t.Cations, 1);
@@ -46,10 +47,10 @@ TEST(ThermoTest, EmptyFieldsAreUnknownNotZero) {
 
 TEST(ThermoTest, SolubilityCurveBetweenAndBeyondItsPoints) {
   // Rising (KNO3), falling (Ca(OH)2), and a curve that stops at 60 °C.
-  Thermo rising = thermoOf("KNO3,,,,,,,,,,13.3,31.6,63.9,110,169,246,");
-  Thermo falling = thermoOf("CaOH2,,,,,,,,,,0.189,0.173,0.141,0.121,0.094,0.076,");
-  Thermo shortCurve = thermoOf("KMnO4,,,,,,,,,,2.83,6.34,12.6,22.1,,,");
-  Thermo gap = thermoOf("X,,,,,,,,,,10,,30,,,,");
+  Thermo rising = thermoOf("KNO3,,,,,,,,,,,13.3,31.6,63.9,110,169,246,");
+  Thermo falling = thermoOf("CaOH2,,,,,,,,,,,0.189,0.173,0.141,0.121,0.094,0.076,");
+  Thermo shortCurve = thermoOf("KMnO4,,,,,,,,,,,2.83,6.34,12.6,22.1,,,");
+  Thermo gap = thermoOf("X,,,,,,,,,,,10,,30,,,,");
   struct Case {
     const Thermo* t;
     double temp, expected;

@@ -308,12 +308,12 @@ TEST(TableCheckTest, ReportsReactionsThatNeverHappenAndProductsThatNeverShow) {
 // Formation enthalpies for the small tables (kJ/mol; state at 25 °C, then dissolved).
 std::string thermoFixture(std::vector<std::string> extra = {}) {
   std::vector<std::string> rows = {
-      "H2O,-285.83,,,,,,,,,,,,,,,",          "Litmus,-285.83,,,,,,,,,,,,,,,",
-      "HCl,-92.31,-167.16,,,,2,19,,,,,,,,,", "CaCO3,-1207.6,,,,,,,,,,,,,,,",
-      "CaO,-634.9,,,,,,,,,,,,,,,",           "CuSO4,-771.36,-844.5,,,,2,,,,,,,,,,",
-      "CuSO45H2O,-2279.65,-2273.65,,,,2,,,,,,,,,,", "Zn,0,,,,,,,,,,,,,,,",
-      "ZnCl2,-415.1,-488.21,,,,3,,,,,,,,,,", "CO2,-393.5,-413.8,,,,1,0.034,,,,,,,,,",
-      "H2,0,,,,,,,,,,,,,,,",                 "O2,0,,,,,,,,,,,,,,,",
+      "H2O,-285.83,,,,,,,,,,,,,,,,",          "Litmus,-285.83,,,,,,,,,,,,,,,,",
+      "HCl,-92.31,-167.16,,,,,2,19,,,,,,,,,", "CaCO3,-1207.6,,,,,,,,,,,,,,,,",
+      "CaO,-634.9,,,,,,,,,,,,,,,,",           "CuSO4,-771.36,-844.5,,,,,2,,,,,,,,,,",
+      "CuSO45H2O,-2279.65,-2273.65,,,,,2,,,,,,,,,,", "Zn,0,,,,,,,,,,,,,,,,",
+      "ZnCl2,-415.1,-488.21,,,,,3,,,,,,,,,,", "CO2,-393.5,-413.8,,,,,1,0.034,,,,,,,,,",
+      "H2,0,,,,,,,,,,,,,,,,",                 "O2,0,,,,,,,,,,,,,,,,",
   };
   // An extra row replaces the one with its key, or joins the end.
   for (const std::string& e : extra) {
@@ -325,7 +325,7 @@ std::string thermoFixture(std::vector<std::string> extra = {}) {
     else
       rows.push_back(e);
   }
-  return table("CName,Hf,HfAq,CpSolid,CpLiquid,Hfus,VantHoff,Henry,Cation,Cations,Sol0,Sol20,"
+  return table("CName,Hf,HfAq,CpSolid,CpLiquid,Hfus,Hvap,VantHoff,Henry,Cation,Cations,Sol0,Sol20,"
                "Sol40,Sol60,Sol80,Sol100,Estimated",
                rows);
 }
@@ -376,12 +376,12 @@ TEST(HeatCheckTest, ReportsHeatsTooFarOffAndMissingEnthalpies) {
       // Near zero a few kJ are within the enthalpies' own uncertainty.
       {"a heat near zero", 4, "Zn_Litmus,0.1,Zn-Litmus,Zn-Litmus,1-1-1-1,0-100,1-2,,2.5,0x000000", {}, ""},
       {"a chemical without enthalpy", 1, "CaCO3,0.01,CaCO3,CaO-CO2,1-1-1,800-1500,1,,-179,0x808080",
-       {"CaO,,,,,,,,,,,,,,,,"}, "no formation enthalpy for CaO"},
+       {"CaO,,,,,,,,,,,,,,,,,"}, "no formation enthalpy for CaO"},
       // The dissolved value stands in for nothing: without it the solid's is used.
       {"no dissolved value", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,81,0xFFFFFF",
-       {"ZnCl2,-415.1,,,,,3,,,,,,,,,,"}, ""},
+       {"ZnCl2,-415.1,,,,,,3,,,,,,,,,,"}, ""},
       {"neither value", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,154,0xFFFFFF",
-       {"ZnCl2,,,,,,3,,,,,,,,,,"}, "no formation enthalpy for ZnCl2 (dissolved)"},
+       {"ZnCl2,,,,,,,3,,,,,,,,,,"}, "no formation enthalpy for ZnCl2 (dissolved)"},
   };
   for (const Case& c : cases) {
     Tables t = heatedTables();
@@ -413,7 +413,7 @@ TEST(HeatCheckTest, PrecipitatesAndEscapingGasesKeepTheirOwnState) {
                         .set(Chem::kSol, "81").line());
   t.reactions = {"CaCO3_HCl,0.6,CaCO3-HCl,CaCl2-H2O-CO2,1-2-1-1-1,0-100,1-4,BUBBLE,15,0xFFFFFF",
                  "CaCl2_CO2,0.1,CaCl2-CO2,CaCO3-HCl,1-1-1-2,0-100,1-4,,0,0xFFFFFF"};
-  std::string thermo = thermoFixture({"CaCl2,-795.4,-877.15,,,,3,,,,,,,,,,"});
+  std::string thermo = thermoFixture({"CaCl2,-795.4,-877.15,,,,,3,,,,,,,,,,"});
   auto heats = tablecheck::heatsOfReaction(t.cdb(), t.rdb(), thermo);
   ASSERT_EQ(heats.size(), 2u);
   EXPECT_NEAR(heats[0].computed, -1207.6 + 2 * -167.16 - (-877.15 - 285.83 - 393.5), 0.01);
@@ -429,16 +429,16 @@ TEST(TableCheckTest, FactTableFaultsAreCaughtAtTheirRowAndField) {
     const char* message;
   } cases[] = {
       {"thermo row for no chemical", &tablecheck::Options::thermoText,
-       "Zq,0,,,,,,,,,,,,,,,", 2, 1, "names no chemical \"Zq\""},
-      {"thermo short row", &tablecheck::Options::thermoText, "Zn,0", 2, 3, "has 2 fields, expected 17"},
-      {"thermo word", &tablecheck::Options::thermoText, "Zn,zero,,,,,,,,,,,,,,,", 2, 2, "not a number"},
-      {"negative solubility", &tablecheck::Options::thermoText, "Zn,0,,,,,,,,,-1,,,,,,", 2, 11, "below 0"},
-      {"cation without count", &tablecheck::Options::thermoText, "ZnCl2,-415.1,,,,,3,,Zn2+,,,,,,,,", 2, 10,
+       "Zq,0,,,,,,,,,,,,,,,,", 2, 1, "names no chemical \"Zq\""},
+      {"thermo short row", &tablecheck::Options::thermoText, "Zn,0", 2, 3, "has 2 fields, expected 18"},
+      {"thermo word", &tablecheck::Options::thermoText, "Zn,zero,,,,,,,,,,,,,,,,", 2, 2, "not a number"},
+      {"negative solubility", &tablecheck::Options::thermoText, "Zn,0,,,,,,,,,,-1,,,,,,", 2, 12, "below 0"},
+      {"cation without count", &tablecheck::Options::thermoText, "ZnCl2,-415.1,,,,,,3,,Zn2+,,,,,,,,", 2, 11,
        "go together"},
-      {"estimate of no column", &tablecheck::Options::thermoText, "Zn,0,,,,,,,,,,,,,,,Hf Cp", 2, 17,
+      {"estimate of no column", &tablecheck::Options::thermoText, "Zn,0,,,,,,,,,,,,,,,,Hf Cp", 2, 18,
        "\"Cp\" is no column"},
       {"repeated thermo key", &tablecheck::Options::thermoText,
-       "Zn,0,,,,,,,,,,,,,,,\r\nZn,0,,,,,,,,,,,,,,,", 3, 1, "repeats row 2"},
+       "Zn,0,,,,,,,,,,,,,,,,\r\nZn,0,,,,,,,,,,,,,,,,", 3, 1, "repeats row 2"},
       {"no element", &tablecheck::Options::elementText, "Xx,none,", 2, 1, "\"Xx\" is no element"},
       {"colour word", &tablecheck::Options::elementText, "Na,yellow,589", 2, 2, "neither 0x"},
       {"ion without pKa", &tablecheck::Options::ionText, "Cu2+,2,", 2, 3, "a value is needed"},

@@ -15,7 +15,7 @@ namespace mixora::tablecheck {
 
 namespace {
 
-const char* const kThermoColumns[] = {"CName", "Hf", "HfAq", "CpSolid", "CpLiquid", "Hfus",
+const char* const kThermoColumns[] = {"CName", "Hf", "HfAq", "CpSolid", "CpLiquid", "Hfus", "Hvap",
                                       "VantHoff", "Henry", "Cation", "Cations", "Sol0", "Sol20",
                                       "Sol40", "Sol60", "Sol80", "Sol100", "Estimated"};
 
@@ -69,7 +69,7 @@ class FactChecker {
       if (!chemicals.count(r.fields[0]))
         out_.push_back({file, r.line, Thermo::kCName, "names no chemical \"" + r.fields[0] + "\""});
       for (int col : {Thermo::kHf, Thermo::kHfAq}) number(file, r, col);
-      for (int col : {Thermo::kCpSolid, Thermo::kCpLiquid, Thermo::kHfus, Thermo::kVantHoff,
+      for (int col : {Thermo::kCpSolid, Thermo::kCpLiquid, Thermo::kHfus, Thermo::kHvap, Thermo::kVantHoff,
                       Thermo::kHenry, Thermo::kCations})
         number(file, r, col, false, 0);
       for (int col = Thermo::kSol0; col <= Thermo::kSol100; ++col) number(file, r, col, false, 0);
