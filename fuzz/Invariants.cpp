@@ -66,6 +66,9 @@ void fail(const std::string& what) {
 void checkLab(double maxTemp) {
   if (Liquid* l = main::instance->lab.MainLiquid.get()) {
     if (!std::isfinite(l->realVolume) || l->realVolume < 0) fail("liquid volume");
+    // The surface is where lumps meet the liquid: once not finite, every later lump is lost.
+    for (double v : {l->depth, l->angle, l->wave, l->waveAngle, l->liquidX, l->liquidY})
+      if (!std::isfinite(v)) fail("liquid surface");
     for (auto& e : l->chemList) {
       if (!std::isfinite(e->mass) || e->mass < 0) fail("entry mass " + e->chem->CName);
       if (e->Life && !temperature(e->temp, maxTemp))

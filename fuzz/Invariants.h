@@ -12,7 +12,8 @@ namespace mixora::fuzz {
 [[noreturn]] void fail(const std::string& what);
 
 // No entry or lump with a non-finite or impossible value (below absolute zero, a
-// negative mass), and no more partner lumps alive than the link allows.
+// negative mass), no surface that is not finite, and no more partner lumps alive than
+// the link allows.
 void checkLab(double maxTemp);
 
 // Every element's grams balance: what the vessel holds and what left it is what arrived

@@ -240,7 +240,7 @@ double num(std::istringstream& in, const std::string& line) {
   if (!(in >> tok)) throw std::runtime_error("missing number in: " + line);
   char* end = nullptr;
   double v = std::strtod(tok.c_str(), &end);
-  if (end == tok.c_str() || *end != '\0' || !std::isfinite(v))
+  if (end == tok.c_str() || end != tok.c_str() + tok.size() || !std::isfinite(v))
     throw std::runtime_error("not a number '" + tok + "' in: " + line);
   return v;
 }

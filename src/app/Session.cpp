@@ -84,16 +84,18 @@ class Accel : public platform::Accelerometer {
     }
     startDevice();
   }
-  // The replay is over: samples come from the device from here on.
+  // The replay is over: samples come from the device from here on, on the beat the
+  // replay kept, so that the run stays one run to replay again.
   void goLive() {
     if (!replayOnly_) return;
     replayOnly_ = false;
-    startDevice();
+    handing_ = true;
   }
   // A replay into the running lab: its samples replace the device's from now on.
   void replayHere() {
     if (!cb_) return;
     replayOnly_ = true;
+    handing_ = false;
     index_ = 0;
     cursor_ = 0;
     rx_ = 0, ry_ = 1, rz_ = 0;
@@ -123,7 +125,19 @@ class Accel : public platform::Accelerometer {
   }
   void scheduleNext(int chain) {
     engine::Timers::after(interval_, [this, chain] {
-      if (!replayOnly_ || chain != chain_) return;
+      if (chain != chain_) return;
+      if (!replayOnly_) {
+        if (!handing_) return;
+        // The first sample of the live run is the last replayed reading; the device's
+        // own come from the next beat on.
+        handing_ = false;
+        note('A', {double(index_), rx_, ry_, rz_});
+        lx_ = rx_, ly_ = ry_, lz_ = rz_;
+        ++index_;
+        cb_(rx_, ry_, rz_);
+        startDevice();
+        return;
+      }
       const auto& ev = S().replay.events;
       while (cursor_ < ev.size()) {
         const auto& e = ev[cursor_];
@@ -148,6 +162,7 @@ class Accel : public platform::Accelerometer {
   long index_ = 0;
   size_t cursor_ = 0;
   int chain_ = 0;  // the replay's one chain of samples
+  bool handing_ = false;
   bool started_ = false;
   double lx_ = NAN, ly_ = NAN, lz_ = NAN;
   double rx_ = 0, ry_ = 1, rz_ = 0;

@@ -256,6 +256,23 @@ TEST_F(Replay, PlaysBackToTheStateTheLiveRunHadAtRecordStop) {
   EXPECT_EQ(lastLine(recorded), lastLine(played));
 }
 
+// A replay handed over is one run with what follows: recorded again and replayed, it
+// stands where the live run stood (the samples keep the replay's beat).
+TEST_F(Replay, AReplayedRunGoesOnAsOneRunThatReplaysAgain) {
+  std::ofstream(storage) << "mixora-storage 1\nBegin=1\n";
+  std::string second = file + ".2";
+  std::string out = run("record " + file + "\npour H2O 60\ntilt 21.1\nwait 500\nrecord stop\nreplay " + file +
+                        "\nrecord " + second + "\nlump Zn 3 300 300\ntilt 41.7\nwait 900\nshake 7\nwait 600\n"
+                        "state\nrecord stop\nreplay " + second + "\nstate\n");
+  std::istringstream in(out);
+  std::vector<std::string> states;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("{\"frame\"", 0) == 0) states.push_back(line);
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0], states[1]);
+  std::filesystem::remove(second);
+}
+
 // A file seen to arrive after the start is held until that tick; the one never seen
 // to arrive comes when the lab is handed over.
 TEST_F(Replay, AFileThatArrivedLateArrivesAtItsTickAndTheReplayEnds) {
