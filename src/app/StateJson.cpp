@@ -69,7 +69,7 @@ std::string stateJson(long frame) {
     j.field("colorAlpha", l.colorAlpha).field("angle", l.angle).field("depth", l.depth);
     j.field("liquidX", l.liquidX).field("liquidY", l.liquidY);
     j.field("isPouring", l.isPouring).field("PourIning", l.PourIning);
-    j.field("isFrozen", l.isFrozen).field("visco", l.visco).field("pH", l.pH());
+    j.field("isFrozen", l.isFrozen).field("ice", l.getWater() ? l.getWater()->iceShare : 0.0).field("visco", l.visco).field("pH", l.pH());
     j.key("chemList").beginArray();
     for (auto& e : l.chemList) {
       j.beginObject().field("CName", e->chem->CName).field("soluted", e->soluted);

@@ -103,11 +103,46 @@ void LiquidMass::mergeTemp(double amount, double t) {
 
 void LiquidMass::addThermal(double heat) { pullTowards(heat, NAN); }
 
+namespace {
+// Water's heat of fusion in kelvins of its own heat capacity: 333.5 J/g over 4.18 J/(g·K).
+constexpr double kFusionKelvins = 333.5 / 4.181;
+// Ice takes about half water's heat capacity: a step cools it twice as far.
+constexpr double kIceHeatShare = 2.09 / 4.181;
+}  // namespace
+
 void LiquidMass::pullTowards(double heat, double target) {
   // A row without heat capacity would turn the temperature into NaN for the whole mix,
   // and a mass too small to count would turn any heat into an absurd temperature.
   if (!(chem->KH > 0) || !(mass >= Macro::MIN_LIQUID_MASS)) return;
   double dt = heat / chem->KH / mass;
+  // Water at its freezing point freezes or melts before its temperature moves: the
+  // plateau of the heating curve, both ways.
+  if (!soluted && liquid && chem->CName == "H2O" && std::isfinite(dt)) {
+    const double mp = chem->MP - liquid->freezingDepression();
+    if (dt < 0 && iceShare < 1 && temp + dt < mp) {
+      // Down to the point, and what cooling is left freezes some of it.
+      const double toPoint = std::max(temp - mp, 0.0), rest = -dt - toPoint;
+      const double freeze = std::min(rest / kFusionKelvins, 1 - iceShare);
+      iceShare += freeze;
+      dt = -toPoint - (rest - freeze * kFusionKelvins);
+    } else if (dt > 0 && iceShare > 0) {
+      if (temp < mp) {  // ice below the point warms to it first
+        const double up = dt / kIceHeatShare;
+        if (temp + up <= mp) {
+          temp += up;
+          return;
+        }
+        dt -= (mp - temp) * kIceHeatShare;
+        temp = mp;
+      }
+      const double melt = std::min(dt / kFusionKelvins, iceShare);
+      iceShare -= melt;
+      dt -= melt * kFusionKelvins;
+      if (iceShare < 1e-9) iceShare = 0;
+    }
+    if (iceShare >= 1 && dt < 0) dt /= kIceHeatShare;  // ice cools on below the point
+    if (!(std::fabs(dt) > 0)) return;
+  }
   if (dt > Macro::MAX_TEMP_CHANGE) dt = Macro::MAX_TEMP_CHANGE;
   // Exchange towards a temperature ends there: a light entry must not swing past it.
   if (std::isfinite(target)) {
@@ -127,7 +162,7 @@ void LiquidMass::tempCheck() {
   const bool water = liquid && chem->CName == "H2O";
   const double mp = chem->MP - (water ? liquid->freezingDepression() : 0);
   const double bp = chem->BP + (water ? liquid->boilingElevation() : 0);
-  if (temp <= mp && chem->Type != "Solid") {
+  if (temp <= mp && chem->Type != "Solid" && !(iceShare >= 1)) {
     temp = mp;
   } else if (temp > bp) {
     temp = bp;

@@ -26,6 +26,9 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   // Where the fill animation is heading; equals mass while none runs.
   double tomass = 0;
   double temp = 0;
+  // Water only: the share of it that is ice (0 liquid, 1 all ice), which holds it at its
+  // freezing point while it freezes or melts.
+  double iceShare = 0;
   const Chem* chem = nullptr;
   bool soluted = false;
   // Grams of it that came in as a ready-made solution from the shelf (an acid or a base

@@ -29,9 +29,8 @@ void Liquid::updateVisco(double total) {
     LiquidMass* water = getWater();
     double t = water ? water->temp : getAvgTemp();
     visco = t > 1 ? 0.7 - 1 / t : 0;  // NaN average counts as not above 1
-    // A solution freezes below its own freezing point: cold brine stays liquid, thick.
-    const double ts = t + freezeShift_;
-    if (!(visco > 0) && freezeShift_ > 0 && ts > 1 && 0.7 - 1 / ts > 0) visco = 0.02;
+    // Water near its freezing point stays liquid, thick, until half of it is ice.
+    if (water && !(visco > 0)) visco = water->iceShare >= 0.5 ? 0 : 0.02;
   }
   if (visco <= 0) {
     visco = 0;

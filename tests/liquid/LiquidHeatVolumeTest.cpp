@@ -13,7 +13,9 @@ TEST_F(HeatVolume, UndissolvedEntriesStayBetweenMeltingAndBoilingPoints) {
   for (int i = 0; i < 200; ++i) liquid->addThermal(-50);
   EXPECT_DOUBLE_EQ(w.temp, 0);
   EXPECT_DOUBLE_EQ(w.mass, 50);
+  EXPECT_GT(w.iceShare, 0);  // at 0 °C it freezes rather than cools
 
+  w.iceShare = 0;
   w.setTemp(100);
   for (int i = 1; i <= 3; ++i) {
     liquid->addThermal(5);
@@ -148,7 +150,13 @@ TEST_F(HeatVolume, ViscosityAndFreezingFollowTheWater) {
   EXPECT_NEAR(liquid->visco, 0.0007, 1e-4);
   EXPECT_FALSE(liquid->isFrozen);
 
+  // Near 0 °C it stays liquid, thick, until half of it is ice.
   entry(0).setTemp(1.42);
+  liquid->getTotalVolume();
+  EXPECT_EQ(liquid->visco, 0.02);
+  EXPECT_FALSE(liquid->isFrozen);
+  entry(0).setTemp(0);
+  entry(0).iceShare = 0.5;
   liquid->getTotalVolume();
   EXPECT_EQ(liquid->visco, 0);
   EXPECT_TRUE(liquid->isFrozen);
@@ -228,10 +236,44 @@ TEST_F(HeatVolume, SubmergedLumpsAddATenthOfTheirVolumeUnlessFrozen) {
   liquid->addVolume(20, chem("H2O"));
   liquid->calcVolume();
   EXPECT_DOUBLE_EQ(liquid->realVolume, 25);
-  entry(0).setTemp(1);
+  entry(0).setTemp(0);
+  entry(0).iceShare = 1;
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
   EXPECT_DOUBLE_EQ(liquid->realVolume, 20);
+}
+
+// The heating curve's plateaus: water at 0 °C freezes before it cools, ice warms to
+// 0 °C and melts before the water warms; freezing all of it takes 333.5 J/g.
+TEST_F(HeatVolume, WaterFreezesAndMeltsOnAPlateau) {
+  liquid->addVolume(50, chem("H2O"));
+  LiquidMass& w = entry(0);
+  w.setTemp(2);
+  // Each step takes 50 J·1000 from 50 g: 0.239 K of water.
+  const double step = 50.0 * 1000 / 4181 / 50;
+  int steps = 0;
+  while (w.iceShare < 1 && steps < 10000) {
+    liquid->addThermal(-50);
+    ++steps;
+    if (w.iceShare > 0 && w.iceShare < 1) EXPECT_DOUBLE_EQ(w.temp, 0);
+  }
+  ASSERT_DOUBLE_EQ(w.iceShare, 1);
+  // 2 K to the point and 333.5 J/g to freeze it, in steps of `step` kelvins.
+  EXPECT_NEAR(steps * step, 2 + 333.5 / 4.181, step + 1e-9);
+  const double t0 = w.temp;
+  liquid->addThermal(-50);  // ice cools on, at about half water's heat capacity
+  EXPECT_NEAR(w.temp - t0, -step * 4.181 / 2.09, 1e-9);
+  w.tempCheck();
+  EXPECT_LT(w.temp, 0);
+  int melt = 0;
+  while (w.iceShare > 0 && melt < 10000) {
+    liquid->addThermal(50);
+    ++melt;
+    if (w.iceShare > 0 && w.iceShare < 1) EXPECT_DOUBLE_EQ(w.temp, 0);
+  }
+  EXPECT_NEAR(melt * step, 333.5 / 4.181, 2 * step);
+  liquid->addThermal(50);
+  EXPECT_GT(w.temp, 0);
 }
 
 }  // namespace

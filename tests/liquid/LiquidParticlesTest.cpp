@@ -44,7 +44,8 @@ TEST_F(Vessel, BubblesFollowViscosityAndStopAt200OfBothKinds) {
 
 TEST_F(Vessel, FrozenLiquidMakesNoBubblesAndNoDrops) {
   water(100);
-  liquid->chemList[0]->temp = 1;
+  liquid->chemList[0]->temp = 0;
+  liquid->chemList[0]->iceShare = 1;
   liquid->calcVolume();
   ASSERT_TRUE(liquid->isFrozen);
   liquid->createBubble(0, 0, 5);
@@ -136,9 +137,11 @@ TEST_F(Vessel, PouredStreamTakesTheIndicatorsLookEndsOnTheSurfaceAndPlaysOnce) {
 TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
   water(100, 25);
   liquid->chemList[0]->temp = 100;
+  liquid->chemList[0]->iceShare = 0;
   frame(200);
   EXPECT_GT(liquid->bubbleTotal, 0u);
-  liquid->chemList[0]->temp = 1;
+  liquid->chemList[0]->temp = 0;
+  liquid->chemList[0]->iceShare = 1;
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
   EXPECT_EQ(countOf<FreezeEffect>(*effects), 1u);  // the frost, behind the liquid

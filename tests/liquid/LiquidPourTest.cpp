@@ -117,7 +117,9 @@ TEST_F(Vessel, TiltIsFollowedByViscosityAndWrapsRoundAtOnce) {
   EXPECT_EQ(liquid->netAngle, deg(-170));
   EXPECT_EQ(liquid->angle, drawn);
 
-  liquid->chemList[0]->temp = 1;
+  liquid->chemList[0]->temp = 0;
+
+  liquid->chemList[0]->iceShare = 1;
   liquid->calcVolume();
   ASSERT_EQ(liquid->visco, 0);
   liquid->netAngle = 0;

@@ -151,7 +151,8 @@ TEST_F(Vessel, WavesAreDampedAndSpreadIsCapped) {
 
 TEST_F(Vessel, FrozenLiquidIgnoresTheBlenderAndKeepsItsDepth) {
   water(100);
-  liquid->chemList[0]->temp = 1;  // water at 1 °C freezes the liquid
+  liquid->chemList[0]->temp = 0;  // water all ice freezes the liquid
+  liquid->chemList[0]->iceShare = 1;
   liquid->calcVolume();
   ASSERT_TRUE(liquid->isFrozen);
   liquid->depth = 8;
