@@ -44,7 +44,7 @@ long long nowNs() {
 struct Load {
   std::vector<double> latenciesMs;
   long long sent = 0, received = 0, skipped = 0;
-  int paired = 0, failed = 0;
+  int paired = 0, failed = 0, dropped = 0;
 };
 
 // Devices without a partner right now (every device starts without one).
@@ -88,6 +88,7 @@ class Device : public std::enable_shared_from_this<Device> {
   }
   void close() {
     beast::error_code ec;
+    closed_ = true;
     timer_.cancel();
     beast::get_lowest_layer(ws_).socket().close(ec);
   }
@@ -106,7 +107,15 @@ class Device : public std::enable_shared_from_this<Device> {
   void read() {
     auto self = shared_from_this();
     ws_.async_read(buf_, [self](beast::error_code ec, std::size_t) {
-      if (ec) return;
+      if (ec) {
+        // The relay ended the connection (the bench's own closing comes after the counts).
+        if (!self->closed_) {
+          self->load_.dropped += 1;
+          if (self->paired_) unpairedNow += 1;
+          self->paired_ = false;
+        }
+        return;
+      }
       std::string text = beast::buffers_to_string(self->buf_.data());
       self->buf_.consume(self->buf_.size());
       if (text == "paired") {
@@ -167,7 +176,7 @@ class Device : public std::enable_shared_from_this<Device> {
   const std::atomic<bool>& running_;
   std::string query_, out_;
   std::chrono::nanoseconds period_{};
-  bool writing_ = false, paired_ = false;
+  bool writing_ = false, paired_ = false, closed_ = false;
   int epoch_ = 0;
   std::vector<int> epochOf_;
   std::vector<bool> got_;
@@ -248,9 +257,8 @@ int main(int argc, char** argv) {
   }
 
   // Every bench device comes from 127.0.0.1, so the per-address caps are lifted.
-  const std::string caps = std::string(baseline ? "max_clients = 100000\n" :
-                           "max_clients = 100000\nmax_per_address = 100000\nmax_handshakes = 100000\n"
-                           "max_handshakes_per_address = 100000\n") +
+  const std::string caps = std::string("max_clients = 100000\nmax_per_address = 100000\nmax_handshakes = 100000\n") +
+                           (baseline ? "" : "max_handshakes_per_address = 100000\n") +
                            "rate_per_second = " + std::to_string(std::max(20.0, rate * 2)) +
                            "\nrate_burst = " + std::to_string(std::max(40.0, rate * 4)) + "\n";
   std::unique_ptr<RedisServer> redis;
@@ -365,7 +373,8 @@ int main(int argc, char** argv) {
     all.sent += l.sent, all.received += l.received, all.skipped += l.skipped;
     all.latenciesMs.insert(all.latenciesMs.end(), l.latenciesMs.begin(), l.latenciesMs.end());
   }
-  long long delivered = 0, told = 0, lost = 0, unpairings = 0;
+  long long delivered = 0, told = 0, lost = 0, unpairings = 0, dropped = 0;
+  for (auto& l : loads) dropped += l.dropped;
   for (auto& ds : devices)
     for (auto& d : ds) {
       d->account(delivered, told, lost);
@@ -376,6 +385,7 @@ int main(int argc, char** argv) {
   std::printf("  forwarded %.0f msg/s (sent %lld, received %lld, sender told unpaired %lld, lost %lld, "
               "skipped sends %lld)\n",
               all.received / elapsed, all.sent, delivered, told, lost, all.skipped);
+  if (dropped) std::printf("  connections ended by a relay: %lld\n", dropped);
   if (restartAt >= 0) {
     std::printf("  redis killed at %.1f s, back %.0f ms later: %lld unpaired notices, at most %.0f devices unpaired; ",
                 restartAt, downMs, unpairings, unpairedMost);
