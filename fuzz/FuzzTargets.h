@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace mixora::fuzz {
 
@@ -14,6 +15,10 @@ int tables(const uint8_t* data, size_t size);
 int partner(const uint8_t* data, size_t size);
 // Driver command lines (a few, one a line) against a running lab.
 int driver(const uint8_t* data, size_t size);
+// A recording (whatever build it names), parsed, then played into a running lab.
+int replay(const uint8_t* data, size_t size);
+// Whether the replay target plays this input rather than refusing it (and why not).
+bool replayable(const uint8_t* data, size_t size, std::string& why);
 
 // Drops the running labs the last two targets keep between inputs.
 void shutdown();

@@ -9,6 +9,8 @@
 
 #include "app/main.h"
 #include "matter/LumpRegistry.h"
+#include "chem/Ledger.h"
+#include "matter/Inventory.h"
 #include "device/Ameter.h"
 #include "engine/Timers.h"
 #include "headless/HeadlessApp.h"
@@ -64,6 +66,9 @@ void fail(const std::string& what) {
 void checkLab(double maxTemp) {
   if (Liquid* l = main::instance->lab.MainLiquid.get()) {
     if (!std::isfinite(l->realVolume) || l->realVolume < 0) fail("liquid volume");
+    // The surface is where lumps meet the liquid: once not finite, every later lump is lost.
+    for (double v : {l->depth, l->angle, l->wave, l->waveAngle, l->liquidX, l->liquidY})
+      if (!std::isfinite(v)) fail("liquid surface");
     for (auto& e : l->chemList) {
       if (!std::isfinite(e->mass) || e->mass < 0) fail("entry mass " + e->chem->CName);
       if (e->Life && !temperature(e->temp, maxTemp))
@@ -81,6 +86,17 @@ void checkLab(double maxTemp) {
   }
 }
 
+void checkLedger() {
+  const Lab& lab = main::instance->lab;
+  if (!lab.ledger) return;
+  const Ledger::Grams inflow = lab.ledger->scale();
+  for (auto& [el, grams] : lab.ledger->balance(inventory(lab))) {
+    auto it = inflow.find(el);
+    const double allowed = std::max(0.005 * (it == inflow.end() ? 0 : it->second), 0.01);
+    if (!(std::fabs(grams) <= allowed)) fail("ledger " + el + " off by " + std::to_string(grams) + " g");
+  }
+}
+
 headless::HeadlessApp& SharedLab::get() {
   if (!lab || (renewAfter > 0 && inputs >= renewAfter)) {
     delete lab;
@@ -94,6 +110,8 @@ headless::HeadlessApp& SharedLab::get() {
 void SharedLab::reset() {
   if (!lab) return;
   main::instance->lab.lumps->removeAllMass();
+  // The vessel starts empty again: so does its account.
+  main::instance->lab.ledger = std::make_shared<Ledger>();
   // Ended lumps may stay registered; over millions of inputs the walk over them would
   // dominate the run.
   for (auto it = main::instance->lab.lumps->MassLib.begin(); it != main::instance->lab.lumps->MassLib.end();)

@@ -37,6 +37,7 @@ int partner(const uint8_t* data, size_t size) {
     // Nothing the partner sends is hotter than the bounds, and nothing here heats it in
     // a few frames by more than a degree a frame.
     checkLab(PartnerCheck::kMaxTemp + 100);
+    checkLedger();
     start = end + 1;
   }
   return 0;

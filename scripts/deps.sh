@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev             # drawing and text
   fonts-noto-cjk                            # one font family for all five languages
   libgtest-dev libbenchmark-dev             # tests and benchmarks
+  libfftw3-dev                              # the sound tool's spectra
   libboost-dev                              # the relay and the desktop network client
   libhiredis-dev redis-server               # relays sharing state, and their tests
 )

@@ -246,7 +246,7 @@
   }
   var CONTENT = 'content/app/';
   var tables = {};
-  ['CSV/cdb.csv', 'CSV/rdb.csv'].forEach(function (f) {
+  ['CSV/cdb.csv', 'CSV/rdb.csv', 'CSV/thermo.csv', 'CSV/elements.csv', 'CSV/ions.csv', 'CSV/mixing.csv'].forEach(function (f) {
     tables[new URL(f, location.href).href] = download(f).then(function (b) { return new TextDecoder().decode(b); });
   });
   Promise.all(Object.keys(tables).map(function (k) { return tables[k]; })).then(function () { marks.tables = performance.now(); }, function () {});

@@ -1,6 +1,7 @@
 #include "cairo/CairoCanvas.h"
 
 #include "cairo/ScreenBlend.h"
+#include "cairo/TurnedFill.h"
 #include "cairo/Upscale.h"
 
 #include "app/Loc.h"
@@ -190,8 +191,9 @@ void CairoCanvas::setTransform(const platform::Matrix& m) {
   cairo_set_matrix(cr(), &cm);
 }
 
-bool CairoCanvas::path(const platform::Path& p) {
-  cairo_t* c = cr();
+bool CairoCanvas::path(const platform::Path& p) { return path(cr(), p); }
+
+bool CairoCanvas::path(cairo_t* c, const platform::Path& p) {
   cairo_new_path(c);
   for (auto& k : p)
     if (!std::isfinite(k.x1) || !std::isfinite(k.y1) || !std::isfinite(k.x2) || !std::isfinite(k.y2) ||
@@ -383,9 +385,11 @@ bool CairoCanvas::fillBandRows(const platform::Path& p, const Fill& f, double al
 void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha) {
   if (hidden_) return;
   if (fillBandRows(p, f, alpha)) return;
+  if (fillTurnedRows(p, f, alpha)) return;
   if (!path(p)) return;
   cairo_set_fill_rule(cr(), f.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  cairo_pattern_t* pat = pattern(f, alpha);
+  cairo_pattern_t* pat = ramped(f, alpha);
+  if (!pat) pat = pattern(f, alpha);
   if (!pat) {
     cairo_new_path(cr());
     return;
@@ -393,6 +397,171 @@ void CairoCanvas::fillPath(const platform::Path& p, const Fill& f, double alpha)
   cairo_set_source(cr(), pat);
   cairo_fill(cr());
   cairo_pattern_destroy(pat);
+}
+
+// Pixman works a turned linear gradient out pixel by pixel, twice as slow as copying
+// its colours from a ramp: so a long turned one (a tilted liquid's body) has them laid
+// once along a one-pixel column, a pixel a step, and fetched from there, nearest. The
+// column is as long as the gradient's axis on the screen, so no step shows.
+namespace {
+// The colours of a linear gradient laid along a one-pixel column n pixels long, pixel k
+// holding the colour at (k + ½)/n, as Cairo samples it.
+cairo_surface_t* rampColumn(const Fill& f, double alpha, int n) {
+  cairo_surface_t* col = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, n);
+  if (cairo_surface_status(col) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(col);
+    return nullptr;
+  }
+  cairo_t* cc = cairo_create(col);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, n);
+  double r, gg, b;
+  for (auto& s : f.stops) {
+    rgb(s.color, r, gg, b);
+    cairo_pattern_add_color_stop_rgba(g, s.ratio, r, gg, b, s.alpha * alpha);
+  }
+  cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source(cc, g);
+  cairo_paint(cc);
+  cairo_pattern_destroy(g);
+  cairo_destroy(cc);
+  cairo_surface_flush(col);
+  return col;
+}
+
+// The length on the screen of a linear gradient's axis when it runs turned (neither
+// along rows nor columns), or 0.
+double turnedAxis(const Fill& f, const platform::Matrix& ctm) {
+  if (f.kind != Fill::Linear || f.stops.empty() || !f.matrix.drawable() || !(ctm * f.matrix).drawable()) return 0;
+  const double dx = f.x1 - f.x0, dy = f.y1 - f.y0;
+  if (!std::isfinite(dx * dx + dy * dy) || !(dx * dx + dy * dy > 0) || !std::isfinite(f.x0) || !std::isfinite(f.y0))
+    return 0;
+  const platform::Matrix dev = ctm * f.matrix;
+  const double ax = dev.a * dx + dev.c * dy, ay = dev.b * dx + dev.d * dy;
+  const double L = std::hypot(ax, ay);
+  if (!(L >= 128 && L <= 8192) || std::fabs(ax) < 0.02 * L || std::fabs(ay) < 0.02 * L) return 0;
+  return L;
+}
+}  // namespace
+
+cairo_pattern_t* CairoCanvas::ramped(const Fill& f, double alpha) {
+  const double L = turnedAxis(f, ctm_);
+  if (L <= 0) return nullptr;
+  const double dx = f.x1 - f.x0, dy = f.y1 - f.y0, len2 = dx * dx + dy * dy;
+  const int n = static_cast<int>(std::ceil(L));
+  cairo_surface_t* col = rampColumn(f, alpha, n);
+  if (!col) return nullptr;
+  // User space to the column: along the axis t·n (pixel centres at the half steps, as
+  // the gradient samples them), across it anything (the one column is padded out).
+  const platform::Matrix inv = f.matrix.inverse();
+  const double len = std::sqrt(len2);
+  const double k = n / len2;
+  const platform::Matrix toCol{-dy / len, dx * k, dx / len, dy * k, 0, 0};
+  platform::Matrix m = toCol * platform::Matrix::translate(-f.x0, -f.y0) * inv;
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(col);
+  cairo_surface_destroy(col);
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_pattern_set_matrix(p, &cm);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  return p;
+}
+
+// A large area under a turned linear gradient (a tilted liquid's body, its sheen): Cairo
+// works out the coverage alone, in a mask, and each covered pixel takes its colour from
+// a ramp as long as the axis on the screen, laid over as pixman would but without its
+// per-pixel gradient and its per-row set-up.
+bool CairoCanvas::fillTurnedRows(const platform::Path& p, const Fill& f, double alpha) {
+  const double L = turnedAxis(f, ctm_);
+  if (L <= 0 || p.size() < 3) return false;
+  cairo_t* c = cr();
+  cairo_surface_t* dst = cairo_get_group_target(c);
+  if (cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(dst) != CAIRO_FORMAT_ARGB32 ||
+      cairo_surface_status(dst) != CAIRO_STATUS_SUCCESS || cairo_get_operator(c) != CAIRO_OPERATOR_OVER)
+    return false;
+  double ox, oy;
+  cairo_surface_get_device_offset(dst, &ox, &oy);
+  if (ox != std::floor(ox) || oy != std::floor(oy)) return false;
+  // The path's device box: its points hold its curves.
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  auto add = [&](double x, double y) {
+    const platform::Point q = ctm_.apply({x, y});
+    l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
+  };
+  for (auto& k : p) {
+    if (k.kind == PathCmd::Close) continue;
+    add(k.x1, k.y1);
+    if (k.kind == PathCmd::Quad || k.kind == PathCmd::Cubic) add(k.x2, k.y2);
+    if (k.kind == PathCmd::Cubic) add(k.x3, k.y3);
+  }
+  if (!(std::isfinite(l) && std::isfinite(r) && std::isfinite(t) && std::isfinite(b))) return false;
+  // Small areas are quicker through Cairo.
+  if ((r - l) * (b - t) < 65536) return false;
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(c);
+  cairo_restore(c);
+  bool ok = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  if (ok && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& k = clips->rectangles[0];
+    if (k.x != std::floor(k.x) || k.y != std::floor(k.y) || k.width != std::floor(k.width) || k.height != std::floor(k.height))
+      ok = false;
+    l = std::max(l, k.x), t = std::max(t, k.y), r = std::min(r, k.x + k.width), b = std::min(b, k.y + k.height);
+  }
+  const bool none = ok && clips->num_rectangles == 0;
+  cairo_rectangle_list_destroy(clips);
+  if (!ok) return false;
+  if (none) return true;
+  const int sw = cairo_image_surface_get_width(dst), sh = cairo_image_surface_get_height(dst);
+  // Antialiased edges reach a pixel past the points.
+  const int px0 = std::max(static_cast<int>(std::floor(l - 1 + ox)), 0);
+  const int px1 = std::min(static_cast<int>(std::ceil(r + 1 + ox)), sw);
+  const int py0 = std::max(static_cast<int>(std::floor(t - 1 + oy)), 0);
+  const int py1 = std::min(static_cast<int>(std::ceil(b + 1 + oy)), sh);
+  if (px1 <= px0 || py1 <= py0) return true;
+  const int w = px1 - px0, h = py1 - py0;
+  const int ms = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+  coverage_.assign(static_cast<size_t>(ms) * h, 0);
+  cairo_surface_t* mask = cairo_image_surface_create_for_data(coverage_.data(), CAIRO_FORMAT_A8, w, h, ms);
+  cairo_t* mc = cairo_create(mask);
+  // User space to the mask's pixels.
+  const platform::Matrix at = platform::Matrix::translate(-(px0 - ox), -(py0 - oy)) * ctm_;
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, at.a, at.b, at.c, at.d, at.tx, at.ty);
+  cairo_set_matrix(mc, &cm);
+  bool drawn = path(mc, p);
+  if (drawn) {
+    cairo_set_fill_rule(mc, f.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    cairo_fill(mc);
+  }
+  cairo_destroy(mc);
+  cairo_surface_flush(mask);
+  cairo_surface_destroy(mask);
+  if (!drawn) return true;  // not finite: nothing drawn, as Cairo's own path
+  const int n = static_cast<int>(std::ceil(L));
+  cairo_surface_t* col = rampColumn(f, alpha, n);
+  if (!col) return false;
+  ramp_.resize(static_cast<size_t>(n));
+  const unsigned char* cd = cairo_image_surface_get_data(col);
+  const int cs = cairo_image_surface_get_stride(col);
+  for (int k = 0; k < n; ++k) std::memcpy(&ramp_[static_cast<size_t>(k)], cd + static_cast<ptrdiff_t>(k) * cs, 4);
+  cairo_surface_destroy(col);
+  // The place along the axis of each mask pixel's centre: mask pixels to user space to
+  // gradient space, then onto the axis.
+  const platform::Matrix toGrad = f.matrix.inverse() * at.inverse();
+  const double dx = f.x1 - f.x0, dy = f.y1 - f.y0, len2 = dx * dx + dy * dy;
+  auto along = [&](double x, double y) {
+    const platform::Point g = toGrad.apply({x, y});
+    return ((g.x - f.x0) * dx + (g.y - f.y0) * dy) / len2;
+  };
+  const double t0 = along(0.5, 0.5), ti = along(1.5, 0.5) - t0, tj = along(0.5, 1.5) - t0;
+  cairo_surface_flush(dst);
+  unsigned char* dp = cairo_image_surface_get_data(dst);
+  const int ds = cairo_image_surface_get_stride(dst);
+  overRamp(dp + static_cast<ptrdiff_t>(py0) * ds + 4 * px0, ds, coverage_.data(), ms, w, h, ramp_.data(), n, t0, ti, tj);
+  cairo_surface_mark_dirty(dst);
+  return true;
 }
 
 void CairoCanvas::strokePath(const platform::Path& p, const platform::Stroke& s, double alpha) {

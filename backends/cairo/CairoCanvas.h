@@ -84,8 +84,11 @@ class CairoCanvas : public platform::Canvas {
   cairo_t* cr() const { return stack_.back(); }
   void endClip();
   bool path(const platform::Path& p);  // false: not finite, nothing drawn
+  bool path(cairo_t* c, const platform::Path& p);
   bool fillBandRows(const platform::Path& p, const platform::Fill& f, double alpha);
+  bool fillTurnedRows(const platform::Path& p, const platform::Fill& f, double alpha);
   cairo_pattern_t* pattern(const platform::Fill& f, double alpha);
+  cairo_pattern_t* ramped(const platform::Fill& f, double alpha);
   cairo_surface_t* makeSurface() const;
   int w_, h_;
   unsigned char* pixels_ = nullptr;  // the caller's buffer, or null for our own
@@ -97,6 +100,8 @@ class CairoCanvas : public platform::Canvas {
   std::vector<cairo_t*> stack_;  // image targets
   std::vector<std::shared_ptr<CairoImage>> images_;
   std::vector<cairo_pattern_t*> masks_;
+  std::vector<unsigned char> coverage_;  // a turned gradient's mask, kept for the next
+  std::vector<uint32_t> ramp_;
   bool haveBounds_ = false;
   double bx_ = 0, by_ = 0, bw_ = 0, bh_ = 0;
   std::vector<bool> clipped_;  // per open group: a clip was set for it

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "chem/TableGate.h"
 #include "engine/Timers.h"
+#include "platform/Platform.h"
 
 namespace mixora::backend {
 
@@ -149,25 +151,63 @@ std::string DiskFiles::resolve(const std::string& path) const {
   return (fs::path(dir_) / path).lexically_normal().string();
 }
 
+namespace {
+
+bool readWhole(const std::string& full, std::string& text) {
+  std::ifstream in(full, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return true;
+}
+
+// Why the user's table at full cannot be used, or "" when it can; text holds it then.
+std::string userTableRefusal(TableGate::Kind kind, const std::string& full, std::string& text) {
+  std::error_code ec;
+  if (!fs::is_regular_file(full, ec)) return "it cannot be read";
+  auto size = fs::file_size(full, ec);
+  if (ec) return "it cannot be read";
+  if (size > TableGate::kMaxBytes) return "it is larger than 2 MB";
+  if (!readWhole(full, text)) return "it cannot be read";
+  return TableGate::refusal(kind, text);
+}
+
+}  // namespace
+
 void DiskFiles::load(const std::string& path, std::function<void(bool, std::string)> done) {
   std::string full = resolve(path);
+  TableGate::Kind kind;
+  bool checked = !shipped_.empty() && shipped_ != dir_ && TableGate::kindOf(path, kind);
+  std::string shipped = checked ? (fs::path(shipped_) / path).lexically_normal().string() : "";
   // Arrives later, on the app's thread, like a real load.
-  engine::Timers::after(0, [full, done] {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return done(false, "");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    done(true, ss.str());
+  engine::Timers::after(0, [full, shipped, checked, kind, path, done] {
+    std::string text;
+    if (!checked) {
+      if (!readWhole(full, text)) return done(false, "");
+      return done(true, text);
+    }
+    std::string why = userTableRefusal(kind, full, text);
+    if (why.empty()) return done(true, text);
+    platform::log("content: the " + std::string(kind == TableGate::Kind::Chemicals ? "chemical" : "reaction") +
+                  " table " + full + " from MIXORA_CONTENT is not used: " + why +
+                  ". The shipped table is used instead.");
+    if (!readWhole(shipped, text)) return done(false, "");
+    done(true, text);
   });
 }
 
-std::string contentDir() {
-  if (const char* c = std::getenv("MIXORA_CONTENT"); c && *c) return c;
+std::string shippedContentDir() {
 #ifdef MIXORA_SOURCE_DIR
   return std::string(MIXORA_SOURCE_DIR) + "/content/app";
 #else
   return "content/app";
 #endif
+}
+
+std::string contentDir() {
+  if (const char* c = std::getenv("MIXORA_CONTENT"); c && *c) return c;
+  return shippedContentDir();
 }
 
 void StderrLog::line(const std::string& text) { std::cerr << text << '\n'; }

@@ -30,20 +30,24 @@ class FileStorage : public platform::Storage {
   bool saveFailed_ = false;
 };
 
-// Files shipped with the app, relative to a content folder.
+// Files shipped with the app, relative to a content folder. When that folder is not the
+// shipped one (the user's, through MIXORA_CONTENT), its two tables are checked first, and
+// one the lab cannot start from is replaced by the shipped one, with a message saying why.
 class DiskFiles : public platform::Files {
  public:
-  explicit DiskFiles(std::string contentDir) : dir_(std::move(contentDir)) {}
+  explicit DiskFiles(std::string contentDir, std::string shippedDir = {})
+      : dir_(std::move(contentDir)), shipped_(std::move(shippedDir)) {}
   void load(const std::string& path, std::function<void(bool, std::string)> done) override;
   std::string resolve(const std::string& path) const;
 
  private:
-  std::string dir_;
+  std::string dir_, shipped_;
 };
 
-// The content folder: MIXORA_CONTENT if set, else one inside the source tree, so that
-// "../../CSV" reaches the shipped tables.
+// The content folder: MIXORA_CONTENT if set, else the shipped one.
 std::string contentDir();
+// The content folder inside the source tree, so that "../../CSV" reaches the shipped tables.
+std::string shippedContentDir();
 
 class StderrLog : public platform::Log {
  public:

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <sstream>
+#include <stdexcept>
 #include <fstream>
 #include <filesystem>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LabCommands.h"
 #include "app/main.h"
 #include "cairo/CairoCanvas.h"
 #include "common/AppClock.h"
@@ -306,23 +308,15 @@ int main(int argc, char** argv) {
 
   // A recording plays at the size, in the language and from the seed it was made with.
   if (!replayFile.empty()) {
-    std::ifstream f(replayFile, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
     Recording r;
-    std::string why = f ? "" : "cannot be read";
-    if (!f || !Recording::parse(ss.str(), buildId(), r, why)) {
+    std::string text, why;
+    if (!Recording::readFile(replayFile, text, why) || !Recording::parse(text, buildId(), r, why)) {
       std::cerr << "mixora: " << replayFile << ": " << why << "; not played\n";
-      return 2;
-    }
-    if (r.usesDriverCommands()) {
-      std::cerr << "mixora: " << replayFile << " was made with the headless driver's own commands; "
-                << "play it with mixora-headless\n";
       return 2;
     }
     W = r.width, H = r.height, lang = r.lang;
     engine::Random::seed(r.seed);
-    Session::prepareReplay(r);
+    Session::prepareReplay(std::move(r));
   }
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
@@ -358,7 +352,7 @@ int main(int argc, char** argv) {
   backend::TimersClock clock;
   backend::SetRate rate;
   backend::FileStorage storage(backend::FileStorage::defaultFolder(), storageFile);
-  backend::DiskFiles files(backend::contentDir());
+  backend::DiskFiles files(backend::contentDir(), backend::shippedContentDir());
   backend::StderrLog log;
 
   platform::Platform pf;
@@ -387,6 +381,14 @@ int main(int argc, char** argv) {
 
   auto stage = std::make_shared<engine::Stage>(W, H);
   auto lab = main::start(*stage);
+  // A recording made by the headless driver holds its lab commands: they play here too.
+  Session::commandHandler = [](const std::string& line) {
+    try {
+      runLabCommand(line);
+    } catch (const std::runtime_error&) {
+      // Refused when recorded, refused again, to the same effect.
+    }
+  };
 
   Uint64 t0 = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -493,6 +495,7 @@ int main(int argc, char** argv) {
     }
   }
   if (Session::isRecording()) saveRecording(Session::stopRecording());
+  Session::commandHandler = nullptr;
   lab->shutdown();
   lab.reset();
   stage.reset();

@@ -14,11 +14,14 @@
 #include "app/Macro.h"
 #include "app/Window.h"
 #include "app/Json.h"
+#include "app/LabCommands.h"
 #include "app/Session.h"
 #include "app/StateJson.h"
 #include "common/LanguageTag.h"
 #include "app/main.h"
 #include "matter/LumpRegistry.h"
+#include "chem/Ledger.h"
+#include "matter/Mass.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "engine/Profiler.h"
@@ -41,15 +44,6 @@
 
 namespace mixora::headless {
 
-namespace {
-// A figure as a message shows it: four significant digits.
-std::string shortNumber(double v) {
-  std::ostringstream o;
-  o.precision(4);
-  o << v;
-  return o.str();
-}
-}  // namespace
 
 using engine::Timers;
 
@@ -124,7 +118,7 @@ void Accel::tick() {
 HeadlessApp::HeadlessApp(const Options& o)
     : opt_(o),
       storage_(backend::FileStorage::defaultFolder(), o.storage),
-      files_(backend::contentDir()) {
+      files_(backend::contentDir(), backend::shippedContentDir()) {
   Timers::reset();
   engine::Tween::reset();
   engine::Profiler::reset();
@@ -153,11 +147,15 @@ HeadlessApp::HeadlessApp(const Options& o)
     if (Session::replaying()) return;
     if (!Session::isRecording()) {
       Session::startRecording();
-    } else if (!recordFile_.empty()) {
-      writeRecording();
-    } else {
-      madeRecording_ = Session::stopRecording().serialize();
+      return;
     }
+    stoppedByButton_ = true;
+    // A press in the lab cannot fail the script: a file that cannot be written is said
+    // in the log, and the text is kept.
+    std::string text = Session::stopRecording().serialize();
+    if (!recordFile_.empty() && !writeFile(recordFile_, text)) platform::log("cannot write " + recordFile_);
+    recordFile_.clear();
+    madeRecording_ = std::move(text);
   };
   platform::install(pf_);
 
@@ -165,10 +163,9 @@ HeadlessApp::HeadlessApp(const Options& o)
   renderer_ = std::make_unique<engine::Renderer>(*canvas_);
   stage_ = std::make_shared<engine::Stage>(o.width, o.height);
   main_ = main::start(*stage_);
-  Session::commandHandler = [this](const std::string& line) {
-    std::ostringstream sink;
+  Session::commandHandler = [](const std::string& line) {
     try {
-      command(line, sink);
+      runLabCommand(line);
     } catch (const std::runtime_error&) {
       // A line that was refused when recorded is refused again, to the same effect.
     }
@@ -243,7 +240,7 @@ double num(std::istringstream& in, const std::string& line) {
   if (!(in >> tok)) throw std::runtime_error("missing number in: " + line);
   char* end = nullptr;
   double v = std::strtod(tok.c_str(), &end);
-  if (end == tok.c_str() || *end != '\0' || !std::isfinite(v))
+  if (end == tok.c_str() || end != tok.c_str() + tok.size() || !std::isfinite(v))
     throw std::runtime_error("not a number '" + tok + "' in: " + line);
   return v;
 }
@@ -267,10 +264,7 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   std::string cmd;
   if (!(in >> cmd) || cmd[0] == '#') return;
   // The commands that act on the lab directly are inputs of a recording.
-  static const char* const kLabCommands[] = {"pour", "lump", "gas", "open", "help", "locate", "receive"};
-  for (const char* c : kLabCommands) {
-    if (cmd == c) Session::noteCommand(line);
-  }
+  if (isLabCommand(line)) Session::noteCommand(line);
 
   if (cmd == "frames") {
     int n = count(in, line);
@@ -344,90 +338,21 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     double lat = num(in, line), lon = num(in, line);
     noMore(in, line);
     if (location_.update) location_.update(lat, lon);
-  } else if (cmd == "pour") {
-    std::string name;
-    if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
-    double ml = num(in, line);
-    double temp = 25;
-    std::string rest;
-    if (in >> rest) {
-      std::istringstream t(rest);
-      temp = num(t, line);
-    }
-    noMore(in, line);
-    const Chem* c = Database::GetChem(name);
-    if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    if (!main::instance->lab.MainLiquid) throw std::runtime_error("no liquid in: " + line);
-    // A solid poured would become a liquid of it: solids come as lumps. The shelf's
-    // solutions (liquids of the table) pour with their water whatever their solute.
-    if (c->Type == "Solid" || (c->Type != "Liquid" && c->getState(temp) == 1))
-      throw std::runtime_error("'" + name + "' is solid at " + shortNumber(temp) + " °C; use lump for it in: " + line);
-    main::instance->lab.MainLiquid->addVolume(ml, c, temp);
-  } else if (cmd == "lump") {
-    std::string name;
-    if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
-    double grams = num(in, line), lx = num(in, line), ly = num(in, line);
-    double temp = 0;  // 0: room temperature
-    std::string rest;
-    if (in >> rest) {
-      std::istringstream t(rest);
-      temp = num(t, line);
-    }
-    noMore(in, line);
-    if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
-    const Chem* c = Database::GetChem(name);
-    if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    // The registry's amount gives a body weighing kBodyShare of it.
-    const double amount = grams / LumpRegistry::kBodyShare, least = Macro::MIN_MASS * Window::getDev();
-    if (!(amount > least))
-      throw std::runtime_error("a lump weighs more than " + shortNumber(least * LumpRegistry::kBodyShare) +
-                               " g here in: " + line);
-    main::instance->lab.lumps->produceMass(c, lx, ly, amount, temp);
-  } else if (cmd == "gas") {
-    std::string name;
-    if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
-    noMore(in, line);
-    const Chem* c = Database::GetChem(name);
-    if (!c) throw std::runtime_error("unknown chemical '" + name + "' in: " + line);
-    if (!main::instance->lab.MainGas) throw std::runtime_error("no gas layer in: " + line);
-    main::instance->lab.MainGas->addGas(c, 10);
-  } else if (cmd == "open") {
-    std::string tool;
-    if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
-    noMore(in, line);
-    // The settings page's button of that tool, as a press on it would.
-    static const std::map<std::string, std::string> buttons = {
-        {"burner", "btnBurner"}, {"cooler", "btnCondensor"}, {"lid", "btnLid"},
-        {"filter", "btnFilter"}, {"separator", "btnSeparator"}, {"blender", "btnBlender"}};
-    auto it = buttons.find(tool);
-    if (it == buttons.end()) throw std::runtime_error("unknown tool '" + tool + "' in: " + line);
-    if (!main::instance->MainSetting) throw std::runtime_error("no settings page in: " + line);
-    main::instance->MainSetting->press(it->second);
-  } else if (cmd == "help") {
-    std::string page;
-    if (!(in >> page)) throw std::runtime_error("missing page in: " + line);
-    noMore(in, line);
-    if (!main::instance->MainSetting || !main::instance->MainVideo) throw std::runtime_error("no help pages in: " + line);
-    if (!main::instance->MainVideo->pages.count(page))
-      throw std::runtime_error("unknown help page '" + page + "' in: " + line);
-    // As the user would: open the settings page, then press the page's button (for
-    // a tool that a press brings out, its help mark).
-    if (!main::instance->MainSetting->isOpen) main::instance->MainSetting->Open(true);
-    main::instance->MainSetting->press("help" + page);
-  } else if (cmd == "locate") {
-    noMore(in, line);
-    if (!main::instance->MainVideo || !main::instance->MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
-    if (!main::instance->MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
+  } else if (isLabCommand(line)) {
+    runLabCommand(line);
   } else if (cmd == "record") {
     std::string file;
     if (!(in >> file)) throw std::runtime_error("missing file in: " + line);
     noMore(in, line);
     if (file == "stop") {
-      if (!Session::isRecording()) throw std::runtime_error("not recording in: " + line);
-      writeRecording();
+      // The settings page's record button may have stopped it already.
+      if (!Session::isRecording() && !stoppedByButton_) throw std::runtime_error("not recording in: " + line);
+      if (Session::isRecording()) writeRecording();
+      stoppedByButton_ = false;
     } else {
       if (Session::isRecording()) writeRecording();
       recordFile_ = file;
+      stoppedByButton_ = false;
       Session::startRecording();
     }
   } else if (cmd == "receive") {
@@ -461,13 +386,22 @@ void eachLine(std::istream& script, std::ostream& out, const std::function<void(
 
 }  // namespace
 
+bool HeadlessApp::writeFile(const std::string& file, const std::string& text) {
+  std::ofstream f(file, std::ios::binary);
+  f << text;
+  return f.good();
+}
+
+// The running recording into the file of its `record FILE`, or kept when it has none.
 void HeadlessApp::writeRecording() {
   std::string file = recordFile_;
   recordFile_.clear();
-  Recording r = Session::stopRecording();
-  std::ofstream f(file, std::ios::binary);
-  f << r.serialize();
-  if (!f.good()) throw std::runtime_error("cannot write " + file);
+  std::string text = Session::stopRecording().serialize();
+  if (file.empty()) {
+    madeRecording_ = std::move(text);
+    return;
+  }
+  if (!writeFile(file, text)) throw std::runtime_error("cannot write " + file);
 }
 
 void HeadlessApp::finishScript() {
@@ -493,18 +427,16 @@ void runScript(std::unique_ptr<HeadlessApp>& app, std::istream& script, std::ost
     std::string cmd, file, extra;
     if (!(in >> cmd) || cmd != "replay") return app->command(line, out);
     if (!(in >> file) || (in >> extra)) throw std::runtime_error("want: replay FILE");
-    std::ifstream f(file, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read " + file);
-    std::stringstream ss;
-    ss << f.rdbuf();
     Recording r;
-    std::string why;
-    if (!Recording::parse(ss.str(), buildId(), r, why)) throw std::runtime_error(file + ": " + why);
+    std::string text, why;
+    if (!Recording::readFile(file, text, why) || !Recording::parse(text, buildId(), r, why))
+      throw std::runtime_error(file + ": " + why);
+    text = std::string();
     // The recorded run, made again from its start: its size, language and seed.
     Options o = app->options();
     o.width = r.width, o.height = r.height, o.lang = r.lang, o.seed = r.seed;
     app.reset();
-    Session::prepareReplay(r);
+    Session::prepareReplay(std::move(r));
     app = std::make_unique<HeadlessApp>(o);
     app->replayToEnd();
   });

@@ -134,7 +134,9 @@ class HeadlessApp {
  private:
   void oneFrame();
   void writeRecording();
+  static bool writeFile(const std::string& file, const std::string& text);
   std::string recordFile_, madeRecording_;
+  bool stoppedByButton_ = false;  // since the last `record FILE`
   Options opt_;
   RecordingAudio audio_;
   Accel accel_;

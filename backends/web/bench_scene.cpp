@@ -1,8 +1,11 @@
 // The benchmark's heavy scene in the browser, built as bench/HeavyScene.cpp builds it
 // natively: 150 mL of a tinted liquid kept at 200 bubbles and 80 smoke puffs, 100
-// inert lumps dropped in rows, six equations in the info box, the NO2 veil and the
-// struck flame held above the liquid. The page's clock runs on, so the steps that
-// the native bench takes between frames are spread over ticks here.
+// inert lumps dropped in rows, six equations in the info box, the NO2 veil, the
+// struck flame held above the liquid, and solids dissolving and precipitating (the
+// liquid's hazes kept at their most, clouds rising every tick and sinking every
+// fourth). The page's clock runs on, so the steps that the native bench takes between
+// frames are spread over ticks here. The reaction scene: hydrochloric acid and sodium
+// hydroxide solution poured in turns into water, the flame held over it.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "matter/LumpRegistry.h"
 #include "chem/Database.h"
 #include "chem/Reaction.h"
+#include "engine/Random.h"
 #include "liquid/Liquid.h"
 #include "matter/Gas.h"
 #include "matter/Mass.h"
@@ -41,6 +45,38 @@ void topUp(const Heavy& h) {
   while (l->bubbleTotal < h.bubbles) l->createBubble(0, 0, 10);
   while (l->smokeNumber < h.puffs)
     if (!Smoke::make(l, *l->SmokePlace, 0, -100, 0.15)) break;
+  if (!(l->realVolume > 0) || !Window::stage) return;
+  const double W = Window::stage->stageWidth, H = Window::stage->stageHeight;
+  const Chem* prec = Database::GetChem("BaSO4");
+  const Chem* sol = Database::GetChem("CuSO4");
+  while (l->turbidNumber < Liquid::kMaxTurbid) {
+    unsigned was = l->turbidNumber;
+    l->addTurbidity(W * engine::Random::next(), H * 0.95, prec);
+    if (l->turbidNumber == was) break;
+  }
+  l->addSolution(W * (0.1 + 0.8 * engine::Random::next()), H * 0.95, sol, 60, 1, 1);
+  if (h.tick % 4 == 0) l->addSolution(W * (0.1 + 0.8 * engine::Random::next()), H * 0.85, prec, 40, 1, 1, true);
+}
+
+struct ReactionScene {
+  int tick = 0;
+};
+
+void step(ReactionScene& r) {
+  auto& stage = *Window::stage;
+  double W = stage.stageWidth, H = stage.stageHeight;
+  auto& l = *main::instance->lab.MainLiquid;
+  int t = r.tick++;
+  if (t == 0) {
+    l.addVolume(100, Database::GetChem("H2O"));
+    return;
+  }
+  if (t == 30) {
+    Session::devicePointer('D', W * 0.5, H * 0.25);
+    Session::devicePointer('M', W * 0.25, H * 0.13);
+  }
+  // Acid and base in turns, a portion each second, while the vessel has room.
+  if (t >= 30 && t % 45 == 0 && l.realVolume < 250) l.addVolume(4, Database::GetChem(t % 90 ? "HCl" : "NaOH"));
 }
 
 void step(Heavy& h) {
@@ -86,6 +122,14 @@ EMSCRIPTEN_KEEPALIVE void mixora_heavy_scene() {
     if (!main::instance || !main::instance->lab.MainLiquid) return;
     if (h->equations >= 0) step(*h);
     if (h->tick > 1) topUp(*h);
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE void mixora_reaction_scene() {
+  if (!main::instance || !main::instance->lab.MainLiquid || !Window::stage) return;
+  auto r = std::make_shared<ReactionScene>();
+  Window::stage->addFrameHook([r] {
+    if (main::instance && main::instance->lab.MainLiquid) step(*r);
   });
 }
 

@@ -1,12 +1,17 @@
 // Forwarding through vivuro-relay on loopback: N connections in pairs, every connection
-// sending at a fixed rate for a fixed time, each message timed from send to the partner's
-// receipt. One relay process, or two relays sharing a redis-server with every pair split
-// across them. Prints messages per second, p50/p99 latency, and the CPU and resident
-// memory of the relay (and redis) processes over the measured time.
+// sending at a fixed rate for a fixed time while it is paired (as the app does), each
+// message timed from send to the partner's receipt. One relay process, or two relays
+// sharing a redis-server with every pair split across them. Prints messages per second,
+// p50/p99 latency, the messages neither delivered nor followed by an "unpaired" to their
+// sender (lost), and the CPU and resident memory of the relay (and redis) processes.
 //   vivuro_relay_bench [--connections N] [--mode one|redis] [--rate PER_SECOND]
 //                      [--seconds S] [--threads T] [--relay BINARY [--baseline]]
+//                      [--redis-restart AT_S [--redis-down MS]]
 // --relay runs another vivuro-relay build; --baseline gives it only the settings every
 // build knows (to compare with an older one on the same machine at the same time).
+// --redis-restart kills the redis-server AT_S seconds into the measured time and starts it
+// anew (empty) after --redis-down ms (default 1000), then reports how long it took until
+// every device was paired again.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -42,13 +47,20 @@ struct Load {
   int paired = 0, failed = 0;
 };
 
-// One bench device: connects, waits for "paired", then sends at the rate while `running`.
+// Devices without a partner right now (every device starts without one).
+std::atomic<int> unpairedNow{0};
+
+// One bench device: connects, waits for "paired", then sends at the rate while `running`
+// and it is paired. Each message carries the sender's sequence number; the partner marks
+// it received, and the sender's count of "unpaired" notices at the time of sending tells
+// afterwards whether a message that never came was announced.
 class Device : public std::enable_shared_from_this<Device> {
  public:
   Device(net::io_context& io, Load& load, unsigned short port, double lat, double lon,
          double rate, const std::atomic<bool>& running)
       : ws_(io), timer_(io), load_(load), port_(port), rate_(rate), running_(running) {
     query_ = "/?longitude=" + std::to_string(lon) + "&latitude=" + std::to_string(lat);
+    unpairedNow += 1;
   }
   void start() {
     auto self = shared_from_this();
@@ -66,6 +78,8 @@ class Device : public std::enable_shared_from_this<Device> {
           });
         });
   }
+  // Both devices of a pair run on one thread, so each may mark the other's messages.
+  void partner(const std::shared_ptr<Device>& d) { partner_ = d; }
   // Starts sending at a random phase, so the connections do not all send at once.
   void go(unsigned seed) {
     period_ = std::chrono::nanoseconds(static_cast<long long>(1e9 / rate_));
@@ -77,6 +91,15 @@ class Device : public std::enable_shared_from_this<Device> {
     timer_.cancel();
     beast::get_lowest_layer(ws_).socket().close(ec);
   }
+  // What became of this device's messages: received, announced by an "unpaired", or lost.
+  void account(long long& received, long long& told, long long& lost) const {
+    for (size_t i = 0; i < epochOf_.size(); ++i) {
+      if (got_[i]) ++received;
+      else if (epochOf_[i] < epoch_) ++told;
+      else ++lost;
+    }
+  }
+  int unpairings() const { return epoch_; }
 
  private:
   void fail() { load_.failed += 1; }
@@ -86,10 +109,22 @@ class Device : public std::enable_shared_from_this<Device> {
       if (ec) return;
       std::string text = beast::buffers_to_string(self->buf_.data());
       self->buf_.consume(self->buf_.size());
-      if (text == "paired") self->load_.paired += 1;
-      else if (text.rfind("bench^", 0) == 0 && self->running_) {
-        long long sentAt = std::atoll(text.c_str() + 6);
-        self->load_.latenciesMs.push_back((nowNs() - sentAt) / 1e6);
+      if (text == "paired") {
+        if (!self->paired_) unpairedNow -= 1;
+        self->paired_ = true;
+        self->load_.paired += 1;
+      } else if (text == "unpaired") {
+        if (self->paired_) unpairedNow += 1;
+        self->paired_ = false;
+        self->epoch_ += 1;
+      } else if (text.rfind("bench^", 0) == 0) {
+        const char* p = text.c_str() + 6;
+        char* end = nullptr;
+        long long sentAt = std::strtoll(p, &end, 10);
+        long long seq = *end == '^' ? std::strtoll(end + 1, nullptr, 10) : -1;
+        if (auto from = self->partner_.lock(); from && seq >= 0 && seq < (long long)from->got_.size())
+          from->got_[seq] = true;
+        if (self->running_) self->load_.latenciesMs.push_back((nowNs() - sentAt) / 1e6);
         self->load_.received += 1;
       }
       self->read();
@@ -100,14 +135,22 @@ class Device : public std::enable_shared_from_this<Device> {
     timer_.async_wait([self](beast::error_code ec) {
       if (ec || !self->running_) return;
       self->timer_.expires_at(self->timer_.expiry() + self->period_);
-      if (self->writing_) self->load_.skipped += 1;
-      else self->send();
+      if (!self->paired_) {  // the app sends nothing while it has no partner
+      } else if (self->writing_) {
+        self->load_.skipped += 1;
+      } else {
+        self->send();
+      }
       self->tick();
     });
   }
   void send() {
     // About the size of a pour report.
-    out_ = "bench^" + std::to_string(nowNs()) + "^0.8_0.1_^H2O_NaCl_^25_25_^1700000000000";
+    long long seq = static_cast<long long>(epochOf_.size());
+    epochOf_.push_back(epoch_);
+    got_.push_back(false);
+    out_ = "bench^" + std::to_string(nowNs()) + "^" + std::to_string(seq) +
+           "^0.8_0.1_^H2O_NaCl_^25_25_^1700000000000";
     writing_ = true;
     load_.sent += 1;
     auto self = shared_from_this();
@@ -124,7 +167,11 @@ class Device : public std::enable_shared_from_this<Device> {
   const std::atomic<bool>& running_;
   std::string query_, out_;
   std::chrono::nanoseconds period_{};
-  bool writing_ = false;
+  bool writing_ = false, paired_ = false;
+  int epoch_ = 0;
+  std::vector<int> epochOf_;
+  std::vector<bool> got_;
+  std::weak_ptr<Device> partner_;
 };
 
 struct ProcStat {
@@ -137,7 +184,9 @@ ProcStat procStat(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  std::istringstream in(line.substr(line.rfind(')') + 2));
+  size_t name = line.rfind(')');
+  if (name == std::string::npos || name + 2 > line.size()) return s;  // gone
+  std::istringstream in(line.substr(name + 2));
   std::string field;
   for (int i = 3; i <= 15 && in >> field; ++i) {
     if (i == 14) s.cpuSeconds += std::atof(field.c_str()) / sysconf(_SC_CLK_TCK);
@@ -163,6 +212,7 @@ int main(int argc, char** argv) {
   double rate = 4, seconds = 10;  // a pouring device sends about 4 reports a second
   std::string mode = "one", binary = VIVURO_RELAY_BINARY;
   bool baseline = false;
+  double restartAt = -1, downMs = 1000;
   for (int i = 1; i < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--baseline") {
@@ -178,10 +228,14 @@ int main(int argc, char** argv) {
     else if (a == "--rate") rate = std::atof(v.c_str());
     else if (a == "--seconds") seconds = std::atof(v.c_str());
     else if (a == "--threads") threads = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--redis-restart") restartAt = std::atof(v.c_str());
+    else if (a == "--redis-down") downMs = std::atof(v.c_str());
     else return std::cerr << "unknown option " << a << '\n', 2;
   }
   if (mode != "one" && mode != "redis") return std::cerr << "--mode one|redis\n", 2;
   if (rate <= 0 || seconds <= 0 || seconds > 600) return std::cerr << "bad --rate or --seconds\n", 2;
+  if (restartAt >= 0 && (mode != "redis" || restartAt >= seconds || downMs < 0))
+    return std::cerr << "--redis-restart needs --mode redis and a time within --seconds\n", 2;
 
   // Each connection is a socket here and one in a relay: raise the limit as far as allowed.
   rlimit lim{};
@@ -193,8 +247,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every bench device comes from 127.0.0.1, so the per-address caps are lifted.
   const std::string caps = std::string(baseline ? "max_clients = 100000\n" :
-                           "max_clients = 100000\nmax_per_address = 100000\nmax_handshakes = 100000\n") +
+                           "max_clients = 100000\nmax_per_address = 100000\nmax_handshakes = 100000\n"
+                           "max_handshakes_per_address = 100000\n") +
                            "rate_per_second = " + std::to_string(std::max(20.0, rate * 2)) +
                            "\nrate_burst = " + std::to_string(std::max(40.0, rate * 4)) + "\n";
   std::unique_ptr<RedisServer> redis;
@@ -216,10 +272,16 @@ int main(int argc, char** argv) {
     int t = pair % threads;
     // Pairs 11 km apart on a grid; both devices of a pair at one spot.
     double lat = -60 + (pair / 300) * 0.1, lon = -170 + (pair % 300) * 0.1;
+    std::shared_ptr<Device> first;
     for (int side = 0; side < 2; ++side) {
       unsigned short port = relays[side % relays.size()]->port;
       auto d = std::make_shared<Device>(*ios[t], loads[t], port, lat, lon, rate, running);
       devices[t].push_back(d);
+      if (first) {
+        first->partner(d);
+        d->partner(first);
+      }
+      first = d;
       d->start();
     }
   }
@@ -264,7 +326,30 @@ int main(int argc, char** argv) {
       net::post(*ios[t], [d, seed] { d->go(seed); });
     }
   auto started = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  double repairedS = -1, unpairedMost = 0;
+  if (restartAt >= 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(restartAt));
+    redis->kill9();
+    auto down = Clock::now();
+    while (Clock::now() - down < std::chrono::duration<double>(downMs / 1000)) {
+      unpairedMost = std::max<double>(unpairedMost, unpairedNow.load());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    redis->start();
+    auto back = Clock::now();
+    // The new redis-server's own figures, from its start.
+    pids.back() = redis->pid();
+    before.back() = ProcStat{};
+    auto until = started + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+      unpairedMost = std::max<double>(unpairedMost, unpairedNow.load());
+      if (repairedS < 0 && unpairedNow.load() == 0 && Clock::now() - back > std::chrono::milliseconds(20))
+        repairedS = std::chrono::duration<double>(Clock::now() - back).count();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  } else {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
   running = false;
   double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
   std::vector<ProcStat> after;
@@ -280,10 +365,23 @@ int main(int argc, char** argv) {
     all.sent += l.sent, all.received += l.received, all.skipped += l.skipped;
     all.latenciesMs.insert(all.latenciesMs.end(), l.latenciesMs.begin(), l.latenciesMs.end());
   }
+  long long delivered = 0, told = 0, lost = 0, unpairings = 0;
+  for (auto& ds : devices)
+    for (auto& d : ds) {
+      d->account(delivered, told, lost);
+      unpairings += d->unpairings();
+    }
   std::printf("mode=%s connections=%d rate=%.0f/s each seconds=%.1f\n", mode.c_str(), connections,
               rate, elapsed);
-  std::printf("  forwarded %.0f msg/s (sent %lld, received %lld, lost %lld, skipped sends %lld)\n",
-              all.received / elapsed, all.sent, all.received, all.sent - all.received, all.skipped);
+  std::printf("  forwarded %.0f msg/s (sent %lld, received %lld, sender told unpaired %lld, lost %lld, "
+              "skipped sends %lld)\n",
+              all.received / elapsed, all.sent, delivered, told, lost, all.skipped);
+  if (restartAt >= 0) {
+    std::printf("  redis killed at %.1f s, back %.0f ms later: %lld unpaired notices, at most %.0f devices unpaired; ",
+                restartAt, downMs, unpairings, unpairedMost);
+    if (repairedS >= 0) std::printf("every device paired again %.2f s after redis was back\n", repairedS);
+    else std::printf("%d devices still unpaired at the end\n", unpairedNow.load());
+  }
   std::printf("  latency p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", percentile(all.latenciesMs, 0.50),
               percentile(all.latenciesMs, 0.99), percentile(all.latenciesMs, 1.0));
   for (size_t i = 0; i < pids.size(); ++i)
@@ -292,7 +390,7 @@ int main(int argc, char** argv) {
   relays.clear();
   redis.reset();
   // Logs are kept when messages went missing beyond the last ones in flight.
-  if (all.sent - all.received > all.sent / 1000) {
+  if (lost > all.sent / 1000 || (restartAt >= 0 && repairedS < 0)) {
     std::printf("  logs kept in %s\n", scratchDir().c_str());
     return 0;
   }

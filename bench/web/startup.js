@@ -6,6 +6,9 @@
 // screen (the animation frame after the lab drew its first picture), with the
 // page's own marks on the way: the wasm and the tables in, the wasm compiled and
 // started.
+// First visit: a fresh browser profile (nothing cached) at 4× slower CPU on a 10 Mbit/s
+// network with 80 ms latency (CDP's CPU throttling and network conditions), timed to
+// the first frame, with the bytes that came over the wire by then.
 // Desktop: build/release/mixora with the dummy video and audio drivers and
 // MIXORA_FIRST_FRAME=1, timed from the process's start to its "first frame" line.
 // Usage: node bench/web/startup.js [loads]   (pin it: taskset -c 13,14 node ...)
@@ -66,6 +69,36 @@ async function browser(env, worker) {
   }
 }
 
+// Each first visit in a context of its own: no HTTP cache, no offline worker yet.
+async function firstVisit(env) {
+  const runs = [];
+  for (let i = 0; i < Math.min(loads, 5); ++i) {
+    const ctx = await env.browser.newContext({ ...lib.PHONE, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+    try {
+      await ctx.addInitScript(() => localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' })));
+      const page = await ctx.newPage();
+      const cdp = await ctx.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 80, downloadThroughput: 10e6 / 8, uploadThroughput: 5e6 / 8,
+      });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      let bytes = 0, shownAt = null;
+      cdp.on('Network.loadingFinished', (e) => { if (shownAt === null) bytes += e.encodedDataLength; });
+      await page.goto(env.base + '?seed=1');
+      await page.waitForFunction(() => window.mixoraMarks && window.mixoraMarks.shown, null, { timeout: 60000, polling: 20 });
+      shownAt = Date.now();
+      const marks = await page.evaluate(() => window.mixoraMarks);
+      marks.bytes = bytes;
+      runs.push(marks);
+    } finally {
+      await ctx.close();
+    }
+  }
+  return runs;
+}
+
 function desktopOnce(bin) {
   return new Promise((resolve) => {
     const storage = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mixora-start-')), 'storage.txt');
@@ -105,6 +138,7 @@ async function desktop() {
     rows.push(['browser, new tab, warm offline cache', sw], ['browser, reload, warm offline cache', sw.reloads]);
     rows.push(['browser, new tab, warm HTTP cache (no offline worker)', http],
       ['browser, reload, warm HTTP cache (no offline worker)', http.reloads]);
+    rows.push(['browser, first visit, 4x slower CPU, 10 Mbit/s, 80 ms', await firstVisit(env)]);
   } finally {
     await env.browser.close();
     env.server.close();
@@ -125,6 +159,8 @@ async function desktop() {
     console.log('desktop: build/release/mixora not built (cmake --build --preset release)');
   }
   for (const [name, web] of rows) console.log(`${name}, each load: ${web.map((m) => f(m.shown)).join(' ')}`);
+  const first = rows[rows.length - 1][1];
+  console.log(`first visit: over the wire by the first frame ${first.map((m) => (m.bytes / 1024).toFixed(0) + ' KiB').join(' ')}`);
 })().catch((e) => {
   console.error('startup: ' + (e && e.stack || e));
   process.exit(1);

@@ -1,5 +1,6 @@
 #include "Http.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -46,9 +47,9 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
   Refusal(Server& server, tcp::socket socket)
       : admission_(server.admission().shared_from_this()), stream_(std::move(socket)),
         linger_(server.settings().refuseLingerMs) {
-    admission_->refusing += 1;
+    admission_->refusingChanged(+1);
   }
-  ~Refusal() { admission_->refusing -= 1; }
+  ~Refusal() { admission_->refusingChanged(-1); }
   void start() {
     stream_.expires_after(linger_);
     auto self = shared_from_this();
@@ -79,6 +80,13 @@ class Peer : public std::enable_shared_from_this<Peer> {
       : server_(server), ticket_(std::move(ticket)), stream_(std::move(socket)) {}
 
   void start() {
+    // Made room for a newcomer: the request is cut off unanswered, as at the deadline.
+    std::weak_ptr<Peer> weak = shared_from_this();
+    ticket_->onEvict([weak, ex = stream_.get_executor()] {
+      net::post(ex, [weak] {
+        if (auto p = weak.lock()) p->cut();
+      });
+    });
     parser_.emplace();
     parser_->header_limit(4096);
     parser_->body_limit(0);
@@ -87,20 +95,26 @@ class Peer : public std::enable_shared_from_this<Peer> {
     stream_.expires_after(std::chrono::milliseconds(server_.settings().handshakeMs));
     auto self = shared_from_this();
     http::async_read(stream_, buf_, *parser_, [self](beast::error_code ec, std::size_t) {
-      if (ec) return;
+      if (ec || self->cut_) return;
       self->handle(self->parser_->release());
     });
   }
 
  private:
+  void cut() {
+    if (cut_ || handedOver_) return;
+    cut_ = true;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+    stream_.socket().close(ec);
+  }
   void handle(http::request<http::empty_body> req) {
     unsigned v = req.version();
     std::string host(req[http::field::host]);
     if (server_.trustedProxy(ticket_->address())) {
       std::string client = forwardedFor(std::string(req["X-Forwarded-For"]));
       if (!client.empty() && !ticket_->chargeAddress(client)) {
-        server_.log("refused " + client + " (through " + ticket_->address() +
-                    "): too many from this address");
+        server_.refusals().note(client + " (through " + ticket_->address() + ")", "too many from this address");
         return respond(http::status::service_unavailable, "busy\n", v);
       }
       std::string fwdHost(req["X-Forwarded-Host"]);
@@ -119,6 +133,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
         return respond(http::status::bad_request, "sub-protocol echo-protocol required\n", v);
       req.target(*target);
       stream_.expires_never();
+      handedOver_ = true;
       auto s = std::make_shared<Session>(server_, stream_.release_socket(), std::move(ticket_));
       s->start(std::move(req));
       return;
@@ -128,9 +143,15 @@ class Peer : public std::enable_shared_from_this<Peer> {
     auto at = parseEntryPath(*target);
     if (!at) return respond(http::status::bad_request, "expected /<latitude>/<longitude>\n", v);
     auto h = cleanHost(host);
-    std::string answer = server_.relayAddressFor(*at, h ? *h : "");
-    if (answer.empty()) return respond(http::status::bad_request, "no usable Host\n", v);
-    respond(http::status::ok, answer, v);
+    // Which relays are live is known on the hub.
+    auto self = shared_from_this();
+    net::post(server_.hub(), [self, p = *at, h = h ? *h : "", v] {
+      std::string answer = self->server_.relayAddressFor(p, h);
+      net::post(self->stream_.get_executor(), [self, answer, v] {
+        if (answer.empty()) return self->respond(http::status::bad_request, "no usable Host\n", v);
+        self->respond(http::status::ok, answer, v);
+      });
+    });
   }
 
   // The last hop's claim is the one our proxy wrote.
@@ -162,6 +183,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
   beast::tcp_stream stream_;
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::empty_body>> parser_;
+  bool cut_ = false, handedOver_ = false;
 };
 
 }  // namespace
@@ -171,7 +193,7 @@ void startPeer(Server& server, tcp::socket socket, std::unique_ptr<Admission::Ti
 }
 
 void startRefusal(Server& server, tcp::socket socket) {
-  if (server.admission().refusing < server.settings().maxRefusing) {
+  if (server.admission().refusing() < server.settings().maxRefusing) {
     std::make_shared<Refusal>(server, std::move(socket))->start();
     return;
   }

@@ -224,18 +224,26 @@ void RedisLink::command(const std::vector<std::string>& args, Reply done) {
 }
 
 void RedisLink::subscribe(const std::string& channel,
-                          std::function<void(const std::string&)> onMessage) {
+                          std::function<void(const std::string&)> onMessage,
+                          std::function<void()> onSubscribed) {
   if (!ac_) return;
   onMessage_ = std::move(onMessage);
+  onSubscribed_ = std::move(onSubscribed);
   auto fn = [](redisAsyncContext* ac, void* r, void*) {
     auto* self = static_cast<RedisLink*>(ac->data);
     auto* reply = static_cast<redisReply*>(r);
     if (!self || !reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 3) return;
     const redisReply* kind = reply->element[0];
     const redisReply* body = reply->element[2];
-    if (kind->type == REDIS_REPLY_STRING && std::string(kind->str, kind->len) == "message" &&
-        body->type == REDIS_REPLY_STRING && self->onMessage_)
+    if (kind->type != REDIS_REPLY_STRING) return;
+    std::string k(kind->str, kind->len);
+    if (k == "message" && body->type == REDIS_REPLY_STRING && self->onMessage_) {
       self->onMessage_(std::string(body->str, body->len));
+    } else if (k == "subscribe" && self->onSubscribed_) {
+      auto done = std::move(self->onSubscribed_);
+      self->onSubscribed_ = nullptr;
+      done();
+    }
   };
   std::vector<std::string> args{"SUBSCRIBE", channel};
   Argv a(args);

@@ -1,5 +1,5 @@
 // Redis connections on the relay's own io_context: hiredis's asynchronous client driven by
-// Asio descriptor waits, so Redis replies arrive on the one thread like everything else.
+// Asio descriptor waits, so Redis replies arrive on the thread that runs the registry.
 #pragma once
 #include <boost/asio/io_context.hpp>
 #include <functional>
@@ -39,8 +39,10 @@ class RedisLink {
   RedisLink& operator=(const RedisLink&) = delete;
 
   void command(const std::vector<std::string>& args, Reply done = {});
-  // Puts this connection into subscriber mode; every message on the channel goes to onMessage.
-  void subscribe(const std::string& channel, std::function<void(const std::string&)> onMessage);
+  // Puts this connection into subscriber mode; every message on the channel goes to
+  // onMessage, and onSubscribed is called once Redis has confirmed the subscription.
+  void subscribe(const std::string& channel, std::function<void(const std::string&)> onMessage,
+                 std::function<void()> onSubscribed = {});
 
  private:
   struct Watch;
@@ -50,6 +52,7 @@ class RedisLink {
   std::shared_ptr<Watch> watch_;
   std::function<void()> onLost_;
   std::function<void(const std::string&)> onMessage_;
+  std::function<void()> onSubscribed_;
 };
 
 }  // namespace mixora::relay

@@ -116,7 +116,61 @@ end
 return {lost, out, relays}
 )lua";
 
+// A relay back on Redis after losing it (or after Redis lost everything) makes its state
+// there anew: what Redis still holds of it is swept first, with its presence gone, so that
+// none of its devices is paired again from what Redis remembers; its own view is the true one.
+const char* const kRejoinBody = R"lua(
+local n, r = ARGV[1], ARGV[5]
+local key = 'vivuro:node:' .. n
+local out = {}
+-- A Redis that lost everything counts relays from 0 again: never hand out this number.
+if tonumber(redis.call('GET', 'vivuro:relays') or '0') < tonumber(n) then
+  redis.call('SET', 'vivuro:relays', n)
+end
+redis.call('DEL', key)
+sweep(n, r, out)
+redis.call('SET', key, ARGV[2], 'PX', ARGV[3])
+redis.call('SADD', 'vivuro:nodes', n)
+redis.call('HSET', 'vivuro:load', n, ARGV[4])
+return out
+)lua";
+
+// Two devices of one relay that paired while it was without Redis.
+const char* const kBindBody = R"lua(
+local a, b, n = ARGV[1], ARGV[4], ARGV[7]
+redis.call('GEOADD', 'vivuro:pos', ARGV[2], ARGV[3], a, ARGV[5], ARGV[6], b)
+redis.call('SADD', 'vivuro:members:' .. n, a, b)
+redis.call('ZREM', 'vivuro:free', a, b)
+redis.call('HSET', 'vivuro:partner', a, b, b, a)
+return {}
+)lua";
+
+// A message to the partner reached no relay: the pair is parted, and the sender looks for
+// another. The partner is left out of the free set; its relay puts it back when it reports.
+const char* const kPartBody = R"lua(
+local me, other, r = ARGV[1], ARGV[2], ARGV[3]
+local out = {}
+if redis.call('HGET', 'vivuro:partner', me) ~= other then return out end
+redis.call('HDEL', 'vivuro:partner', me, other)
+notice(out, 'u', other, me)
+tryPair(me, r, out)
+return out
+)lua";
+
 }  // namespace
+
+const std::string& rejoin() {
+  static const std::string s = std::string(kCommon) + kRejoinBody;
+  return s;
+}
+const std::string& bind() {
+  static const std::string s = std::string(kCommon) + kBindBody;
+  return s;
+}
+const std::string& part() {
+  static const std::string s = std::string(kCommon) + kPartBody;
+  return s;
+}
 
 const std::string& report() {
   static const std::string s = std::string(kCommon) + kReportBody;

@@ -17,5 +17,11 @@ const std::string& report();  // ARGV: device, lon, lat, radius km, relay
 const std::string& leave();   // ARGV: device, radius km, relay
 // ARGV: relay, address, ttl ms, load, radius km; answers {lost, notices, relays}
 const std::string& beat();
+// ARGV: relay, address, ttl ms, load, radius km; notices
+const std::string& rejoin();
+// ARGV: a, lon a, lat a, b, lon b, lat b, relay
+const std::string& bind();
+// ARGV: device, its partner, radius km; notices
+const std::string& part();
 
 }  // namespace mixora::relay::scripts

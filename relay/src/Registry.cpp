@@ -4,44 +4,48 @@
 
 namespace mixora::relay {
 
-ClientId MemoryRegistry::join() {
-  ClientId id = next_++;
-  clients_.emplace(id, Entry{});
-  return id;
-}
-
-void MemoryRegistry::tryPair(ClientId id) {
-  Entry& me = clients_.at(id);
-  if (me.partner || !me.at) return;
+std::optional<ClientId> nearestUnpaired(const Presences& all, ClientId id, double radiusKm) {
+  auto it = all.find(id);
+  if (it == all.end() || !it->second.at) return std::nullopt;
+  const Position& here = *it->second.at;
   // A degree of latitude is about 111.2 km; further apart than that is never within reach.
-  const double latReach = radiusKm_ / 111.0 + 1e-9;
+  const double latReach = radiusKm / 111.0 + 1e-9;
   std::optional<ClientId> best;
-  double bestKm = radiusKm_;
-  for (auto& [other, e] : clients_) {
+  double bestKm = radiusKm;
+  for (auto& [other, e] : all) {
     if (other == id || e.partner || !e.at) continue;
-    if (std::fabs(e.at->lat - me.at->lat) > latReach) continue;
-    double km = distanceKm(*me.at, *e.at);
+    if (std::fabs(e.at->lat - here.lat) > latReach) continue;
+    double km = distanceKm(here, *e.at);
     if (km <= bestKm) {
       bestKm = km;
       best = other;
     }
   }
+  return best;
+}
+
+void MemoryRegistry::join(ClientId id) { clients_.emplace(id, Presence{}); }
+
+void MemoryRegistry::tryPair(ClientId id) {
+  Presence& me = clients_.at(id);
+  if (me.partner || !me.at) return;
+  std::optional<ClientId> best = nearestUnpaired(clients_, id, radiusKm_);
   if (!best) return;
   me.partner = *best;
   clients_.at(*best).partner = id;
-  deliver(id, "paired");
-  deliver(*best, "paired");
+  tell(id, *best);
+  tell(*best, id);
 }
 
 void MemoryRegistry::part(ClientId id) {
-  Entry& me = clients_.at(id);
+  Presence& me = clients_.at(id);
   if (!me.partner) return;
   ClientId other = *me.partner;
   me.partner.reset();
   auto it = clients_.find(other);
   if (it != clients_.end()) it->second.partner.reset();
-  deliver(id, "unpaired");
-  deliver(other, "unpaired");
+  tell(id, std::nullopt);
+  tell(other, std::nullopt);
 }
 
 void MemoryRegistry::report(ClientId id, const Position& p) {
@@ -49,7 +53,7 @@ void MemoryRegistry::report(ClientId id, const Position& p) {
   if (it == clients_.end()) return;
   it->second.at = p;
   if (it->second.partner) {
-    const Entry& other = clients_.at(*it->second.partner);
+    const Presence& other = clients_.at(*it->second.partner);
     if (other.at && distanceKm(p, *other.at) <= radiusKm_) return;
     ClientId was = *it->second.partner;
     part(id);
@@ -70,7 +74,7 @@ void MemoryRegistry::leave(ClientId id) {
   std::optional<ClientId> was = it->second.partner;
   if (was) {
     clients_.at(*was).partner.reset();
-    deliver(*was, "unpaired");
+    tell(*was, std::nullopt);
   }
   clients_.erase(it);
   if (was) tryPair(*was);

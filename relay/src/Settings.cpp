@@ -72,6 +72,10 @@ void Settings::load(const std::string& text) {
     else if (key == "max_clients") maxClients = whole(1, 1000000);
     else if (key == "max_handshakes") maxHandshakes = whole(1, 1000000);
     else if (key == "max_per_address") maxPerAddress = whole(1, 1000000);
+    else if (key == "max_handshakes_per_address") maxHandshakesPerAddress = whole(1, 1000000);
+    else if (key == "refusal_summary_ms") refusalSummaryMs = static_cast<int>(whole(10, 3600000));
+    else if (key == "redis_retry_ms") redisRetryMs = static_cast<int>(whole(10, 60000));
+    else if (key == "threads") threads = static_cast<unsigned>(whole(0, 256));
     else if (key == "max_refusing") maxRefusing = whole(0, 1000000);
     else if (key == "refuse_linger_ms") refuseLingerMs = static_cast<int>(whole(0, 60000));
     else if (key == "flood_drops") floodDrops = whole(1, 1000000);

@@ -29,19 +29,19 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    boost::asio::io_context io{1};  // one thread runs everything
+    boost::asio::io_context hub{1};  // the registry and the pairing live on this one thread
     std::unique_ptr<Registry> registry;
     if (settings.redis.empty()) registry = std::make_unique<MemoryRegistry>(settings.radiusKm);
-    else registry = std::make_unique<RedisRegistry>(io, settings);
-    Server server(io, settings, std::move(registry));
+    else registry = std::make_unique<RedisRegistry>(hub, settings);
+    Server server(hub, settings, std::move(registry));
     unsigned short port = server.start();
     std::clog << "vivuro-relay: listening on " << settings.listen << ":" << port << std::endl;
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    boost::asio::signal_set signals(hub, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) {
-      server.stop();
-      io.stop();
+      // Every client is told with a close frame before the process goes.
+      server.stop([&] { hub.stop(); });
     });
-    io.run();
+    hub.run();
   } catch (const std::exception& e) {
     std::cerr << "vivuro-relay: " << e.what() << '\n';
     return 1;

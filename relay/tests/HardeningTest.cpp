@@ -49,7 +49,10 @@ const Case kCases[] = {
        EXPECT_EQ(get(port, "/12.5/45.25").first, 200);
      }},
     {"AThousandHalfHeadersFromOneAddressLockNobodyElseOut",
-     [](Settings& s) { s.handshakeMs = 1000; },
+     [](Settings& s) {
+       s.handshakeMs = 1000;
+       s.refusalSummaryMs = 300;
+     },
      [](unsigned short port) {
        // Each client here holds its socket and its own io_context (epoll, eventfd, timerfd),
        // and the relay side one more.
@@ -71,15 +74,94 @@ const Case kCases[] = {
          if (r.status == 503 && r.body == "busy\n") ++refused;
          else if (r.status == 0) ++cut;  // admitted, then cut at the deadline
        }
+       std::this_thread::sleep_for(400ms);  // one summary period
        std::clog.rdbuf(was);
-       EXPECT_EQ(cut, 32);  // the per-address cap
-       EXPECT_EQ(refused, n - 32);
+       EXPECT_EQ(cut, 8);  // the address's share of the handshakes
+       EXPECT_EQ(refused, n - 8);
+       // A line for the first refusal and one summing up the rest, not a line each.
        std::string line;
-       int lines = 0;
-       while (std::getline(logged, line)) lines += line.find("refused 127.0.0.1") != std::string::npos;
-       EXPECT_EQ(lines, refused);
+       int lines = 0, counted = 0;
+       while (std::getline(logged, line)) {
+         if (line.find("refused 127.0.0.1: too many handshakes from this address") != std::string::npos) {
+           ++lines;
+           counted += 1;
+         } else if (line.find("refused ") != std::string::npos) {
+           ++lines;
+           size_t at = line.find("refused ") + 8;
+           counted += std::atoi(line.c_str() + at);
+           EXPECT_NE(line.find("most from 127.0.0.1 ("), std::string::npos) << line;
+         }
+       }
+       EXPECT_LE(lines, 3);
+       EXPECT_EQ(counted, refused);
        // And the address itself is let in again once the deadline has passed.
        EXPECT_EQ(get(port, "/12.5/45.25").first, 200);
+     }},
+    {"TwoAddressesHoldingFortyHalfOpenEachLockNobodyOut",
+     [](Settings&) {},
+     [](unsigned short port) {
+       std::vector<std::unique_ptr<Raw>> held;
+       for (const char* from : {"127.0.0.2", "127.0.0.3"})
+         for (int i = 0; i < 40; ++i) held.push_back(std::make_unique<Raw>(port, "GET /1", from));
+       std::this_thread::sleep_for(50ms);
+       // 26 honest pairs, each device from an address of its own, each pair at a place of its own.
+       std::vector<std::unique_ptr<Client>> honest;
+       int refused = 0;
+       for (int pair = 0; pair < 26; ++pair)
+         for (int side = 0; side < 2; ++side) {
+           std::string from = "127.0.1." + std::to_string(1 + pair * 2 + side);
+           std::string here = "?longitude=" + std::to_string(10 + pair) + "&latitude=12.5";
+           try {
+             honest.push_back(std::make_unique<Client>(port, here, "*", "echo-protocol", "/",
+                                                       std::vector<std::pair<std::string, std::string>>{},
+                                                       ClientOptions{from}));
+           } catch (const beast::system_error&) {
+             ++refused;
+           }
+         }
+       EXPECT_EQ(refused, 0);
+       for (auto& c : honest) EXPECT_EQ(c->read(), "paired");
+     }},
+    {"WhenEveryHandshakeIsHeldTheOldestOfTheHeaviestMakesRoom",
+     [](Settings& s) {
+       s.maxHandshakes = 8;
+       s.handshakeMs = 5000;
+     },
+     [](unsigned short port) {
+       // Eight addresses hold one half-open socket each, oldest first.
+       std::vector<std::unique_ptr<Raw>> held;
+       for (int i = 1; i <= 8; ++i) {
+         held.push_back(std::make_unique<Raw>(port, "GET /1", "127.0.2." + std::to_string(i)));
+         std::this_thread::sleep_for(5ms);
+       }
+       std::this_thread::sleep_for(50ms);
+       Client a(port, kHere, "*", "echo-protocol", "/", {}, ClientOptions{"127.0.3.1"});
+       Client b(port, kHere, "*", "echo-protocol", "/", {}, ClientOptions{"127.0.3.2"});
+       EXPECT_EQ(a.read(), "paired");
+       EXPECT_EQ(b.read(), "paired");
+       // The oldest made room for a, long before its deadline (and the next oldest for b,
+       // when b came before the relay had counted a's handshake done); the others are held.
+       for (int i = 0; i < 8; ++i) {
+         Reply r = held[i]->reply(i == 0 ? 300ms : 50ms);
+         if (i != 1) EXPECT_EQ(r.ended, i == 0) << i;
+         EXPECT_EQ(r.status, 0) << i;
+       }
+     }},
+    {"AnAddressHoldingTheMostIsNotServedByEviction",
+     [](Settings& s) {
+       s.maxHandshakes = 8;
+       s.handshakeMs = 5000;
+     },
+     [](unsigned short port) {
+       std::vector<std::unique_ptr<Raw>> held;
+       for (int i = 0; i < 8; ++i) held.push_back(std::make_unique<Raw>(port, "GET /1", i % 2 ? "127.0.4.1" : "127.0.4.2"));
+       std::this_thread::sleep_for(50ms);
+       EXPECT_EQ(Raw(port, "GET /1", "127.0.4.1").reply(300ms).status, 503);
+       // A newcomer holding fewer is served: the oldest of the others makes room.
+       Raw newcomer(port, "GET /12.5/45.25 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "127.0.4.3");
+       EXPECT_EQ(newcomer.reply(300ms).status, 200);
+       EXPECT_TRUE(held[0]->reply(100ms).ended);
+       EXPECT_FALSE(held[1]->reply(50ms).ended);
      }},
     {"OneAddressCannotTakeEverySocket",
      [](Settings& s) { s.maxPerAddress = 2; },
@@ -119,7 +201,7 @@ const Case kCases[] = {
        Reply r = Raw(port, getRequest("/1/2", "X-Forwarded-For: 10.0.0.1\r\n")).reply();
        EXPECT_EQ(r.status, 503);
      }},
-    {"AFloodingSenderIsClosed",
+    {"AFloodingSenderIsClosedWithACloseFrame",
      [](Settings& s) {
        s.rateBurst = 5;
        s.ratePerSecond = 5;
@@ -128,10 +210,68 @@ const Case kCases[] = {
      [](unsigned short port) {
        Pair pair(port);
        for (int i = 0; i < 200 && pair.a.trySend("m"); ++i) {}
-       EXPECT_EQ(pair.a.read(), std::nullopt);
+       pair.a.readToEnd();
        EXPECT_TRUE(pair.a.closed);
+       EXPECT_EQ(pair.a.closeCode, 1008);
        for (int i = 0; i < 5; ++i) EXPECT_EQ(pair.b.read(), "m");
        EXPECT_EQ(pair.b.read(), "unpaired");
+     }},
+    {"BinaryFramesAndPingsCountTowardsTheRate",
+     [](Settings& s) {
+       s.rateBurst = 5;
+       s.ratePerSecond = 5;
+       s.floodDrops = 20;
+     },
+     [](unsigned short port) {
+       for (int kind = 0; kind < 2; ++kind) {
+         Pair pair(port);
+         for (int i = 0; i < 2000; ++i)
+           if (!(kind == 0 ? pair.a.trySendBinary(std::string(1000, 'b')) : pair.a.tryPing())) break;
+         pair.a.readToEnd();
+         EXPECT_TRUE(pair.a.closed) << kind;
+         EXPECT_EQ(pair.a.closeCode, 1008) << kind;
+         // Nothing of it reached the partner, who is told the pair is over.
+         EXPECT_EQ(pair.b.read(), "unpaired") << kind;
+       }
+     }},
+    {"EveryCloseOfTheRelaysOwnSendsACloseFrame",
+     [](Settings& s) {
+       s.pingMs = 40;
+       s.silentMs = 200;
+       s.maxQueue = 4;
+       s.ratePerSecond = 100000;
+       s.rateBurst = 100000;
+       s.floodDrops = 1000000;
+     },
+     [](unsigned short port) {
+       {  // too large a message
+         Pair pair(port);
+         pair.a.trySend(std::string(5000, 'x'));
+         pair.a.readToEnd();
+         EXPECT_EQ(pair.a.closeCode, 1009);
+         EXPECT_EQ(pair.b.read(), "unpaired");
+       }
+       {  // silent too long: it reads only once the relay has given up on it
+         Client silent(port, kHere);
+         Client other(port, kHere);
+         EXPECT_EQ(other.read(), "paired");
+         EXPECT_EQ(other.read(500ms), std::nullopt);  // reading, so answering the pings
+         silent.readToEnd();
+         EXPECT_EQ(silent.closeCode, 1001);
+         EXPECT_EQ(other.read(), "unpaired");
+       }
+       {  // not keeping up: a small window and no reading while the partner pours on
+         Client slow(port, kHere, "*", "echo-protocol", "/", {}, ClientOptions{"", 4096});
+         Client fast(port, kHere);
+         EXPECT_EQ(fast.read(), "paired");
+         std::string big(4000, 'p');
+         for (int i = 0; i < 4000 && fast.trySend(big); ++i) {
+           if (i % 100 == 0 && fast.read(1ms) == "unpaired") break;
+         }
+         slow.readToEnd(5000ms);
+         EXPECT_TRUE(slow.closed);
+         EXPECT_EQ(slow.closeCode, 1013);
+       }
      }},
     {"AClientCannotSpeakForTheRelay",
      [](Settings&) {},

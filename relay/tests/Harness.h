@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -21,16 +22,21 @@ using namespace std::chrono_literals;
 
 class Relay {
  public:
+  // Clients are served on two worker threads unless told otherwise, so that the tests
+  // go through the hand-over between them and the hub.
   explicit Relay(Settings s = {}) {
     s.listen = "127.0.0.1";
     s.port = 0;
     if (s.relayAddress == Settings{}.relayAddress) s.relayAddress = "127.0.0.1:7001";
+    if (s.threads == 0) s.threads = 2;
     server_ = std::make_unique<Server>(io_, s, std::make_unique<MemoryRegistry>(s.radiusKm));
     port = server_->start();
     thread_ = std::thread([this] { io_.run(); });
   }
   ~Relay() {
-    net::post(io_, [this] { server_->stop(); });
+    std::promise<void> gone;
+    net::post(io_, [this, &gone] { server_->stop([&gone] { gone.set_value(); }); });
+    gone.get_future().wait_for(3s);
     io_.stop();
     thread_.join();
   }
@@ -42,14 +48,24 @@ class Relay {
   std::thread thread_;
 };
 
+struct ClientOptions {
+  std::string from;      // the client address (any 127.x.y.z); empty: the system's choice
+  int receiveBuffer = 0;  // bytes; 0: the system's
+};
+
 class Client {
  public:
   Client(unsigned short port, const std::string& query = "?longitude=0&latitude=0",
          const std::string& origin = "*", const std::string& protocol = "echo-protocol",
          const std::string& path = "/",
-         const std::vector<std::pair<std::string, std::string>>& headers = {})
+         const std::vector<std::pair<std::string, std::string>>& headers = {},
+         const ClientOptions& options = {})
       : ws_(io_) {
-    beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    socket.open(tcp::v4());
+    if (options.receiveBuffer) socket.set_option(net::socket_base::receive_buffer_size(options.receiveBuffer));
+    if (!options.from.empty()) socket.bind(tcp::endpoint(net::ip::make_address(options.from), 0));
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     ws_.set_option(websocket::stream_base::decorator([=](websocket::request_type& req) {
       if (!origin.empty()) req.set(http::field::origin, origin);
       if (!protocol.empty()) req.set(http::field::sec_websocket_protocol, protocol);
@@ -68,6 +84,17 @@ class Client {
     ws_.write(net::buffer(text), ec);
     return !ec;
   }
+  bool trySendBinary(const std::string& bytes) {
+    beast::error_code ec;
+    ws_.binary(true);
+    ws_.write(net::buffer(bytes), ec);
+    return !ec;
+  }
+  bool tryPing() {
+    beast::error_code ec;
+    ws_.ping({}, ec);
+    return !ec;
+  }
   // The next text message, or none when nothing came in time or the connection ended.
   // A read that times out stays pending for the next call: cancelling it would break the
   // WebSocket stream.
@@ -79,7 +106,12 @@ class Client {
       ws_.async_read(buf_, [this](beast::error_code ec, std::size_t) {
         done_ = true;
         if (!ec) got_ = beast::buffers_to_string(buf_.data());
-        else closed = true;
+        else {
+          closed = true;
+          // A close frame from the relay, as opposed to a bare end of the connection (the
+          // read may still fail afterwards, answering a relay that has gone).
+          closeCode = ws_.reason().code;
+        }
         buf_.consume(buf_.size());
       });
     }
@@ -91,7 +123,14 @@ class Client {
     reading_ = false;
     return std::exchange(got_, std::nullopt);
   }
+  // Reads until the connection ends (or the wait is over); what was read is dropped.
+  void readToEnd(std::chrono::milliseconds wait = 3000ms) {
+    auto until = std::chrono::steady_clock::now() + wait;
+    while (!closed && std::chrono::steady_clock::now() < until)
+      read(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+  }
   bool closed = false;
+  int closeCode = 0;  // the code of the relay's close frame; 0: none came
 
  private:
   net::io_context io_;
@@ -104,6 +143,7 @@ class Client {
 struct Reply {
   int status = 0;  // 0: no answer in time, or the connection closed bare
   std::string body;
+  bool ended = false;  // the relay closed the connection within the wait
 };
 
 // A socket that sends `sent` and keeps the connection until it is dropped.
@@ -133,13 +173,14 @@ class Raw {
     more();
     io_.restart();
     io_.run_for(wait);
+    Reply r;
+    r.ended = done;
     if (!done) {
       beast::error_code ignore;
       socket_.cancel(ignore);
       io_.restart();
       io_.run();
     }
-    Reply r;
     if (all.rfind("HTTP/1.1 ", 0) == 0 && all.size() >= 12) r.status = std::stoi(all.substr(9, 3));
     size_t body = all.find("\r\n\r\n");
     if (body != std::string::npos) r.body = all.substr(body + 4);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -95,19 +97,26 @@ inline std::string redisServerBinary() {
 
 class RedisServer {
  public:
-  RedisServer()
-      : port(freePort()),
-        process_({redisServerBinary(), "--port", std::to_string(port), "--bind", "127.0.0.1",
-                  "--save", "", "--appendonly", "no", "--dir", scratchDir().string()},
-                 (scratchDir() / ("redis-" + std::to_string(port) + ".log")).string()) {
-    process_.waitFor(port);
-  }
+  RedisServer() : port(freePort()) { start(); }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
-  pid_t pid() const { return process_.pid(); }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
+  // Gone at once, with everything it held (it keeps nothing on disk).
+  void kill9() {
+    if (process_) process_->stop(SIGKILL);
+    process_.reset();
+  }
+  // Anew on the same port, empty.
+  void start() {
+    process_ = std::make_unique<Process>(
+        std::vector<std::string>{redisServerBinary(), "--port", std::to_string(port), "--bind", "127.0.0.1",
+                                 "--save", "", "--appendonly", "no", "--dir", scratchDir().string()},
+        (scratchDir() / ("redis-" + std::to_string(port) + ".log")).string());
+    process_->waitFor(port);
+  }
   unsigned short port;
 
  private:
-  Process process_;
+  std::unique_ptr<Process> process_;
 };
 
 class RelayProcess {
@@ -121,6 +130,11 @@ class RelayProcess {
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port); }
   void kill9() { process_.stop(SIGKILL); }
+  void terminate() { process_.stop(SIGTERM); }
+  std::string log() const {
+    std::ifstream in(scratchDir() / ("relay-" + std::to_string(port) + ".log"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   pid_t pid() const { return process_.pid(); }
   unsigned short port;
 

@@ -80,6 +80,79 @@ TEST_F(RelayRedis, ADeadRelaysDevicesAreDroppedAndTheirPartnersTold) {
   EXPECT_EQ(a.read(), "pourstart");
 }
 
+TEST_F(RelayRedis, WithoutRedisOnlyPairsAcrossRelaysPartAndTheyPairAgainWhenItIsBack) {
+  Client a(one_->port, kHere);
+  Client b(two_->port, kNear);
+  const std::string there = "?longitude=10&latitude=40", third = "?longitude=20&latitude=-30";
+  Client c(one_->port, there), d(one_->port, there);
+  for (Client* x : {&a, &b, &c, &d}) ASSERT_EQ(x->read(), "paired");
+
+  redis_->kill9();
+  EXPECT_EQ(a.read(), "unpaired");
+  EXPECT_EQ(b.read(), "unpaired");
+  // The relays go on: a pair on one relay keeps talking, newcomers there pair, and the
+  // entry lookup answers.
+  c.send("pourstart");
+  EXPECT_EQ(d.read(), "pourstart");
+  Client e(one_->port, third), f(one_->port, third);
+  EXPECT_EQ(e.read(), "paired");
+  EXPECT_EQ(f.read(), "paired");
+  EXPECT_EQ(get(one_->port, "/40/10"), (std::pair<int, std::string>{200, one_->address()}));
+  a.send("pourstop");  // to nobody: a has no partner
+  EXPECT_EQ(b.read(300ms), std::nullopt);
+
+  redis_->start();  // empty: it kept nothing
+  EXPECT_EQ(a.read(5000ms), "paired");
+  EXPECT_EQ(b.read(5000ms), "paired");
+  a.send("pour^5_^H2O_^25_^1700000000000");
+  EXPECT_EQ(b.read(), "pour^5_^H2O_^25_^1700000000000");
+  // The pairs made without Redis hold, and are known to it: a newcomer near them stays alone.
+  e.send("pourstart");
+  EXPECT_EQ(f.read(), "pourstart");
+  Client g(two_->port, third);
+  EXPECT_EQ(g.read(500ms), std::nullopt);
+  // Said once each way, however long it took.
+  std::string log = one_->log();
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("lost redis"), 1) << log;
+  EXPECT_EQ(count("pairing across relays again"), 1) << log;
+}
+
+TEST_F(RelayRedis, AStoppedRelayClosesItsClientsWithACloseFrame) {
+  Client a(one_->port, kHere);
+  Client b(two_->port, kNear);
+  ASSERT_EQ(a.read(), "paired");
+  ASSERT_EQ(b.read(), "paired");
+  two_->terminate();
+  b.readToEnd();
+  EXPECT_EQ(b.closeCode, 1001);
+  EXPECT_EQ(a.read(), "unpaired");
+}
+
+// A relay that dies is swept only when its presence runs out; a message to one of its
+// devices before that reaches nobody, and its sender is told at once.
+TEST(RelayRedisSlowSweep, AMessageNoRelayHearsIsAnsweredWithUnpaired) {
+  ASSERT_FALSE(redisServerBinary().empty());
+  RedisServer redis;
+  const std::string slow = "heartbeat_ms = 1000\nnode_ttl_ms = 60000\n";
+  RelayProcess one(redis.url(), slow), two(redis.url(), slow);
+  Client a(one.port, kHere);
+  Client b(two.port, kNear);
+  ASSERT_EQ(a.read(), "paired");
+  ASSERT_EQ(b.read(), "paired");
+  two.kill9();
+  a.send("pourstart");
+  EXPECT_EQ(a.read(1500ms), "unpaired");
+  // And a is free again: a newcomer near it pairs with it.
+  Client c(one.port, kNear);
+  EXPECT_EQ(a.read(), "paired");
+  EXPECT_EQ(c.read(), "paired");
+}
+
 TEST_F(RelayRedis, EitherRelayAnswersTheLookupAlikeAndSpreadsCells) {
   std::this_thread::sleep_for(300ms);  // both have seen each other's heartbeat
   std::set<std::string> used;

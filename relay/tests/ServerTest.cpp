@@ -88,3 +88,23 @@ TEST(RelayServer, ASilentClientIsDroppedAndItsPartnerTold) {
 
 }  // namespace
 }  // namespace mixora::relay::test
+
+namespace mixora::relay::test {
+namespace {
+
+TEST(RelayServer, StoppingSendsEveryClientACloseFrame) {
+  auto relay = std::make_unique<Relay>();
+  Client a(relay->port, "?longitude=45.25&latitude=12.5");
+  Client b(relay->port, "?longitude=45.25&latitude=12.5");
+  ASSERT_EQ(a.read(), "paired");
+  ASSERT_EQ(b.read(), "paired");
+  relay.reset();
+  for (Client* c : {&a, &b}) {
+    c->readToEnd();
+    EXPECT_TRUE(c->closed);
+    EXPECT_EQ(c->closeCode, 1001);
+  }
+}
+
+}  // namespace
+}  // namespace mixora::relay::test

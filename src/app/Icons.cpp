@@ -1,9 +1,12 @@
 // The icons at the top and bottom: the library, the settings page (with its "new"
 // badge), the tiles' info and the Vivuro pairing; they fade while the liquid pours.
 #include "app/ButtonMaker.h"
+#include "app/Loc.h"
 #include "app/Saver.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "art/Art.h"
+#include "engine/Timers.h"
 #include "engine/Tween.h"
 #include "link/VivUro.h"
 #include "liquid/Liquid.h"
@@ -47,6 +50,8 @@ void main::placeIcons() {
   placeSquare(*VivUroIcon, Window::getHeight(10), Window::getWidth(50), Window::getHeight(9));
   VivUroIcon->mouseEnabled = VivUroIcon->mouseChildren = false;
   VivUroIcon->gotoAndStop(1);
+  // After the icon has its size: the hidden line must not count in it.
+  if (!VivUroIcon->childByName("nobody")) art::addNobodyNear(*VivUroIcon, Loc::LG);
   // The settings page's close mark stands where the help icon is.
   if (MainSetting) {
     const double s = Window::getHeight(10);
@@ -97,6 +102,14 @@ void main::tapVivuroIcon() {
 void main::updateVivuroIcon() {
   if (!VivUro::isOpen || !VivUroIcon) return;
   engine::Clip& viv = *VivUroIcon;
+  // Connected and still alone after a while: say so, rather than wait without a word.
+  if (VivUro::isConnected() && !VivUro::isPaired) {
+    if (vivuroAloneSince_ < 0) vivuroAloneSince_ = engine::Timers::now();
+  } else {
+    vivuroAloneSince_ = -1;
+  }
+  if (auto nobody = viv.childByName("nobody"))
+    nobody->visible = vivuroAloneSince_ >= 0 && engine::Timers::now() - vivuroAloneSince_ >= kNobodyNearMs;
   if (VivUro::isPaired && viv.currentFrame() == 1) {
     viv.play();  // runs to 11 and holds there
     viv.mouseEnabled = true;

@@ -37,6 +37,7 @@ void main::makeLayers() {
   for (auto* icon : {&LibraryMenuIcon, &HelpIconIn, &InfoIconIn, &VivUroIcon})
     if (*icon) (*icon)->cacheWhenStill = true;
   lab.MainGas = std::make_shared<Gas>();
+  lab.MainGas->lab = &lab;
   // The air arrives with the chemical table.
   Database::onChemicalsInstalled([g = std::weak_ptr<Gas>(lab.MainGas)] {
     if (auto gas = g.lock()) gas->init();

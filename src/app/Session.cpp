@@ -1,10 +1,13 @@
 #include "app/Session.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
+#include "app/LabCommands.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Stage.h"
@@ -35,7 +38,9 @@ struct State {
   bool recording = false;  // the user pressed record
   // Replay
   Recording replay;
+  long base = 0;    // the tick the replay's tick 0 is (0 unless played into a running lab)
   size_t next = 0;  // next event to hand in
+  bool delivering = false;
   bool done = false;
   platform::Platform device;  // the services as the backend gave them
   engine::NodePtr mark;
@@ -48,13 +53,21 @@ State& S() {
 
 bool live() { return S().mode == Session::Mode::Live || S().done; }
 
-void note(char kind, std::vector<double> nums, std::string text = std::string()) {
+void note(char kind, Nums nums, std::string text = std::string()) {
   State& s = S();
   if (!live()) return;
   // A very long run stops growing its record rather than the lab's memory.
-  if (s.run.events.size() > 2000000) return;
-  s.run.events.push_back({s.ticks, kind, std::move(nums), std::move(text)});
+  if (s.run.events.size() >= Recording::kMaxEvents) return;
+  Recording::Event e;
+  e.nums = nums;
+  e.tick = static_cast<int32_t>(s.ticks);
+  e.kind = kind;
+  e.text = std::move(text);
+  s.run.events.push_back(std::move(e));
 }
+
+// Replayed events are due at their tick, counted from where the replay began.
+long dueTick(const Recording::Event& e) { return S().base + e.tick; }
 
 // ---- the device services, wrapped -------------------------------------------
 
@@ -71,21 +84,33 @@ class Accel : public platform::Accelerometer {
     }
     startDevice();
   }
-  // The replay is over: samples come from the device from here on.
+  // The replay is over: samples come from the device from here on, on the beat the
+  // replay kept, so that the run stays one run to replay again.
   void goLive() {
     if (!replayOnly_) return;
     replayOnly_ = false;
-    live_ = true;
-    startDevice();
+    handing_ = true;
+  }
+  // A replay into the running lab: its samples replace the device's from now on.
+  void replayHere() {
+    if (!cb_) return;
+    replayOnly_ = true;
+    handing_ = false;
+    index_ = 0;
+    cursor_ = 0;
+    rx_ = 0, ry_ = 1, rz_ = 0;
+    schedule();
   }
   bool replayOnly_ = false;
 
  private:
   platform::Accelerometer* dev() const { return S().device.accel; }
+  // The device keeps one chain of samples, whatever comes and goes above it.
   void startDevice() {
-    if (!dev()) return;
+    if (!dev() || started_) return;
+    started_ = true;
     dev()->start(interval_, [this](double x, double y, double z) {
-      if (!live_ && replayOnly_) return;
+      if (replayOnly_) return;
       if (x != lx_ || y != ly_ || z != lz_) note('A', {double(index_), x, y, z});
       lx_ = x, ly_ = y, lz_ = z;
       ++index_;
@@ -95,8 +120,24 @@ class Accel : public platform::Accelerometer {
   // During a replay the samples come on the same schedule as the device's: one
   // timer every interval, from the start.
   void schedule() {
-    engine::Timers::after(interval_, [this] {
-      if (!replayOnly_) return;
+    int chain = ++chain_;
+    scheduleNext(chain);
+  }
+  void scheduleNext(int chain) {
+    engine::Timers::after(interval_, [this, chain] {
+      if (chain != chain_) return;
+      if (!replayOnly_) {
+        if (!handing_) return;
+        // The first sample of the live run is the last replayed reading; the device's
+        // own come from the next beat on.
+        handing_ = false;
+        note('A', {double(index_), rx_, ry_, rz_});
+        lx_ = rx_, ly_ = ry_, lz_ = rz_;
+        ++index_;
+        cb_(rx_, ry_, rz_);
+        startDevice();
+        return;
+      }
       const auto& ev = S().replay.events;
       while (cursor_ < ev.size()) {
         const auto& e = ev[cursor_];
@@ -113,14 +154,16 @@ class Accel : public platform::Accelerometer {
       }
       ++index_;
       cb_(rx_, ry_, rz_);
-      schedule();
+      scheduleNext(chain);
     });
   }
   std::function<void(double, double, double)> cb_;
   int interval_ = 50;
   long index_ = 0;
   size_t cursor_ = 0;
-  bool live_ = false;
+  int chain_ = 0;  // the replay's one chain of samples
+  bool handing_ = false;
+  bool started_ = false;
   double lx_ = NAN, ly_ = NAN, lz_ = NAN;
   double rx_ = 0, ry_ = 1, rz_ = 0;
 };
@@ -191,7 +234,8 @@ class Storage : public platform::Storage {
 // Files load from the build itself, so only when they arrived is recorded.
 class Files : public platform::Files {
  public:
-  void load(const std::string& path, std::function<void(bool, std::string)> done) override {
+  using Done = std::function<void(bool, std::string)>;
+  void load(const std::string& path, Done done) override {
     platform::Files* d = S().device.files;
     if (!d) return done(false, "");
     int n = count_++;
@@ -202,20 +246,37 @@ class Files : public platform::Files {
       });
       return;
     }
-    long due = 0;
+    // Not seen to arrive before the recorded end: it arrives once the user has the lab.
+    long due = LONG_MAX;
     for (const auto& e : S().replay.events)
-      if (e.kind == 'F' && e.nums.size() == 2 && e.nums[1] == n) due = e.tick;
-    d->load(path, [due, done](bool ok, std::string text) { deliver(due, ok, std::move(text), done); });
-  }
-
- private:
-  // Held until the tick it arrived at when recorded, inside that tick's timers.
-  static void deliver(long due, bool ok, std::string text, std::function<void(bool, std::string)> done) {
-    if (Session::ticks() >= due) return done(ok, std::move(text));
-    engine::Timers::after(0, [due, ok, text = std::move(text), done]() mutable {
-      deliver(due, ok, std::move(text), done);
+      if (e.kind == 'F' && e.nums.size() == 2 && e.nums[1] == n) due = dueTick(e);
+    d->load(path, [this, due, done](bool ok, std::string text) {
+      if (live() || Session::ticks() >= due) return done(ok, std::move(text));
+      held_.push_back({due, ok, std::move(text), done});
     });
   }
+  // Before each tick: what arrived early is handed in at the tick it arrived at when recorded.
+  void release() {
+    for (size_t i = 0; i < held_.size();) {
+      if (!live() && Session::ticks() < held_[i].due) {
+        ++i;
+        continue;
+      }
+      Held h = std::move(held_[i]);
+      held_.erase(held_.begin() + static_cast<long>(i));
+      h.done(h.ok, std::move(h.text));
+    }
+  }
+  bool holding() const { return !held_.empty(); }
+
+ private:
+  struct Held {
+    long due;
+    bool ok;
+    std::string text;
+    Done done;
+  };
+  std::vector<Held> held_;
   int count_ = 0;
 };
 
@@ -312,7 +373,9 @@ void deliver(const Recording::Event& e) {
       }
       break;
     case 'X':
-      if (Session::commandHandler) Session::commandHandler(e.text);
+      // Only the lab's own commands: a driver line that runs frames would play this
+      // same line again from inside itself.
+      if (Session::commandHandler && isLabCommand(e.text)) Session::commandHandler(e.text);
       break;
     default: break;  // A, G and F are answered by the services themselves
   }
@@ -389,7 +452,7 @@ void Session::devicePointer(char kind, double x, double y, double time) {
     }
     return;
   }
-  note(kind, time >= 0 ? std::vector<double>{x, y, time} : std::vector<double>{x, y});
+  note(kind, time >= 0 ? Nums{x, y, time} : Nums{x, y});
   if (kind == 'D') s.stage->pointerDown(x, y, time);
   else if (kind == 'M') s.stage->pointerMove(x, y, time);
   else s.stage->pointerUp(x, y, time);
@@ -397,14 +460,17 @@ void Session::devicePointer(char kind, double x, double y, double time) {
 
 void Session::beforeTick() {
   State& s = S();
-  if (s.mode != Mode::Replaying || s.done) return;
-  const auto& ev = s.replay.events;
-  while (s.next < ev.size() && ev[s.next].tick <= s.ticks) {
+  if (s.mode != Mode::Replaying || s.done || s.delivering) return;
+  if (W()) W()->files.release();
+  // A command handed in may run the lab's own steps; it never hands in more.
+  s.delivering = true;
+  while (s.next < s.replay.events.size() && dueTick(s.replay.events[s.next]) <= s.ticks && !s.done) {
     // Inputs that arrived before this tick when it was recorded arrive now.
-    if (ev[s.next].tick == s.ticks) deliver(ev[s.next]);
-    ++s.next;
+    size_t i = s.next++;
+    if (dueTick(s.replay.events[i]) == s.ticks) deliver(s.replay.events[i]);
   }
-  if (s.ticks >= s.replay.endTick) handOver();
+  s.delivering = false;
+  if (s.ticks >= s.base + s.replay.endTick) handOver();
   if (s.stage && !Session::skipping()) drawMark(*s.stage);
 }
 
@@ -431,14 +497,26 @@ Recording Session::stopRecording() {
   return r;
 }
 
-void Session::prepareReplay(const Recording& r) {
+void Session::prepareReplay(Recording r) {
   State& s = S();
   s.mode = Mode::Replaying;
-  s.replay = r;
+  s.replay = std::move(r);
+  s.base = 0;
   s.next = 0;
   s.done = false;
   paused = false;
   speed = 1;
+}
+
+bool Session::replayHere(Recording r) {
+  State& s = S();
+  if (!s.attached || !W() || replaying()) return false;
+  prepareReplay(std::move(r));
+  s.base = s.ticks;
+  s.recording = false;
+  W()->storage.loadReplayed(s.replay);
+  W()->accel.replayHere();
+  return true;
 }
 
 bool Session::replaying() { return S().mode == Mode::Replaying && !S().done; }
@@ -449,10 +527,10 @@ double Session::progress() {
   if (s.mode != Mode::Replaying) return 0;
   long span = s.replay.endTick - s.replay.startTick;
   if (span <= 0) return 1;
-  return std::clamp(double(s.ticks - s.replay.startTick) / span, 0.0, 1.0);
+  return std::clamp(double(s.ticks - s.base - s.replay.startTick) / span, 0.0, 1.0);
 }
 
-bool Session::skipping() { return replaying() && S().ticks < S().replay.startTick; }
+bool Session::skipping() { return replaying() && S().ticks < S().base + S().replay.startTick; }
 
 void Session::handOver() {
   State& s = S();
@@ -461,12 +539,28 @@ void Session::handOver() {
   paused = false;
   speed = 1;
   // What the lab has been told stays; from now on it hears the device.
-  s.run = s.replay;
-  s.run.events.erase(std::remove_if(s.run.events.begin(), s.run.events.end(),
-                                    [&](const Recording::Event& e) { return e.tick > s.ticks; }),
-                     s.run.events.end());
+  auto& ev = s.replay.events;
+  ev.erase(std::remove_if(ev.begin(), ev.end(), [&](const Recording::Event& e) { return dueTick(e) > s.ticks; }),
+           ev.end());
+  if (s.base == 0) {
+    Recording kept = std::move(s.replay);
+    s.replay = Recording();
+    s.replay.startTick = kept.startTick, s.replay.endTick = kept.endTick;
+    kept.events.shrink_to_fit();
+    s.run = std::move(kept);
+  } else {
+    for (auto& e : ev) {
+      if (s.run.events.size() >= Recording::kMaxEvents) break;
+      e.tick = static_cast<int32_t>(dueTick(e));
+      s.run.events.push_back(std::move(e));
+    }
+    ev.clear();
+  }
   s.recording = false;
-  if (W()) W()->accel.goLive();
+  if (W()) {
+    W()->accel.goLive();
+    W()->files.release();
+  }
   if (s.mark) s.mark->visible = false;
 }
 

@@ -38,7 +38,8 @@ class Session {
   // Backends call this before each tick; a replay hands its due inputs in here.
   static void beforeTick();
   // A driver's own command that acts on the lab directly (the headless driver's
-  // pour, lump, receive, …): recorded as it is, and replayed through the handler.
+  // pour, lump, receive, …): recorded as it is, and replayed through the handler
+  // (only lines that `isLabCommand` takes; see app/LabCommands.h).
   static void noteCommand(const std::string& line);
   static std::function<void(const std::string&)> commandHandler;
 
@@ -49,7 +50,10 @@ class Session {
   static Recording current();  // the whole run so far, marked from its record press
 
   // Replay: set before the lab is built with the recording's seed, size and language.
-  static void prepareReplay(const Recording& r);
+  static void prepareReplay(Recording r);
+  // Plays a recording into the running lab from where it stands, its ticks counted
+  // from now (the fuzzer's cheap replay; a replay proper builds the lab anew first).
+  static bool replayHere(Recording r);
   static bool replaying();
   static bool finished();   // a replay that reached its end (or was handed over)
   static double progress();  // 0…1 of the part shown

@@ -18,6 +18,7 @@
 #include "matter/Effect.h"
 #include "matter/Gas.h"
 #include "matter/GasWisps.h"
+#include "chem/Ledger.h"
 #include "matter/LumpRegistry.h"
 #include "matter/Mass.h"
 #include "matter/Reacter.h"
@@ -47,6 +48,7 @@ void main::startUp() {
   lab.Running = true;
   isWelcome = 2;
   lab.lumps = std::make_shared<LumpRegistry>(lab);
+  lab.ledger = std::make_shared<Ledger>();
   // Before anything reads the device: the session records (or replays) its inputs.
   Session::attach(stage);
   auto& pf = platform::current();
@@ -179,7 +181,7 @@ void main::connectLibrary() {
     return lab.lumps ? lab.lumps->createMass(t, isUp, laying) : nullptr;
   };
   lib.shell.addGas = [this](Reagent& t) {
-    if (lab.MainGas) lab.MainGas->addGas(t.chem, 10);
+    if (lab.MainGas) lab.MainGas->addArriving(t.chem, 10);
   };
   lib.shell.distempMass = [this] { distempMass(); };
   // Over the open library: the library icon's close mark and the info icon.

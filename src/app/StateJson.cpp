@@ -5,6 +5,8 @@
 #include "app/Window.h"
 #include "app/main.h"
 #include "matter/LumpRegistry.h"
+#include "chem/Ledger.h"
+#include "matter/Inventory.h"
 #include "chem/Database.h"
 #include "device/Ameter.h"
 #include "link/VivUro.h"
@@ -12,6 +14,7 @@
 #include "matter/Gas.h"
 #include "matter/Mass.h"
 #include "chem/Chem.h"
+#include "matter/Effect.h"
 #include "tools/Burner.h"
 #include "tools/Cooler.h"
 #include "tools/Heater.h"
@@ -85,9 +88,31 @@ std::string stateJson(long frame) {
     if (!lump) continue;
     j.beginObject().field("key", key).field("CName", lump->reagentName);
     j.field("mass", lump->getMass()).field("temp", lump->temp).field("x", lump->x).field("y", lump->y);
-    j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater).endObject();
+    j.field("Life", lump->Life).field("isUnderWater", lump->isUnderWater);
+    // The effect sequence playing on it: a small or large flame, or a blast.
+    const int f = lump->movEffect ? lump->movEffect->currentFrame() : 1;
+    const char* effect = f >= Effect::kBigExplosion ? "BigExplosion"
+                         : f >= Effect::kLargeBurn  ? "LargeBurn"
+                         : f >= Effect::kSmallBurn  ? "SmallBurn"
+                                                    : "";
+    j.field("effect", std::string(effect)).endObject();
   }
   j.endArray();
+  if (const Ledger* ledger = root->lab.ledger.get()) {
+    auto grams = [&j](const char* name, const Ledger::Grams& g) {
+      j.key(name).beginObject();
+      for (auto& [k, v] : g) j.field(k, v);
+      j.endObject();
+    };
+    // Grams by chemical that arrived, left the vessel and were taken from the air; and by
+    // element, what the vessel would hold beyond what came in (0 when nothing is made or
+    // lost) beside what flowed in.
+    grams("arrived", ledger->arrived);
+    grams("left", ledger->left);
+    grams("air", ledger->air);
+    grams("balance", ledger->balance(inventory(root->lab)));
+    grams("inflow", ledger->scale());
+  }
   if (root->lab.MainHeater || root->lab.MainBurner || root->lab.MainCooler || root->lab.MainCap) {
     j.key("tools").beginObject();
     if (root->lab.MainHeater) j.field("Heater", root->lab.MainHeater->isOpen);
@@ -142,6 +167,8 @@ std::string stateJson(long frame) {
   j.key("VivUro").beginObject();
   j.field("isOpen", VivUro::isOpen).field("isPaired", VivUro::isPaired);
   j.field("isMute", VivUro::isMute).field("isConnected", VivUro::isConnected());
+  if (root->VivUroIcon)
+    if (auto nobody = root->VivUroIcon->childByName("nobody")) j.field("nobodyNear", nobody->visible);
   j.endObject();
   if (root->MainSetting) j.key("setting").beginObject().field("isOpen", root->MainSetting->isOpen).endObject();
   if (root->MainVideo) {

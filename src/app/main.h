@@ -77,6 +77,8 @@ class main : public engine::Node {
   void tapInfoIcon();
   // Mute toggles while paired.
   void tapVivuroIcon();
+  // How long a connected link waits alone before the icon says nobody is near.
+  static constexpr double kNobodyNearMs = 20000;
   // The icons follow whether the liquid pours out.
   void followPouring(bool pouring);
   void tapLibraryIcon();
@@ -111,6 +113,8 @@ class main : public engine::Node {
   int soundFrames_ = 0;
   bool soundsToMake_ = true;
   bool down_ = false;
+  // Since when the link has been connected without a partner (app ms), or -1.
+  double vivuroAloneSince_ = -1;
 };
 
 }  // namespace mixora

@@ -4,6 +4,7 @@
 // caller places and scales it.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/Clip.h"
 
@@ -28,6 +29,10 @@ std::shared_ptr<engine::Clip> makeInfoIcon();     // 1..5, one per caption mode
 // 20 frames: 1 unpaired (holds), 2..10 pairing, 11 paired (holds), 12..20 unpairing.
 // Child clip "mute": 1 nothing, 2 muted badge.
 std::shared_ptr<engine::Clip> makeVivuroIcon();
+// The line under the Vivuro icon that says no partner is near, in language lg ("en", "zh",
+// "tw", "jp", "ko"); added hidden, as the child "nobody".
+const char* nobodyNearText(const std::string& lg);
+void addNobodyNear(engine::Clip& icon, const std::string& lg);
 
 // One black bottom corner piece, size x size, its quarter-circle edge facing the
 // vessel; the reference point is the screen corner it sits in.

@@ -1,6 +1,7 @@
 // The Vivuro icon: two phones. Apart and grey while unpaired; paired, they stand
 // close and lit, a glowing drop between them.
 #include <cmath>
+#include <string>
 
 #include "art/Art.h"
 #include "art/Draw.h"
@@ -102,6 +103,23 @@ void drawMuteBadge(Graphics& g) {
 }
 
 }  // namespace
+
+const char* nobodyNearText(const std::string& lg) {
+  if (lg == "zh") return "附近没有可配对的设备";
+  if (lg == "tw") return "附近沒有可配對的裝置";
+  if (lg == "jp") return "近くにペアリングできる端末がありません";
+  if (lg == "ko") return "근처에 연결할 기기가 없습니다";
+  return "Nobody near to pair with";
+}
+
+void addNobodyNear(engine::Clip& icon, const std::string& lg) {
+  // Under the phones, in the icon's own units (the icon is 200 across).
+  auto t = label(nobodyNearText(lg), 30, 118, 1000, kWhite);
+  t->name = "nobody";
+  t->alpha = 0.8;
+  t->visible = false;
+  icon.addChild(t);
+}
 
 std::shared_ptr<engine::Clip> makeVivuroIcon() {
   auto c = engine::make<engine::Clip>(kFrames, [](engine::Clip& clip, int f) {

@@ -20,6 +20,11 @@ struct Registry {
   std::unordered_map<std::string, size_t> walkIndex;  // key -> slot in walk
   std::vector<const Chem*> walk;                     // registry order for GetChem
   std::unordered_map<std::string, const Reaction*> reactionPool;
+  std::unordered_map<std::string, Thermo> thermo;
+  std::unordered_map<std::string, ElementData> elements;
+  std::unordered_map<std::string, IonData> ions;
+  std::unordered_map<std::string, MixingData> mixing;
+  bool thermoIn = false, elementsIn = false, ionsIn = false, mixingIn = false;
   bool chemicalsIn = false;
   bool reactionsIn = false;
   bool reactionsWaiting = false;
@@ -54,6 +59,29 @@ void installReactionText(const std::string& text) {
   r.reactionsIn = true;
 }
 
+// Rows keyed by their first field; later rows win, keyless rows are skipped.
+template <class T>
+void installKeyed(const std::string& text, std::unordered_map<std::string, T>& into, bool& in) {
+  if (in) return;
+  for (const std::vector<std::string>& fields : TableReader::read(text)) {
+    if (fields.empty() || fields[0].empty()) continue;
+    into.insert_or_assign(fields[0], T::fromRow(fields));
+  }
+  in = true;
+}
+
+template <class T>
+const T* findKeyed(const std::unordered_map<std::string, T>& in, const std::string& key) {
+  auto it = in.find(key);
+  return it == in.end() ? nullptr : &it->second;
+}
+
+void loadFact(platform::Files* files, unsigned gen, const char* path, void (*install)(const std::string&)) {
+  files->load(path, [gen, install](bool ok, std::string text) {
+    if (ok && gen == reg().generation) install(text);
+  });
+}
+
 }  // namespace
 
 void Database::init() {
@@ -66,7 +94,29 @@ void Database::init() {
   files->load(kReactionPath, [gen](bool ok, std::string text) {
     if (ok && gen == reg().generation) installReactions(text);
   });
+  loadFact(files, gen, kThermoPath, &Database::installThermo);
+  loadFact(files, gen, kElementPath, &Database::installElements);
+  loadFact(files, gen, kIonPath, &Database::installIons);
+  loadFact(files, gen, kMixingPath, &Database::installMixing);
 }
+
+void Database::installThermo(const std::string& text) { installKeyed(text, reg().thermo, reg().thermoIn); }
+void Database::installElements(const std::string& text) {
+  installKeyed(text, reg().elements, reg().elementsIn);
+}
+void Database::installIons(const std::string& text) { installKeyed(text, reg().ions, reg().ionsIn); }
+void Database::installMixing(const std::string& text) { installKeyed(text, reg().mixing, reg().mixingIn); }
+bool Database::factsInstalled() {
+  const Registry& r = reg();
+  return r.thermoIn && r.elementsIn && r.ionsIn && r.mixingIn;
+}
+
+const Thermo* Database::GetThermo(const std::string& cname) { return findKeyed(reg().thermo, cname); }
+const ElementData* Database::GetElement(const std::string& symbol) {
+  return findKeyed(reg().elements, symbol);
+}
+const IonData* Database::GetIon(const std::string& ion) { return findKeyed(reg().ions, ion); }
+const MixingData* Database::GetMixing(const std::string& cname) { return findKeyed(reg().mixing, cname); }
 
 void Database::installChemicals(const std::string& text) {
   Registry& r = reg();

@@ -24,6 +24,12 @@ void Ameter::init() {
 }
 
 void Ameter::sample(double ax, double ay, double az) {
+  // A sensor glitch or a hostile recording must not reach the liquid: a reading that is not
+  // a number is dropped, and no phone reads beyond a few g, so each axis is held to that.
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(az)) return;
+  ax = std::clamp(ax, -kMaxG, kMaxG);
+  ay = std::clamp(ay, -kMaxG, kMaxG);
+  az = std::clamp(az, -kMaxG, kMaxG);
   bool shake = std::fabs(fx - ax) > 0.3 || std::fabs(fy - ay) > 0.3 || std::fabs(fz - az) > 0.3;
   if (shake) {
     double vol = liquidVolume ? liquidVolume() : 0;

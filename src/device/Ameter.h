@@ -8,6 +8,8 @@ namespace mixora {
 class Ameter {
  public:
   static double xfact, yfact, zfact, angle, shaking, shaking2;
+  // Each axis of a reading is held within this many g; a non-finite reading is dropped.
+  static constexpr double kMaxG = 8;
   // Whether the vessel holds liquid decides which shake level grows; the liquid
   // installs this when it exists.
   static std::function<double()> liquidVolume;

@@ -49,8 +49,36 @@ Fill solid(uint32_t color, double alpha) {
   return f;
 }
 
+const std::vector<Graphics::Shape>& Graphics::shapes() const {
+  static const std::vector<Shape> none;
+  return d_ ? d_->shapes : none;
+}
+
+Graphics::Data& Graphics::own() {
+  if (!d_) d_ = std::make_shared<Data>();
+  else if (d_.use_count() > 1) {
+    auto copy = std::make_shared<Data>();
+    copy->shapes = d_->shapes;
+    d_ = std::move(copy);
+  }
+  return *d_;
+}
+
+void Graphics::touch() {
+  ++version_;
+  if (d_) d_->flatDirty = d_->boxDirty = true;
+}
+
+void Graphics::share(const Graphics& other) {
+  d_ = other.d_;
+  fillOn_ = lineOn_ = open_ = false;
+  ++version_;
+}
+
 void Graphics::clear() {
-  shapes_.clear();
+  // Shared commands stay as they are for the others.
+  if (d_ && d_.use_count() > 1) d_.reset();
+  else if (d_) d_->shapes.clear();
   fillOn_ = lineOn_ = open_ = false;
   touch();
 }
@@ -81,18 +109,19 @@ void Graphics::endFill() {
 
 // A fill or line change starts a new shape; it begins at the pen.
 Graphics::Shape& Graphics::current() {
+  auto& list = own().shapes;
   if (!open_) {
     Shape s;
     s.filled = fillOn_;
     s.fill = fill_;
     s.stroked = lineOn_;
     s.stroke = line_;
-    shapes_.push_back(std::move(s));
+    list.push_back(std::move(s));
     open_ = true;
-    shapes_.back().path.push_back({PathCmd::Move, penX_, penY_});
+    list.back().path.push_back({PathCmd::Move, penX_, penY_});
   }
   touch();
-  return shapes_.back();
+  return list.back();
 }
 
 void Graphics::moveTo(double x, double y) {
@@ -184,78 +213,105 @@ void Graphics::arc(double cx, double cy, double r, double a0, double a1) {
 }
 
 bool Graphics::isEmpty() const {
-  for (auto& s : shapes_)
+  for (auto& s : shapes())
     if (s.path.size() > 1) return false;
   return true;
 }
 
+namespace {
+// Walks a shape's outline as the hit tests see it: curves in straight steps. `move`
+// starts a ring at a point, `line` goes on to one, `close` ends the ring where it began.
+template <class Move, class Line, class Close>
+void walkOutline(const Path& path, Move move, Line line, Close close) {
+  double px = 0, py = 0, sx = 0, sy = 0;
+  bool ring = false;
+  auto start = [&](double x, double y) {
+    move(x, y);
+    ring = true, sx = x, sy = y;
+  };
+  for (auto& c : path) {
+    switch (c.kind) {
+      case PathCmd::Move:
+        start(c.x1, c.y1);
+        px = c.x1, py = c.y1;
+        break;
+      case PathCmd::Line:
+        if (!ring) start(px, py);
+        line(c.x1, c.y1);
+        px = c.x1, py = c.y1;
+        break;
+      case PathCmd::Quad:
+        if (!ring) start(px, py);
+        for (int i = 1; i <= 12; ++i) {
+          double t = i / 12.0, u = 1 - t;
+          line(u * u * px + 2 * u * t * c.x1 + t * t * c.x2, u * u * py + 2 * u * t * c.y1 + t * t * c.y2);
+        }
+        px = c.x2, py = c.y2;
+        break;
+      case PathCmd::Cubic:
+        if (!ring) start(px, py);
+        for (int i = 1; i <= 16; ++i) {
+          double t = i / 16.0, u = 1 - t;
+          line(u * u * u * px + 3 * u * u * t * c.x1 + 3 * u * t * t * c.x2 + t * t * t * c.x3,
+               u * u * u * py + 3 * u * u * t * c.y1 + 3 * u * t * t * c.y2 + t * t * t * c.y3);
+        }
+        px = c.x3, py = c.y3;
+        break;
+      case PathCmd::Close:
+        if (ring) {
+          close(sx, sy);
+          start(sx, sy);
+          px = sx, py = sy;
+        }
+        break;
+    }
+  }
+}
+
+struct Extent {
+  double l = std::numeric_limits<double>::max(), t = l, r = -l, b = -l;
+  void add(double x, double y) { l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y); }
+  Rect rect(double half) const {
+    return r >= l ? Rect{l - half, t - half, r - l + 2 * half, b - t + 2 * half} : Rect{};
+  }
+};
+}  // namespace
+
 void Graphics::flatten() const {
-  if (!flatDirty_) return;
-  flat_.clear();
-  for (auto& s : shapes_) {
+  if (!d_ || !d_->flatDirty) return;
+  auto& flat = d_->flat;
+  flat.clear();
+  for (auto& s : d_->shapes) {
     Flat f;
     f.filled = s.filled;
     f.stroked = s.stroked;
     f.evenOdd = s.fill.evenOdd;
     f.strokeHalf = s.stroked ? s.stroke.width / 2 : 0;
-    double px = 0, py = 0;
-    for (auto& c : s.path) {
-      switch (c.kind) {
-        case PathCmd::Move:
-          f.rings.push_back({{c.x1, c.y1}});
-          px = c.x1, py = c.y1;
-          break;
-        case PathCmd::Line:
-          if (f.rings.empty()) f.rings.push_back({{px, py}});
-          f.rings.back().push_back({c.x1, c.y1});
-          px = c.x1, py = c.y1;
-          break;
-        case PathCmd::Quad:
-          if (f.rings.empty()) f.rings.push_back({{px, py}});
-          for (int i = 1; i <= 12; ++i) {
-            double t = i / 12.0, u = 1 - t;
-            f.rings.back().push_back({u * u * px + 2 * u * t * c.x1 + t * t * c.x2,
-                                      u * u * py + 2 * u * t * c.y1 + t * t * c.y2});
-          }
-          px = c.x2, py = c.y2;
-          break;
-        case PathCmd::Cubic:
-          if (f.rings.empty()) f.rings.push_back({{px, py}});
-          for (int i = 1; i <= 16; ++i) {
-            double t = i / 16.0, u = 1 - t;
-            f.rings.back().push_back(
-                {u * u * u * px + 3 * u * u * t * c.x1 + 3 * u * t * t * c.x2 + t * t * t * c.x3,
-                 u * u * u * py + 3 * u * u * t * c.y1 + 3 * u * t * t * c.y2 + t * t * t * c.y3});
-          }
-          px = c.x3, py = c.y3;
-          break;
-        case PathCmd::Close:
-          if (!f.rings.empty() && !f.rings.back().empty()) {
-            Point start = f.rings.back().front();
-            f.rings.back().push_back(start);
-            f.rings.push_back({start});
-            px = start.x, py = start.y;
-          }
-          break;
-      }
-    }
-    double l = std::numeric_limits<double>::max(), t = l, r = -l, b = -l;
-    for (auto& ring : f.rings)
-      for (auto& p : ring) {
-        l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
-      }
-    if (r >= l) f.box = {l - f.strokeHalf, t - f.strokeHalf, r - l + 2 * f.strokeHalf,
-                         b - t + 2 * f.strokeHalf};
-    flat_.push_back(std::move(f));
+    Extent e;
+    walkOutline(
+        s.path, [&](double x, double y) { f.rings.push_back({{x, y}}), e.add(x, y); },
+        [&](double x, double y) { f.rings.back().push_back({x, y}), e.add(x, y); },
+        [&](double x, double y) { f.rings.back().push_back({x, y}); });
+    f.box = e.rect(f.strokeHalf);
+    flat.push_back(std::move(f));
   }
-  box_ = {};
-  for (auto& f : flat_) box_ = box_.united(f.box);
-  flatDirty_ = false;
+  d_->flatDirty = false;
 }
 
 Rect Graphics::bounds() const {
-  flatten();
-  return box_;
+  if (!d_) return {};
+  if (d_->boxDirty) {
+    Rect box;
+    for (auto& s : d_->shapes) {
+      Extent e;
+      auto add = [&](double x, double y) { e.add(x, y); };
+      walkOutline(s.path, add, add, [](double, double) {});
+      box = box.united(e.rect(s.stroked ? s.stroke.width / 2 : 0));
+    }
+    d_->box = box;
+    d_->boxDirty = false;
+  }
+  return d_->box;
 }
 
 namespace {
@@ -271,7 +327,8 @@ double segDist2(Point p, Point a, Point b) {
 
 bool Graphics::hitTest(double x, double y) const {
   flatten();
-  for (auto& f : flat_) {
+  if (!d_) return false;
+  for (auto& f : d_->flat) {
     if (!f.box.contains(x, y)) continue;
     if (f.filled) {
       // Winding number over every ring; open rings are closed implicitly, as fills are.

@@ -2,6 +2,7 @@
 // flattened outline.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -65,7 +66,12 @@ class Graphics {
   // Arc of the circle from angle a0 to a1 (radians, clockwise on screen), joined to the path.
   void arc(double cx, double cy, double r, double a0, double a1);
 
-  const std::vector<Shape>& shapes() const { return shapes_; }
+  const std::vector<Shape>& shapes() const;
+  // Takes the other's shapes as its own without copying them: pictures drawn the same
+  // way (the lumps of one look) hold one set of commands. Changing either afterwards
+  // gives it a copy of its own.
+  void share(const Graphics& other);
+  bool sharesWith(const Graphics& other) const { return d_ && d_ == other.d_; }
   bool isEmpty() const;
   Rect bounds() const;
   // Exact test in local coordinates against the filled areas (strokes count with their width).
@@ -73,12 +79,14 @@ class Graphics {
   uint64_t version() const { return version_; }
 
  private:
+  struct Data;
   Shape& current();
-  void touch() { ++version_; flatDirty_ = true; }
+  Data& own();
+  void touch();
   void flatten() const;
 
   uint64_t version_ = 1;  // first: read for every node of every still picture's check
-  std::vector<Shape> shapes_;
+  std::shared_ptr<Data> d_;
   bool fillOn_ = false;
   Fill fill_;
   bool lineOn_ = false;
@@ -92,9 +100,15 @@ class Graphics {
     double strokeHalf;
     Rect box;
   };
-  mutable std::vector<Flat> flat_;
-  mutable Rect box_;  // of every shape
-  mutable bool flatDirty_ = true;
+  // The commands and what is worked out from them, shared by every Graphics that
+  // shares them. The flattened outline is made for hit tests only: the bounds are
+  // worked out without keeping it.
+  struct Data {
+    std::vector<Shape> shapes;
+    mutable std::vector<Flat> flat;
+    mutable Rect box;  // of every shape
+    mutable bool flatDirty = true, boxDirty = true;
+  };
 };
 
 }  // namespace mixora::engine

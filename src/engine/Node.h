@@ -187,6 +187,10 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t stillKey_ = 0, prevKey_ = 0;
   std::vector<double> stillGeo_, prevGeo_;
   int stillX_ = 0, stillY_ = 0;
+  // A subtree that keeps stopping for a frame and moving on (a lump jostled in a heap)
+  // is made to hold still longer before its picture is made again.
+  uint64_t stillMade_ = 0;
+  uint8_t stillHeld_ = 0, stillWait_ = 0;
 
  protected:
   // An enterFrame that found nothing to do calls rest(); anything that gives the node

@@ -83,15 +83,16 @@ void Renderer::drawContent(Node& n, const Matrix& m, double alpha) {
   }
 }
 
-void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
+void Renderer::drawCached(Node& n, const Matrix& m, double alpha, bool bakeTint) {
   if (reduced_) {
     drawBaked(n, m, alpha);
     return;
   }
   double s = std::clamp(m.scaleFactor(), 0.05, 8.0);
   uint64_t sig = 0;
-  // The node's own placement is not part of its picture.
+  // The node's own placement is not part of its picture; a tint baked in is.
   uint64_t h = static_cast<uint64_t>(n.contentVersion());
+  if (bakeTint) h = mix(mix(h, n.tint.amount), n.tint.color);
   for (auto& c : n.children()) h = h * 1099511628211ULL ^ signature(*c);
   sig = h;
   // Soft pictures keep their image while the needed resolution stays within reach of it,
@@ -107,7 +108,9 @@ void Renderer::drawCached(Node& n, const Matrix& m, double alpha) {
     int hgt = std::min(4096, static_cast<int>(std::ceil(r.h * s)));
     if (w <= 0 || hgt <= 0) return;
     n.cache_ = canvas_.beginImage(w, hgt);
+    if (bakeTint) canvas_.pushGroup();
     drawContent(n, Matrix::scale(s, s) * Matrix::translate(-r.x, -r.y), 1);
+    if (bakeTint) canvas_.popGroup(1, platform::Blend::Normal, n.tint, false);
     canvas_.endImage();
     n.cacheSignature_ = sig;
     n.cacheScale_ = s;
@@ -388,12 +391,16 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     n.still_.reset();
     return false;
   }
-  if (n.still_ && (key != n.stillKey_ || !near(geo, n.stillGeo_))) n.still_.reset();
+  if (n.still_ && (key != n.stillKey_ || !near(geo, n.stillGeo_))) {
+    if (frame_ - n.stillMade_ < 10) n.stillWait_ = static_cast<uint8_t>(std::min(15, 2 * n.stillWait_ + 1));
+    n.still_.reset();
+  }
   if (!n.still_) {
     bool held = key == n.prevKey_ && near(geo, n.prevGeo_);
     n.prevKey_ = key;
     n.prevGeo_.assign(geo.begin(), geo.end());
-    if (!held) return false;
+    n.stillHeld_ = held ? static_cast<uint8_t>(std::min(255, n.stillHeld_ + 1)) : 0;
+    if (!held || n.stillHeld_ <= n.stillWait_) return false;
     Rect b = n.contentBounds().transformed(m);
     // Antialiased edges reach a pixel past the bounds.
     double x0 = std::max(std::floor(b.x) - 2, -1.0), y0 = std::max(std::floor(b.y) - 2, -1.0);
@@ -415,6 +422,9 @@ bool Renderer::drawStill(Node& n, const Matrix& m, double a) {
     device_ = outer;
     canvas_.endImage();
     n.stillX_ = static_cast<int>(x0), n.stillY_ = static_cast<int>(y0);
+    n.stillMade_ = frame_;
+  } else if (frame_ - n.stillMade_ > 90) {
+    n.stillWait_ = 0;  // it has settled
   }
   canvas_.setTransform(device_ * Matrix::translate(n.stillX_, n.stillY_));
   canvas_.drawImageFast(*n.still_, 1);
@@ -448,13 +458,53 @@ void Renderer::draw(Node& n, const Matrix& parent, double alpha) {
     return;
   }
   if (n.mask && maskMisses(n, m)) return;
-  bool still = n.cacheWhenStill || n.mask || n.tint.amount > 0 || n.isText_;
+  // A cached picture takes its tint into the picture (drawNode), so the tint alone does
+  // not call for a still copy of it.
+  bool still = n.cacheWhenStill || n.mask || (n.tint.amount > 0 && !n.cacheAsImage) || n.isText_;
   if (still && screenW_ > 0 && drawStill(n, device_.inverse() * m, a)) return;
   drawNode(n, m, a);
 }
 
+namespace {
+bool white(const platform::Fill& f) {
+  if (f.kind == platform::Fill::Solid) return f.color == 0xFFFFFF;
+  for (auto& s : f.stops)
+    if (s.color != 0xFFFFFF) return false;
+  return true;
+}
+
+// Screening white over anything is laying it over: 1 − (1 − a)(1 − d) = a + d(1 − a)
+// on premultiplied channels. A screen-blended subtree that paints only white (the
+// liquid's sheen) is therefore drawn as it is, without a layer of its own, while its
+// opacity stays whole (a part opacity on a group is not the same as on each shape).
+}  // namespace
+
+bool Renderer::whiteOnly(const Node& n, int depth) {
+  if (depth > 8 || n.isText_ || n.mask || n.tint.amount > 0 || n.renderScale < 1 || n.cacheAsImage ||
+      n.cacheAsSprite || n.sharedPictures || (depth > 0 && n.blend != platform::Blend::Normal))
+    return false;
+  for (auto& s : n.graphics.shapes()) {
+    if (s.filled && !white(s.fill)) return false;
+    if (s.stroked && s.stroke.color != 0xFFFFFF) return false;
+  }
+  for (auto& c : n.children())
+    if (c->visible && !whiteOnly(*c, depth + 1)) return false;
+  return true;
+}
+
 void Renderer::drawNode(Node& n, const Matrix& m, double a) {
   bool group = n.blend != platform::Blend::Normal || n.tint.amount > 0 || n.mask;
+  if (group && n.blend == platform::Blend::Screen && !n.mask && n.tint.amount <= 0 && a >= 0.999 && whiteOnly(n, 0)) {
+    drawContent(n, m, a);
+    return;
+  }
+  // A cached picture under a tint alone takes the tint into its picture: one image
+  // drawn, not a layer each frame (a lump on the move).
+  if (group && n.cacheAsImage && !n.cacheAsSprite && !n.sharedPictures && !n.mask &&
+      n.blend == platform::Blend::Normal && !reduced_) {
+    drawCached(n, m, a, true);
+    return;
+  }
   if (!group) {
     if (n.sharedPictures) drawShared(n, m, a);
     else if (n.cacheAsSprite) drawSprite(n, m, a);

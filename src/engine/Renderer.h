@@ -20,7 +20,8 @@ class Renderer {
  private:
   void paintSelf(Node& n, const Matrix& m, double alpha);
   void drawContent(Node& n, const Matrix& m, double alpha);
-  void drawCached(Node& n, const Matrix& m, double alpha);
+  // bakeTint: the node's own tint goes into the picture (no layer of its own).
+  void drawCached(Node& n, const Matrix& m, double alpha, bool bakeTint = false);
   void drawShared(Node& n, const Matrix& m, double alpha);
   void drawSprite(Node& n, const Matrix& m, double alpha);
   void drawReduced(Node& n, const Matrix& m, double alpha);
@@ -30,6 +31,7 @@ class Renderer {
   bool maskMisses(const Node& n, const Matrix& m) const;
   bool shownPlain(const Node& n, double& alpha) const;
   bool leftToHost(const Node& n, double& alpha) const;
+  static bool whiteOnly(const Node& n, int depth);
   const Node* root_ = nullptr;  // the stage being drawn
   Matrix device_;  // screen to the image being drawn (a still picture's offset)
   platform::Canvas& canvas_;

@@ -46,7 +46,7 @@ const SharedPictures::Picture* SharedPictures::find(uint64_t key, const Matrix& 
   for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
     if (it->key != key) continue;
     // The image's corners, seen from its centre, moved by the difference of the maps.
-    Matrix r = linear * it->made.inverse();
+    Matrix r = linear * it->madeInverse;
     double hw = it->image->width() / 2.0, hh = it->image->height() / 2.0;
     auto strays = [&](double vx, double vy) {
       return std::hypot((r.a - 1) * vx + r.c * vy, r.b * vx + (r.d - 1) * vy) > tolerance;
@@ -59,6 +59,7 @@ const SharedPictures::Picture* SharedPictures::find(uint64_t key, const Matrix& 
 }
 
 const SharedPictures::Picture& SharedPictures::add(Picture p) {
+  p.madeInverse = p.made.inverse();
   pictures_.push_front(std::move(p));
   if (pictures_.size() > capacity_) pictures_.pop_back();
   return pictures_.front();

@@ -19,6 +19,7 @@ class SharedPictures {
     Point centre;  // of what it shows, in the node's space
     Point pixel;   // where that centre lies in the image
     std::shared_ptr<platform::Image> image;
+    Matrix madeInverse = {};  // filled in by add
   };
   explicit SharedPictures(size_t capacity = 256) : capacity_(capacity) {}
 

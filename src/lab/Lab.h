@@ -14,6 +14,7 @@ class Liquid;
 class Gas;
 class Solid;
 class LumpRegistry;
+class Ledger;
 class Heater;
 class Burner;
 class Cooler;
@@ -40,6 +41,7 @@ struct Lab {
   std::shared_ptr<Gas> MainGas;        // the gases above the liquid and their veil
   std::shared_ptr<Solid> MainSolid;    // the physics world of the lumps
   std::shared_ptr<LumpRegistry> lumps;  // every lump, keyed "M2", "M3", ...
+  std::shared_ptr<Ledger> ledger;       // what came in, left and was taken from the air
 
   std::shared_ptr<Heater> MainHeater;  // the flame of the heating gesture
   std::shared_ptr<Burner> MainBurner;

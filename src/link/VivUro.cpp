@@ -17,6 +17,7 @@
 #include "link/PartnerCheck.h"
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
+#include "platform/Platform.h"
 
 namespace mixora {
 
@@ -115,6 +116,12 @@ void VivUro::Open(bool open) {
   if (!open) return;  // it stays open for the whole run
   isOpen = true;
   onOpened = [] { SendGeo(); };
+  // The relay pairs only the phones it holds: without the connection there is no partner.
+  onLost = [] {
+    if (!isPaired) return;
+    platform::log("unpaired: the relay connection was lost");
+    Proceed("unpaired");
+  };
   RecieveReq([](const std::string& text) { Proceed(text); });
   Geometer::init();
   Connect();

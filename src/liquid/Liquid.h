@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +76,8 @@ class Liquid : public engine::Node {
   void addVolume(double amount, const Chem* chem = nullptr, double temp = 25);
   void addToVolume(double amount, const Chem* chem, double temp = 25, double seconds = 0);
   void addMeltVolume(double amount, const Chem* chem, double temp);
+  // Grams of a solid carried in the liquid as fine grains, at temp.
+  void addSuspended(double grams, const Chem* chem, double temp);
   void addSoloVolume(double amount, const Chem* chem, double temp = 25);
   void addToSoloVolume(double amount, const Chem* chem, double temp = 25, double seconds = 0);
   void addThermal(double heat);
@@ -141,6 +144,11 @@ class Liquid : public engine::Node {
   std::shared_ptr<engine::Clip> LiquidPourIn;
   // Layers of the shell the particles go into (behind the liquid, over the lumps).
   engine::NodePtr EffectPlace, EffectPlaceUp;
+  // The hazes and clouds, at the bottom of EffectPlace: soft enough to be drawn at a
+  // reduced resolution, one enlargement for all of them.
+  engine::NodePtr SoftPlace;
+  // The bubbles' pictures, drawn once for every bubble of a size and turn alike.
+  std::shared_ptr<engine::SharedPictures> BubblePictures;
 
   // --- pouring ---
   bool isPouring = false;
@@ -156,8 +164,17 @@ class Liquid : public engine::Node {
   int pourTrafficLight = 0;
   static constexpr int pourTrafficGreen = 10;
   bool pourTrafficRunning = false;
-  // Each entry's mass at the last report.
-  std::vector<std::pair<std::weak_ptr<LiquidMass>, double>> pourTrafficList;
+  // What left each entry over the rim since the last report (the entry may be gone).
+  struct Poured {
+    std::weak_ptr<LiquidMass> entry;
+    const Chem* chem;
+    double grams, temp;
+  };
+  std::vector<Poured> pourTrafficList;
+  // Set while a caller counts what leaves itself (crumbs included).
+  bool crumbsCounted = false;
+  double freezeShift_ = 0, boilShift_ = 0;
+  void notePoured(const LiquidMassPtr& e, double grams);
 
   // Sets up the layers and the per-frame hook on the stage (may be null in tests).
   void init(engine::Stage* stage, engine::NodePtr effectPlace = {},
@@ -175,6 +192,17 @@ class Liquid : public engine::Node {
   static Placement place(double V, double angle, bool closed, double W, double H);
   static double triTan(double v, double W) { return 2 * v / (W * W); }
   static double pourTan(double v, double H) { return H * H / (2 * v); }
+
+  // A portion from outside the vessel (the library, the driver), counted as arrived.
+  void addArriving(double amount, const Chem* chem, double temp = 25);
+  // Grams of each chemical in the liquid, by CName.
+  std::map<std::string, double> massByName() const;
+
+  // How far the dissolved particles lower the water's freezing point and raise its
+  // boiling point (K), from their molality: worked out once a frame.
+  double freezingDepression() const { return freezeShift_; }
+  double boilingElevation() const { return boilShift_; }
+  void updateColligative();
 
   // The lid (or the separator) and the filter; open until the tools exist.
   static bool capLocked(const Lab* lab);
@@ -230,6 +258,7 @@ class Liquid : public engine::Node {
                    double amount = 1, bool sinking = false);
   void addLeak(double x, double y, const Chem* chem);
   // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
+  void makeSoftPlace();
   void addTurbidity(double x, double y, const Chem* chem);
   void drawVolatilize();
   // The colour and opacity a drop or a stream takes.

@@ -7,6 +7,9 @@
 #include "app/Macro.h"
 #include "chem/Database.h"
 #include "liquid/Liquid.h"
+
+#include "chem/Ledger.h"
+#include "lab/Lab.h"
 #include "liquid/pHer.h"
 
 namespace mixora {
@@ -55,7 +58,7 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
   // from diluting it further (takeDilutionHeat), so poured alone it stays as it was.
   auto withWater = [&] {
     const Chem* water = Database::GetChem("H2O");
-    if (water && water != chem) addVolume(amount * 0.9, water, Macro::TEMP);
+    if (water && water != chem) addVolume(amount * 0.9, water, temp);
   };
   if (LiquidMass* e = find(chem, solutionKind)) {
     e->mergeTemp(amount, temp);
@@ -69,10 +72,27 @@ void Liquid::addVolume(double amount, const Chem* chem, double temp) {
   }
   if (solutionKind) {
     withWater();
-    if (LiquidMass* e = append(chem, amount * 0.5, Macro::TEMP, true)) e->shelf = e->mass;
+    if (LiquidMass* e = append(chem, amount * 0.5, temp, true)) e->shelf = e->mass;
     return;
   }
-  append(chem, amount, Macro::TEMP, false);
+  append(chem, amount, temp, false);
+}
+
+void Liquid::addArriving(double amount, const Chem* chem, double temp) {
+  if (!lab || !lab->ledger) {
+    addVolume(amount, chem, temp);
+    return;
+  }
+  const auto before = massByName();
+  addVolume(amount, chem, temp);
+  lab->ledger->arriveChange(before, massByName());
+}
+
+std::map<std::string, double> Liquid::massByName() const {
+  std::map<std::string, double> g;
+  for (auto& e : chemList)
+    if (e && e->Life && e->chem) g[e->chem->CName] += e->mass;
+  return g;
 }
 
 void Liquid::addToVolume(double amount, const Chem* chem, double temp, double seconds) {
@@ -80,18 +100,30 @@ void Liquid::addToVolume(double amount, const Chem* chem, double temp, double se
   if (LiquidMass* e = find(chem, false)) {
     e->mergeTemp(amount, temp);
     e->addToVolume(amount, seconds);
-  } else {
-    append(chem, amount, Macro::TEMP, false);
+  } else if (LiquidMass* e = append(chem, amount, temp, false)) {
+    if (Ledger* l = e->ledger()) l->arrive(chem, e->mass);
   }
 }
 
+// Grams, not a volume: a melt or a product joins with exactly what it weighs.
 void Liquid::addMeltVolume(double amount, const Chem* chem, double temp) {
   if (!chem) return;
   if (LiquidMass* e = find(chem, false)) {
     e->mergeTemp(amount, temp);
-    e->addVolume(amount);
+    e->addMass(amount);
   } else {
     append(chem, amount, temp, false);
+  }
+}
+
+void Liquid::addSuspended(double grams, const Chem* chem, double temp) {
+  if (!chem || !(grams > 0)) return;
+  if (LiquidMass* e = find(chem, false)) {
+    e->mergeTemp(grams, temp);
+    e->mass += grams;  // no crumb rule: grains gather from the smallest amounts
+    e->tomass += grams;
+  } else if (auto* e = append(chem, grams, temp, false)) {
+    (void)e;
   }
 }
 
@@ -110,8 +142,8 @@ void Liquid::addToSoloVolume(double amount, const Chem* chem, double temp, doubl
   if (LiquidMass* e = find(chem, true)) {
     e->mergeTemp(amount, temp);
     e->addToVolume(amount, seconds);
-  } else {
-    append(chem, amount, Macro::TEMP, true);
+  } else if (LiquidMass* e = append(chem, amount, temp, true)) {
+    if (Ledger* l = e->ledger()) l->arrive(chem, e->mass);
   }
 }
 

@@ -140,9 +140,22 @@ void Liquid::addBubble(double x, double y, double amount, bool lazy) {
   }
 }
 
+// Hazes and clouds are soft all over: drawn at a quarter of the resolution (larger
+// screens keep that layer's pixel count) they look the same, and their turned and
+// stretched pictures are baked once into it instead of being filtered onto the full
+// screen each frame. Below every other effect behind the liquid.
+void Liquid::makeSoftPlace() {
+  if (!EffectPlace) return;
+  SoftPlace = engine::make("SoftPlace");
+  SoftPlace->mouseEnabled = SoftPlace->mouseChildren = false;
+  SoftPlace->renderScale = 0.25;
+  SoftPlace->reducedEvery = 2;  // they drift slowly: every other frame is enough
+  EffectPlace->addChildAt(SoftPlace, 0);
+}
+
 void Liquid::addSolution(double x, double y, const Chem* chem, double lumpWidth, double lumpAlpha,
                          double amount, bool sinking) {
-  if (!EffectPlace || !chem) return;
+  if (!SoftPlace || !chem) return;
   int n = static_cast<int>(std::ceil(amount));
   uint32_t tinted = liquidart::mix(0xFFFFFF, chem->Color1, 0.5);
   for (int i = 0; i < n; ++i) {
@@ -163,16 +176,16 @@ void Liquid::addSolution(double x, double y, const Chem* chem, double lumpWidth,
     if (sinking) v *= -1.1;
     cloud->ysp = v;
     cloud->xsp = Random::next() * 2 - 1;
-    platform::Point local = EffectPlace->globalToLocal({px, py});
+    platform::Point local = SoftPlace->globalToLocal({px, py});
     cloud->x = local.x;
     cloud->y = sinking ? local.y : local.y - height / 2;
     cloud->rotation = angle * kDeg;
-    EffectPlace->addChild(cloud);
+    SoftPlace->addChild(cloud);
   }
 }
 
 void Liquid::addTurbidity(double x, double y, const Chem* chem) {
-  if (!EffectPlace || !chem || !(realVolume > 0)) return;
+  if (!SoftPlace || !chem || !(realVolume > 0)) return;
   const double W = Window::W, H = Window::H;
   const int n = 2 + (Random::next() < 0.5);
   auto self = std::static_pointer_cast<Liquid>(shared_from_this());
@@ -187,7 +200,7 @@ void Liquid::addTurbidity(double x, double y, const Chem* chem) {
     double top = surface + height * 0.35, bottom = std::max(top, H - height * 0.3);
     double py = std::clamp(y, top, bottom);
     auto t = std::make_shared<Turbidity>(self, liquidart::mix(0xFFFFFF, chem->Color1, 0.85));
-    platform::Point local = EffectPlace->globalToLocal({px, py});
+    platform::Point local = SoftPlace->globalToLocal({px, py});
     t->x = local.x;
     t->y = local.y;
     t->scaleX = size / 100;
@@ -198,7 +211,7 @@ void Liquid::addTurbidity(double x, double y, const Chem* chem) {
     t->life = 45 * (4 + Random::next() * 3);
     t->sink = H * (0.0002 + Random::next() * 0.0003);
     ++turbidNumber;
-    EffectPlace->addChild(t);
+    SoftPlace->addChild(t);
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include "app/Macro.h"
 #include "engine/Tween.h"
+#include "lab/Lab.h"
 #include "liquid/Liquid.h"
+#include "chem/Ledger.h"
 
 namespace mixora {
 
@@ -16,6 +18,11 @@ LiquidMass::~LiquidMass() { stopFill(); }
 
 void LiquidMass::massCheck() {
   if (mass >= Macro::MIN_LIQUID_MASS) return;
+  // Grains gather from the least amounts; only a melt or a solution has a crumb to lose.
+  if (mass > 1e-9 && isSuspended()) return;
+  // A crumb too small to keep wets the glass or evaporates: it leaves the vessel.
+  if (Life && mass > 0 && liquid && !liquid->crumbsCounted)
+    if (Ledger* l = ledger()) l->leave(chem, mass);
   mass = 0;
   tomass = 0;
   Life = false;
@@ -53,6 +60,7 @@ void LiquidMass::addToVolume(double v, double seconds) {
   stopFill();
   double amount = tomass - mass;
   if (seconds <= 0) {
+    if (Ledger* l = ledger()) l->arrive(chem, tomass - mass);
     mass = tomass;
     if (liquid) liquid->StopPourIn();
     massCheck();
@@ -73,6 +81,7 @@ void LiquidMass::addToVolume(double v, double seconds) {
         double d = (p - e->fillDone_) * e->fillAmount_;
         e->fillDone_ = p;
         e->mass += d;
+        if (Ledger* l = e->ledger()) l->arrive(e->chem, d);
         if (p >= 1) e->tomass = e->mass;
         e->massCheck();
       });
@@ -109,13 +118,22 @@ void LiquidMass::pullTowards(double heat, double target) {
   tempCheck();
 }
 
+bool LiquidMass::isSuspended() const { return !soluted && chem && chem->Type == "Solid" && temp < chem->MP; }
+
 void LiquidMass::tempCheck() {
   if (soluted) return;
-  if (temp <= chem->MP) {
-    temp = chem->MP;
-  } else if (temp > chem->BP) {
-    temp = chem->BP;
-    addMass(-0.002);  // boiling off
+  // A solid's grains take the liquid's temperature; only a melt would freeze at its point.
+  // Water freezes and boils where what is dissolved in it puts those points.
+  const bool water = liquid && chem->CName == "H2O";
+  const double mp = chem->MP - (water ? liquid->freezingDepression() : 0);
+  const double bp = chem->BP + (water ? liquid->boilingElevation() : 0);
+  if (temp <= mp && chem->Type != "Solid") {
+    temp = mp;
+  } else if (temp > bp) {
+    temp = bp;
+    const double before = mass;
+    addMass(-0.002);  // boiling off, out of the vessel
+    if (Ledger* l = ledger()) l->leave(chem, before - mass);
   }
 }
 
@@ -130,6 +148,8 @@ double LiquidMass::getMoler() const {
   double v = liquid ? liquid->sumVolume() : 0;
   return v > 0 ? getMol() / (v / 1000) : 0;
 }
+
+Ledger* LiquidMass::ledger() const { return liquid && liquid->lab ? liquid->lab->ledger.get() : nullptr; }
 
 void LiquidMass::Destroy() {
   if (liquid) liquid->removeChem(this);

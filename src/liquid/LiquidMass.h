@@ -7,6 +7,8 @@
 
 namespace mixora {
 
+class Ledger;
+
 namespace engine {
 class Tween;
 }
@@ -46,12 +48,17 @@ class LiquidMass : public std::enable_shared_from_this<LiquidMass> {
   void pullTowards(double heat, double target);
   static constexpr double kAbsoluteZero = -273.15;
   void tempCheck();
+  // Grains of a solid carried in the liquid (a precipitate too fine to settle yet, a
+  // solid that froze out of its melt): not a liquid of its own.
+  bool isSuspended() const;
 
   double getMass() const { return mass; }
   double getTemp() const { return temp; }
   void setTemp(double t) { temp = t; }
   bool isSolute() const { return soluted; }
   double getVolume() const;
+  // The ledger of the lab the entry is in, or none.
+  Ledger* ledger() const;
   double getMol() const;
   double getMoler() const;
   double getDensity() const { return chem->Density2; }

@@ -8,6 +8,7 @@
 #include "art/Draw.h"
 #include "device/Ameter.h"
 #include "engine/Random.h"
+#include "engine/SharedPictures.h"
 #include "liquid/Liquid.h"
 
 namespace mixora {
@@ -210,9 +211,21 @@ void LiquidDrop::enterFrame() {
   Clip::enterFrame();
 }
 
+namespace {
+// Bubbles of a size and turn alike (within a pixel) copy one picture: a swept vessel
+// turns them all every frame, and they would each be drawn anew.
+std::shared_ptr<engine::SharedPictures> bubblePictures(const std::weak_ptr<Liquid>& liquid) {
+  auto l = liquid.lock();
+  if (!l) return nullptr;
+  if (!l->BubblePictures) l->BubblePictures = std::make_shared<engine::SharedPictures>();
+  return l->BubblePictures;
+}
+}  // namespace
+
 Bubble::Bubble(std::weak_ptr<Liquid> liquid) : engine::Node("Bubble"), liquid_(std::move(liquid)) {
   mouseEnabled = mouseChildren = false;
   cacheAsSprite = true;
+  sharedPictures = bubblePictures(liquid_);
   liquidart::bubble(graphics, 0xFFFFFF);
 }
 
@@ -240,9 +253,10 @@ void Bubble::enterFrame() {
 }
 
 AirBubble::AirBubble(std::weak_ptr<Liquid> liquid, uint32_t color)
-    : engine::Node("AirBubble"), liquid_(std::move(liquid)) {
+    : engine::Node("AirBubble"), liquid_(std::move(liquid)), color_(color) {
   mouseEnabled = mouseChildren = false;
   cacheAsSprite = true;
+  sharedPictures = bubblePictures(liquid_);
   liquidart::bubble(graphics, color);
 }
 
@@ -288,6 +302,7 @@ void AirBubble::enterFrame() {
 SolutionEffect::SolutionEffect(uint32_t color, bool sinking) : engine::Node("SolutionEffect") {
   mouseEnabled = mouseChildren = false;
   isDown = sinking;
+  cacheAsImage = true;  // one picture, stretched as it grows
   liquidart::cloud(graphics, color);
 }
 

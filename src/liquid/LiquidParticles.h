@@ -33,6 +33,7 @@ class Bubble : public engine::Node, public LiquidParticle {
   double yth = 0;  // surface level, px from the surface line
   void enterFrame() override;
   void pop();
+  uint64_t pictureKey() const override { return 1; }  // every bubble shows one picture
 
  private:
   std::weak_ptr<Liquid> liquid_;
@@ -46,10 +47,12 @@ class AirBubble : public engine::Node, public LiquidParticle {
   double yth = 0;  // end height (px, screen y)
   bool inLiquid_ = false;  // born under the surface: it bursts there
   void enterFrame() override;
+  uint64_t pictureKey() const override { return uint64_t{color_} << 8 | 2; }
 
  private:
   void end();
   std::weak_ptr<Liquid> liquid_;
+  uint32_t color_;
   bool ended_ = false;
 };
 

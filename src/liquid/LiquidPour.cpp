@@ -8,6 +8,11 @@
 #include "device/Ameter.h"
 #include "engine/Random.h"
 #include "liquid/Liquid.h"
+
+#include <vector>
+
+#include "chem/Ledger.h"
+#include "lab/Lab.h"
 #include "liquid/LiquidParticles.h"
 #include "link/VivUro.h"
 #include "sound/SoundBot.h"
@@ -67,7 +72,19 @@ void Liquid::pourOut(double v) {
     if (hooks.PourStart) hooks.PourStart();
     else VivUro::PourStart();
   }
+  // What goes over the rim leaves the vessel: the ledger counts each entry's share.
+  const ChemList before = chemList;
+  std::vector<double> had;
+  had.reserve(before.size());
+  for (auto& e : before) had.push_back(e->mass);
+  crumbsCounted = true;
   addVolume(-v);
+  crumbsCounted = false;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const double gone = had[i] - before[i]->mass;
+    notePoured(before[i], gone);
+    if (lab && lab->ledger) lab->ledger->leave(before[i]->chem, gone);
+  }
   SoundBot::stream("Au_Pour", v / 2);
 }
 
@@ -92,7 +109,11 @@ void Liquid::clearLiquid() {
   else SoundBot::play("Au_Pour_fast_small", 0.8);
   takePourSnapshot();
   for (auto& e : chemList)
-    if (e->Life) e->doClear();
+    if (e->Life) {
+      notePoured(e, e->mass);
+      if (lab && lab->ledger) lab->ledger->leave(e->chem, e->mass);
+      e->doClear();
+    }
   sendPour();
   if (hooks.PourStop) hooks.PourStop();
   else VivUro::PourStop();
@@ -101,21 +122,37 @@ void Liquid::clearLiquid() {
   for (auto& e : gone) e->liquid = nullptr;
 }
 
-void Liquid::takePourSnapshot() {
-  pourTrafficList.clear();
-  for (auto& e : chemList) pourTrafficList.emplace_back(e, e->mass);
+void Liquid::takePourSnapshot() { pourTrafficList.clear(); }
+
+void Liquid::notePoured(const LiquidMassPtr& e, double grams) {
+  if (!e || !e->chem || !(grams > 0)) return;
+  for (auto& p : pourTrafficList)
+    if (p.entry.lock() == e) {
+      p.temp = (p.temp * p.grams + e->temp * grams) / (p.grams + grams);
+      p.grams += grams;
+      return;
+    }
+  pourTrafficList.push_back({e, e->chem, grams, e->temp});
 }
 
+// Every entry in the vessel with what it lost over the rim since the last report, then
+// the entries that went over whole: what left is what the partner receives.
 std::string Liquid::pourReport(double clockMs) const {
   std::string amounts, keys, temps;
+  auto item = [&](const Chem* c, double grams, double temp) {
+    amounts += VivUro::numberText(grams) + "_";
+    keys += c->CName + "_";
+    temps += VivUro::numberText(temp) + "_";
+  };
   for (auto& e : chemList) {
-    // An entry that joined after the snapshot counts from its present mass.
-    double was = e->mass;
-    for (auto& [w, m] : pourTrafficList)
-      if (w.lock() == e) was = m;
-    amounts += VivUro::numberText(std::fabs(was - e->mass)) + "_";
-    keys += e->chem->CName + "_";
-    temps += VivUro::numberText(e->temp) + "_";
+    double grams = 0, temp = e->temp;
+    for (auto& p : pourTrafficList)
+      if (p.entry.lock() == e) grams = p.grams, temp = p.temp;
+    item(e->chem, grams, temp);
+  }
+  for (auto& p : pourTrafficList) {
+    auto e = p.entry.lock();
+    if (!e || std::find(chemList.begin(), chemList.end(), e) == chemList.end()) item(p.chem, p.grams, p.temp);
   }
   return amounts + "^" + keys + "^" + temps + "^" + VivUro::numberText(clockMs);
 }

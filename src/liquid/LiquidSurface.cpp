@@ -39,6 +39,7 @@ int pick3() { return std::min(2, static_cast<int>(Random::next() * 3)); }
 void Liquid::init(engine::Stage* stage, engine::NodePtr effectPlace, engine::NodePtr effectPlaceUp) {
   EffectPlace = std::move(effectPlace);
   EffectPlaceUp = std::move(effectPlaceUp);
+  makeSoftPlace();
   BubblePlace = layer("BubblePlace");
   Below = layer("Below");
   Ice = layer("Ice");
@@ -84,6 +85,8 @@ void Liquid::teardown() {
     for (auto& k : kids)
       if (dynamic_cast<LiquidParticle*>(k.get())) k->removeFromParent();
   }
+  if (SoftPlace) SoftPlace->removeFromParent();
+  SoftPlace = nullptr;
   removeChildren();
   SoundBot::streamStop("Au_Pour");
   SoundBot::streamStop("Au_PourIn");
@@ -92,6 +95,7 @@ void Liquid::teardown() {
 void Liquid::redraw() {
   calcAngle();
   calcColor();
+  updateColligative();
   calcVolume();
   calcTemp();
   if (realVolume > 0) {
@@ -273,7 +277,8 @@ void Liquid::addDropLiquid(double x, double y, double force, double amount, cons
     waveAngle = (Random::next() * 30 - 15) / kDeg;
     waveAngleSpeed = -waveAngle * 0.02 * Macro::TW;
   }
-  if (amount != 0 || chem) addVolume(amount, chem);
+  if (chem) addArriving(amount, chem);
+  else if (amount != 0) addVolume(amount, nullptr);
   if (force != 0) {
     createDrop(p.x, p.y, force);
     createBubble(p.x, p.y, force);

@@ -1,6 +1,9 @@
 // Volume, capacity, viscosity and freezing.
 #include "app/Window.h"
 #include "liquid/Liquid.h"
+
+#include "chem/Chem.h"
+#include "chem/Database.h"
 #include "matter/FreezeEffect.h"
 #include "sound/SoundBot.h"
 
@@ -26,6 +29,9 @@ void Liquid::updateVisco(double total) {
     LiquidMass* water = getWater();
     double t = water ? water->temp : getAvgTemp();
     visco = t > 1 ? 0.7 - 1 / t : 0;  // NaN average counts as not above 1
+    // A solution freezes below its own freezing point: cold brine stays liquid, thick.
+    const double ts = t + freezeShift_;
+    if (!(visco > 0) && freezeShift_ > 0 && ts > 1 && 0.7 - 1 / ts > 0) visco = 0.02;
   }
   if (visco <= 0) {
     visco = 0;
@@ -40,6 +46,24 @@ void Liquid::updateVisco(double total) {
   } else if (isFrozen) {
     isFrozen = false;
   }
+}
+
+// Kf 1.86 and Kb 0.512 K·kg/mol for water; each solute counts its particles (an ion pair
+// as two, by the thermal table), a weak acid or a molecule as one.
+void Liquid::updateColligative() {
+  freezeShift_ = boilShift_ = 0;
+  LiquidMass* water = getWater();
+  if (!water || !(water->mass > 0)) return;
+  double particles = 0;
+  for (auto& e : chemList) {
+    if (!e->Life || !e->soluted || !e->chem || !(e->chem->Mm > 0)) continue;
+    const Thermo* t = Database::GetThermo(e->chem->CName);
+    const double i = t && t->VantHoff > 0 ? t->VantHoff : 1;
+    particles += i * e->mass / e->chem->Mm;
+  }
+  const double molality = particles / (water->mass / 1000);
+  freezeShift_ = 1.86 * molality;
+  boilShift_ = 0.512 * molality;
 }
 
 void Liquid::startFreeze() {

@@ -1,5 +1,8 @@
 #include "matter/Gas.h"
 
+#include "lab/Lab.h"
+#include "chem/Ledger.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +50,11 @@ void Gas::escape() {
   if (isLidLocked() || !(std::fabs(Ameter::angle) > M_PI / 2)) return;
   GasList copy = chemList;
   for (auto& g : copy)
-    if (!g->isAir()) g->setMass(g->getMass() * 0.8);
+    if (!g->isAir()) {
+      const double keep = g->getMass() * 0.8;
+      if (lab && lab->ledger) lab->ledger->leave(g->chem, g->getMass() - keep);
+      g->setMass(keep);
+    }
 }
 
 void Gas::recolor() {
@@ -74,6 +81,15 @@ void Gas::addGas(const Chem* chem, double amount) {
     return;
   }
   chemList.push_back(std::make_shared<GasMass>(chem, 10, Macro::TEMP, this));
+}
+
+void Gas::addArriving(const Chem* chem, double amount) {
+  auto g = chem ? find(chem->CName) : nullptr;
+  const double before = g ? g->getMass() : 0;
+  addGas(chem, amount);
+  g = chem ? find(chem->CName) : nullptr;
+  // Air stays air: what joins it is not counted anywhere.
+  if (g && !g->isAir() && lab && lab->ledger) lab->ledger->arrive(chem, g->getMass() - before);
 }
 
 void Gas::addThermal(double amount) {

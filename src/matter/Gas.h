@@ -11,10 +11,14 @@
 
 namespace mixora {
 
+struct Lab;
+
 class Chem;
 
 class Gas : public engine::Node {
  public:
+  // The lab whose ledger counts what escapes; none for a bare layer.
+  Lab* lab = nullptr;
   using GasList = std::vector<std::shared_ptr<GasMass>>;
 
   Gas();
@@ -33,6 +37,8 @@ class Gas : public engine::Node {
   void update();
   // Amounts of 0.01 or less add nothing; a new gas enters with 10 whatever the amount.
   void addGas(const Chem* chem, double amount);
+  // A portion from outside the vessel (the library, the driver), counted as arrived.
+  void addArriving(const Chem* chem, double amount);
   void addThermal(double amount);
   void removeChem(const GasMass* gas);
   // The gas of that formula key in the list, or null.

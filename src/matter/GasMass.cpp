@@ -4,6 +4,8 @@
 #include "chem/Chem.h"
 #include "chem/Database.h"
 #include "matter/Gas.h"
+#include "lab/Lab.h"
+#include "chem/Ledger.h"
 
 namespace mixora {
 
@@ -42,6 +44,8 @@ void GasMass::addThermal(double n) {
 
 void GasMass::checkMass() {
   if (!(mass < Macro::MIN_LIQUID_MASS)) return;
+  // Too little to hold together: it drifts out of the vessel.
+  if (layer && layer->lab && layer->lab->ledger && mass > 0) layer->lab->ledger->leave(chem, mass);
   mass = 0;
   if (!Life) return;
   Life = false;

@@ -6,6 +6,7 @@
 #include "app/Window.h"
 #include "engine/Random.h"
 #include "engine/Stage.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "liquid/Liquid.h"
 #include "matter/Mass.h"
@@ -13,6 +14,8 @@
 #include "ui/Reagent.h"
 
 namespace mixora {
+
+double LumpRegistry::leastLump() { return Macro::MIN_MASS * Window::getDev(); }
 
 std::string LumpRegistry::nextMassKey() {
   std::string key = std::to_string(++MassId);
@@ -77,6 +80,7 @@ std::shared_ptr<Mass> LumpRegistry::createMass(Reagent& tile, bool isUp, bool la
   lump->x = at.x;
   lump->y = at.y;
   lump->copyForm(tile, laying);
+  if (lab_.ledger) lab_.ledger->arrive(lump->chem, lump->getMass());
   lump->beginDrag();
   const auto& place = isUp ? lab_.TempMassPlace : lab_.MassPlace;
   if (place) place->addChild(lump);
@@ -111,6 +115,7 @@ void LumpRegistry::transferMass(const std::string& key, double size, double temp
   lump->x = Window::getWidth(50);
   lump->y = -Window::getWidth(1);
   lump->transferMass(key, size, temp);
+  if (lab_.ledger) lab_.ledger->arrive(lump->chem, lump->getMass());
   if (lab_.MassPlace) lab_.MassPlace->addChild(lump);
 }
 
@@ -127,7 +132,8 @@ std::shared_ptr<Mass> LumpRegistry::heatMass(double t, const engine::Rect& flame
     const double d = std::hypot(b.x + b.w / 2 - cx, b.y + b.h / 2 - cy);
     if (!best || d < bestD) best = lump, bestD = d;
   }
-  if (best) best->addThermal(t);
+  // A small piece takes the flame's heat faster than the vessel's own sources give it.
+  if (best) best->addThermal(t, Mass::kFlameStep);
   return best;
 }
 

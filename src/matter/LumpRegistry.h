@@ -23,6 +23,8 @@ class LumpRegistry {
   // A produced lump's body (a box 0.7 of its picture's side) weighs this share of the
   // amount asked for.
   static constexpr double kBodyShare = 0.49;
+  // Grams a lump must weigh to stay (it vanishes at or below): MIN_MASS × the device factor.
+  static double leastLump();
 
   std::map<std::string, std::shared_ptr<Mass>> MassLib;
   int MassId = 1;

@@ -5,6 +5,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
@@ -182,12 +183,14 @@ void Mass::endDrag() {
   if (body) body->SetEnabled(true);
 }
 
-void Mass::addThermal(double n) {
+void Mass::addThermal(double n) { addThermal(n, Macro::MAX_TEMP_CHANGE); }
+
+void Mass::addThermal(double n, double most) {
   if (n == 0 || !chem) return;
   const double m = getMass();
   double dt = n * 1000 / chem->KH / m;
   if (std::isnan(dt)) return;
-  temp += std::clamp(dt, -Macro::MAX_TEMP_CHANGE, Macro::MAX_TEMP_CHANGE);
+  temp += std::clamp(dt, -most, most);
 }
 
 std::shared_ptr<Mass> Mass::Split(int count, double fraction, bool isFraction) {
@@ -308,6 +311,9 @@ void Mass::update() {
   if (lab && !lab->Running) return;
   Reacter::DetectSingleMassReaction(*this);
   if (Life && (!body || body->gone() || getMass() <= minMass())) {
+    // Too small to stay a lump: grains carried in the liquid, or a residue on the floor.
+    Liquid* l = liquid();
+    if (l && chem && body && !body->gone()) l->addSuspended(getMass(), chem, temp);
     Destroy();
     return;
   }
@@ -356,8 +362,9 @@ void Mass::updatePosition() {
     que0->changeRotation(body->GetAngle() * kDeg);
     que1->changeRotation(body->GetAngle() * kDeg);
   }
+  // Out over the rim, or off the screen by more than its own size: gone from the lab.
   if (y <= -100) leaveTop();
-  else if (y > Window::getHeight(110)) Destroy();
+  else if (y > Window::getHeight(110) || x < -uw || x > Window::getWidth() + uw) leaveLab();
 }
 
 void Mass::leaveTop() {
@@ -366,6 +373,11 @@ void Mass::leaveTop() {
   }
   SoundBot::play(chem && chem->Type == "Solid" ? "Au_Fall_metal" : "Au_Fall_nonmetal", 0.04,
                 SoundBot::panAt(x, Window::W));
+  leaveLab();
+}
+
+void Mass::leaveLab() {
+  if (Life && lab && lab->ledger) lab->ledger->leave(chem, getMass());
   Destroy();
 }
 
@@ -422,8 +434,9 @@ void Mass::outsideLiquid() {
   if (Ameter::shaking2 > 5 && engine::Random::next() < 0.1) {
     SoundBot::play(engine::Random::next() < 0.5 ? "Au_Hit_metal" : "Au_Hit_nonmetal", 0.3,
                   SoundBot::panAt(x, Window::W));
-    if (getMass() * 0.4 / 2 > Macro::MIN_MASS) {
-      Split(2, 0.8);
+    // Two pieces of half the lump each: a break keeps its mass.
+    if (getMass() / 2 > minMass()) {
+      Split(2, std::sqrt(2.0));
       return;
     }
   }
@@ -440,10 +453,14 @@ void Mass::updateTemp() {
   if (temp >= chem->MP) {
     if (engine::Random::next() >= Macro::CHANCE * 0.1) return;
     temp = chem->MP;
-    if (chem->CName != "I2" && liquid()) liquid()->addMeltVolume(0.1, chem, chem->MP + 5);
-    const double m = getMass();
+    // Half a gram melts at a time and runs into the liquid as its melt, weighing what the
+    // lump lost (iodine sublimes instead).
+    const double m = getMass(), melt = std::min(0.5, m);
+    Liquid* l = liquid();
+    if (chem->CName != "I2" && l) l->addMeltVolume(melt, chem, chem->MP);
+    else if (lab && lab->ledger) lab->ledger->leave(chem, melt);
     if (m <= 0.5) Destroy();
-    else if (lab && lab->lumps) lab->lumps->breakMass(*this, 1, 1 - 0.5 / m);
+    else if (lab && lab->lumps) lab->lumps->breakMass(*this, 1, std::sqrt(1 - melt / m));
   } else if (temp < Macro::MIN_TEMP) {
     temp = Macro::MIN_TEMP;
   }

@@ -69,7 +69,12 @@ class Mass : public Div {
   void endDrag();
   void hook() { isHook = true; }
   void dishook() { isHook = false; }
+  // Heat in; one step changes the temperature by at most MAX_TEMP_CHANGE, or `most` °C.
   void addThermal(double n);
+  void addThermal(double n, double most);
+  // A struck flame on a small piece: far hotter than the vessel's slow heat sources, it
+  // may warm the piece by this much a step (a magnesium turning lights within seconds).
+  static constexpr double kFlameStep = 6;
   // count pieces of size fraction / count each (fraction is a mass when !isFraction);
   // a fraction of 0 or less destroys the lump and returns it.
   std::shared_ptr<Mass> Split(int count, double fraction, bool isFraction = true);
@@ -96,6 +101,8 @@ class Mass : public Div {
   void updateTemp();
   void updateShadow();
   void leaveTop();
+  // Gone out of the vessel: counted as left, then destroyed.
+  void leaveLab();
   void dropBody();
   effects::FrameStep step_;
   std::shared_ptr<engine::Node> maskShape_;  // qMask's "Mask"

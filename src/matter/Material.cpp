@@ -19,6 +19,8 @@ Material::Material() {
   ImageColor->name = "ImageColor";
   ImageColor->setPainter([](engine::Clip& c, int f) { art::paintMaterial(c, f); });
   ImageColor->stop();
+  // Its picture with the tint in it, drawn once at its size and turned as the lump turns.
+  ImageColor->cacheAsImage = true;
   addChild(ImageColor);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/Macro.h"
 #include "app/Window.h"
+#include "chem/Ledger.h"
 #include "lab/Lab.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
@@ -21,12 +22,14 @@
 #include "matter/ConPasser.h"
 #include "matter/Effect.h"
 #include "matter/Gas.h"
+#include "matter/GasRate.h"
 #include "matter/Mass.h"
 #include "matter/ReactionStep.h"
 #include "matter/Material.h"
 #include "matter/Smoke.h"
 #include "matter/Solid.h"
 #include "matter/Spark.h"
+#include "sound/Fizz.h"
 #include "sound/SoundBot.h"
 #include "tools/Blender.h"
 
@@ -61,6 +64,7 @@ void Reacter::reset() {
   World = nullptr;
   lab_ = nullptr;
   held_.clear();
+  heldAge_.clear();
   deferred_.clear();
   showReaction = nullptr;
   random = nullptr;
@@ -68,6 +72,11 @@ void Reacter::reset() {
 
 double Reacter::rnd() { return random ? random() : engine::Random::next(); }
 double Reacter::shaking() { return Ameter::shaking; }
+void Reacter::takeGas(GasMass& g, double grams) {
+  if (!g.isAir()) g.addMass(-grams);
+  else if (lab_ && lab_->ledger) lab_->ledger->fromAir(g.chem, grams);
+}
+
 Liquid* Reacter::labLiquid() { return lab_ ? lab_->MainLiquid.get() : nullptr; }
 Gas* Reacter::labGas() { return lab_ ? lab_->MainGas.get() : nullptr; }
 
@@ -87,7 +96,9 @@ void Reacter::init(Lab& lab, Solid& world) {
 void Reacter::update() {
   flushDeferred();
   DetectLiquidLiquidReaction();
+  flushHeld();
 }
+
 
 // --- products ---
 
@@ -101,6 +112,8 @@ constexpr double kGasThreshold = Macro::MIN_GAS_MASS * 1.1;
 
 void addGasExact(Gas& gas, const Chem* c, double grams) {
   if (auto g = gas.find(c->CName)) {
+    // The air takes what joins it: given to the air, for the ledger.
+    if (g->isAir() && gas.lab && gas.lab->ledger) gas.lab->ledger->fromAir(c, -grams);
     g->addMass(grams);
     return;
   }
@@ -110,7 +123,39 @@ void addGasExact(Gas& gas, const Chem* c, double grams) {
 }  // namespace
 
 std::map<std::pair<const Reaction*, size_t>, double> Reacter::held_;
+std::map<std::pair<const Reaction*, size_t>, int> Reacter::heldAge_;
 std::vector<Reacter::LumpOut> Reacter::deferred_;
+
+// A product that gathered too little to show and has stopped growing (its reaction has
+// ended) joins the vessel's contents as what it is: grains or a residue, a drop, a gas.
+void Reacter::flushHeld() {
+  Liquid* liq = labLiquid();
+  Gas* gas = labGas();
+  for (auto it = held_.begin(); it != held_.end();) {
+    auto& [key, grams] = *it;
+    int& age = heldAge_[key];
+    const Chem* p = key.second < key.first->Product.size() ? key.first->Product[key.second] : nullptr;
+    if (!(grams > 0) || !p) {
+      heldAge_.erase(key);
+      it = held_.erase(it);
+      continue;
+    }
+    if (++age < kHeldTicks) {
+      ++it;
+      continue;
+    }
+    const int form = State::GetState(p);
+    if (form == 1 && liq) liq->addSuspended(grams, p, liq->getAvgTemp());
+    else if (form == 2 && liq) liq->addMeltVolume(grams, p, liq->getAvgTemp());
+    else if (gas) addGasExact(*gas, p, grams);
+    else {
+      ++it;
+      continue;
+    }
+    heldAge_.erase(key);
+    it = held_.erase(it);
+  }
+}
 
 void Reacter::produceLump(const Chem* c, double x, double y, double grams, bool prep) {
   if (lab_ && lab_->lumps) lab_->lumps->produceMass(c, x, y, grams / kBodyShare, 0, prep);
@@ -144,6 +189,10 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
       if (d) d->addMass(put);
       else liq->addSoloVolume(put, p);
       held -= put;
+    } else if (put > 0 && form == 1) {
+      // Too little to start a solution: grains that dissolve as the water takes them.
+      liq->addSuspended(put, p, liq->getAvgTemp());
+      held -= put;
     }
     if (form == 3) toGas(held);
     return held <= 0;
@@ -154,7 +203,20 @@ bool Reacter::deliver(const Chem* p, double& held, Meet m, double lx, double ly)
   }
   switch (form) {
     case 1: {
-      if (held < lumpThreshold()) return false;
+      // In a liquid, what is too little for a lump (or finds no room for one) is carried
+      // as grains that settle later; dry, it gathers here until it makes a lump.
+      const bool wet = liq && !liq->chemList.empty() && m != Meet::MassMass && m != Meet::Single;
+      if (held < lumpThreshold()) {
+        if (!wet) return false;
+        liq->addSuspended(held, p, liq->getAvgTemp());
+        held = 0;
+        return true;
+      }
+      if (wet && lab_ && lab_->lumps && lab_->lumps->livingLumps() >= Macro::MAX_LUMPS) {
+        liq->addSuspended(held, p, liq->getAvgTemp());
+        held = 0;
+        return true;
+      }
       switch (m) {
         case Meet::MassMass: deferred_.push_back({p, lx, ly, held}); break;  // not inside the world step
         case Meet::Single: produceLump(p, lx, ly, held, false); break;
@@ -229,6 +291,7 @@ void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) 
     }
     double& held = held_[{&r, i}];
     held += grams;
+    heldAge_[{&r, i}] = 0;
     deliver(p, held, m, lx, ly);
   }
 }
@@ -238,6 +301,16 @@ void Reacter::place(const Reaction& r, double extent, Meet m, const Mass* lump) 
 // step's extent), so the heat over a reaction is the real one at any shaking or device.
 double Reacter::checkHeat(const Reaction& r, double chance, double extent) {
   return r.Rek * 1000 * std::min(chance, 1.0) * extent;
+}
+
+std::map<std::string, double> Reacter::heldByName() {
+  std::map<std::string, double> g;
+  for (auto& [key, grams] : held_)
+    if (key.second < key.first->Product.size() && key.first->Product[key.second] && grams > 0)
+      g[key.first->Product[key.second]->CName] += grams;
+  for (auto& l : deferred_)
+    if (l.chem) g[l.chem->CName] += l.grams;
+  return g;
 }
 
 double Reacter::heldOf(const Reaction& r, size_t product) {
@@ -356,7 +429,7 @@ void Reacter::DetectMassGasReaction(Mass& a) {
       if (!(e > 0)) continue;
       place(*r, e, Meet::MassGas, &a);
       // Air never runs out; any other gas gives what it made.
-      if (!g->isAir()) g->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
+      takeGas(*g, ReactionStep::reactantGrams(*r, 1) * e);
       DoEffect(shrink(a, ReactionStep::reactantGrams(*r, 0) * e).get(), *r);
     } else {
       DoEffect(&a, *r);
@@ -427,8 +500,8 @@ void Reacter::DetectGasGasReaction() {
       if (rnd() < sp) {
         if (!(e > 0)) continue;
         place(*r, e, Meet::GasGas, nullptr);
-        x->addMass(-ReactionStep::reactantGrams(*r, 0) * e);
-        y->addMass(-ReactionStep::reactantGrams(*r, 1) * e);
+        takeGas(*x, ReactionStep::reactantGrams(*r, 0) * e);
+        takeGas(*y, ReactionStep::reactantGrams(*r, 1) * e);
         DoGasEffect(*r);
       }
     }
@@ -478,7 +551,7 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     }
   } else if (k == "BUBBLE") {
     if (liq) liq->addBubble(lump->x, lump->y, 2, true);
-    SoundBot::stream(kBurn, 0.01);
+    if (inLiquid(*lump)) Fizz::gas(GasRate::lumpInLiquid(r));
   } else if (k == "BURN0") {
     if (e->idle()) {
       e->tintBy(color, 0.9, 0.1);
@@ -492,16 +565,15 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     if (inLiquid(*lump)) {
       if (hasBody) push(*lump, offset(2 * rnd() - 1, 0), 10, std::min((1 + 3 * rnd()) * mass, POWER_MAX));
       if (liq) liq->addBubble(lump->x, lump->y, 1);
+      Fizz::gas(GasRate::lumpInLiquid(r));  // the hiss of the metal on the water
     }
     if (e->idle()) {
       e->tintBy(color, 0.9, 0.5);
       e->setScale(0.5 + 0.2 * rnd());
       e->gotoAndPlay("SmallBurn");
-      SoundBot::stream(kBurn, 0.01);
     } else if (e->currentFrame() == Effect::kSmallLoopEnd) {
       e->tintBy(color, 0.9, 0.5);
       e->gotoAndPlay(Effect::kSmallLoop);
-      SoundBot::stream(kBurn, 0.01);
     }
   } else if (k == "BURN2" || k == "BURN3") {
     const bool three = k == "BURN3";
@@ -546,6 +618,11 @@ void Reacter::DoLiquidEffect(const Reaction& r) {
   Liquid* liq = labLiquid();
   if (!liq) return;
   const double s = surfaceY(*liq), h = liq->getLiquidY();
+  // A lump's own bubbling is heard from its effect; a lump's BUBBLE3 and the
+  // liquid's own reactions are heard from here.
+  const bool lump = ConPasser::formIs(r, 0, 1) || ConPasser::formIs(r, 1, 1);
+  if (r.Effect == "BUBBLE3" || (r.Effect == "BUBBLE" && !lump))
+    Fizz::gas(lump ? GasRate::lumpInLiquid(r) : GasRate::inLiquid(r));
   if (r.Effect == "BUBBLE") {
     const double n = std::round(5 * rnd());
     const double x = rnd() * Window::W, y = s + rnd() * h;

@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace mixora {
 
 class Chem;
+class GasMass;
 class Mass;
 class Reaction;
 class Solid;
@@ -63,6 +65,8 @@ class Reacter {
   // Product made by a reaction but not yet enough to show (a new gas, entry or lump
   // needs its least amount): it gathers here, step by step, until it does.
   static double heldOf(const Reaction& r, size_t product);
+  // Every product gathering now, by CName (it shows, or joins the contents, within 10 s).
+  static std::map<std::string, double> heldByName();
   // Heat (J) one check gives: chance × a step's extent × the heat of reaction in kJ/mol.
   static double checkHeat(const Reaction& r, double chance, double extent);
 
@@ -74,8 +78,13 @@ class Reacter {
   static void produceLump(const Chem* c, double x, double y, double grams, bool prep);
   static void flushDeferred();
   static std::map<std::pair<const Reaction*, size_t>, double> held_;
+  static std::map<std::pair<const Reaction*, size_t>, int> heldAge_;  // ticks since it last grew
+  static constexpr int kHeldTicks = 450;  // 10 s: a slow reaction still gathers where it runs
+  static void flushHeld();
   static std::vector<LumpOut> deferred_;
   static double rnd();
+  // Takes a reactant gas; the air gives without running out, counted as taken from it.
+  static void takeGas(GasMass& g, double grams);
   static Lab* lab_;
   static void show(const Reaction& r);
   static void push(Mass& lump, b2Vec2 at, double radius, double force);

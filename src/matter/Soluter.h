@@ -7,6 +7,7 @@ namespace mixora {
 class Chem;
 class Liquid;
 class Mass;
+class LiquidMass;
 
 class Soluter {
  public:
@@ -19,8 +20,9 @@ class Soluter {
   // Gold and platinum go only into aqua regia.
   static void SoluteAquaRegia(Liquid& l, Mass& lump);
 
-  // Saturation mass of c in w grams of water.
-  static double saturation(const Chem& c, double w);
+  // Saturation mass of c in w grams of water at tempC (the table's curve where it has
+  // one, else its one figure).
+  static double saturation(const Chem& c, double w, double tempC = 25);
 
  private:
   // Sets the dissolved entry to m, or adds one of m with the heat heatFactor × Solk.
@@ -29,6 +31,9 @@ class Soluter {
   static double lumpLeast();
   // The excess of a solution that has nothing undissolved, in its room-temperature phase.
   static void precipitate(Liquid& l, const Chem* c, double excess);
+  static void settle(Liquid& l, LiquidMass& grains);
+  static constexpr double kLeastGrains = 1e-6;  // g: less stays dissolved
+  static constexpr double kSettleChance = 0.02;  // a tick, once enough has gathered
 };
 
 }  // namespace mixora

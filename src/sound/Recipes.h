@@ -16,6 +16,8 @@ Buffer pour();
 Buffer pourIn();
 Buffer pourFast(int size);  // 0 small, 1 medium, 2 large
 Buffer boil();
+Buffer fizzSparse();  // a reaction giving off gas slowly
+Buffer fizzDense();   // and fast: the two are mixed by the rate
 Buffer steamImpact();
 Buffer freeze();
 

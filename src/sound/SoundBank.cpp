@@ -31,11 +31,6 @@ struct Asset {
   double over = 1;    // and volumes above it along v^over
 };
 
-// The burning loop is the heater's and an ignition's roar at 0.3-0.5 and also the
-// bubbling reactions' fizz at 0.01, 30 dB under: a phone would not carry that at
-// all. Under its usual volume every 3 dB of volume is heard as 1 dB, which brings
-// the fizz to about 10 dB under the bed while the order of every volume is kept.
-constexpr double kBurnTaper = 1.0 / 3;
 // Lumps knock at up to 0.1 on contact and at 0.3 when shaken hard, up to 20 a
 // second: heard in proportion, a shaken vessel would be louder than an explosion.
 // Above the usual volume every 2 dB is heard as 1 dB (0.3 is 4.8 dB over 0.1).
@@ -51,7 +46,7 @@ const std::vector<Asset>& assets() {
       {"Au_Begin", r::begin, Kind::Chime, 1, 1, 0, false},
       {"Au_Blender", r::blender, Kind::Bed, 0.1, 0.1, 0, true},
       {"Au_Boil", r::boil, Kind::Bed, 0.07, 0.4, 0, true},
-      {"Au_Burn_small", r::burnSmall, Kind::Bed, 0.35, 0.5, 0, true, kBurnTaper},
+      {"Au_Burn_small", r::burnSmall, Kind::Bed, 0.35, 0.5, 0, true},
       {"Au_Cap", r::cap, Kind::Event, 0.06, 0.06, 0, false},
       {"Au_CapOff", r::capOff, Kind::Event, 0.8, 1, 0, false},
       {"Au_CapOn", r::capOn, Kind::Event, 0.8, 1, 0, false},
@@ -66,6 +61,8 @@ const std::vector<Asset>& assets() {
       {"Au_Explosion_small", [] { return r::explosion(0); }, Kind::Big, 1, 1, 0, false},
       {"Au_Fall_metal", r::fallMetal, Kind::Event, 0.04, 0.04, 3, false},
       {"Au_Fall_nonmetal", r::fallNonmetal, Kind::Event, 0.04, 0.04, 3, false},
+      {"Au_Fizz", r::fizzSparse, Kind::Bed, 0.5, 1, 0, true},
+      {"Au_Fizz_dense", r::fizzDense, Kind::Bed, 0.5, 1, 0, true},
       {"Au_Freeze", r::freeze, Kind::Event, 0.1, 0.1, 0, false},
       {"Au_Help_finish", r::helpFinish, Kind::Chime, 0.5, 0.5, 0, false},
       {"Au_Hit_metal", r::hitMetal, Kind::Event, 0.1, 0.3, 3, false, 1, kHitOver},
@@ -89,7 +86,7 @@ const std::vector<Asset>& assets() {
       {"Au_Shake3", [] { return r::shake(2); }, Kind::Event, 1, 1, 2, false},
       {"Au_Steam_impact", r::steamImpact, Kind::Event, 0.05, 0.05, 0, false},
       {"Au_Swapname", r::swapname, Kind::Tick, 1, 1, 3, false},
-      {"Au_Swipe", r::swipe, Kind::Event, 0.6, 0.6, 0, false},
+      {"Au_Swipe", r::swipe, Kind::Tick, 0.6, 0.6, 0, false},
       {"Au_Touch_drip", r::touchDrip, Kind::Tick, 1, 1, 2, false},
       {"Au_Uncap", r::uncap, Kind::Event, 0.06, 0.06, 0, false},
       {"Au_Waterlap1", [] { return r::waterlap(0); }, Kind::Event, 0.8, 1, 3, false},
@@ -307,7 +304,7 @@ double SoundBank::target(Kind k) {
     case Kind::Tick: return -28;
     case Kind::Chime: return -22;
     case Kind::Event: return -22;
-    case Kind::Big: return -15;
+    case Kind::Big: return -10;
     case Kind::Bed: return -27;
   }
   return -27;

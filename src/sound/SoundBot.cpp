@@ -8,6 +8,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "sound/Fizz.h"
 #include "sound/LoudnessBudget.h"
 #include "sound/SoundBank.h"
 
@@ -25,10 +26,37 @@ struct Voice {
   double volume = 0;    // as the lab asked, clamped
   double share = 1;     // the budget's factor on its heard gain
   bool scalable = false;
+  double at = -1;       // when it started (app clock, ms)
 };
+
 std::map<std::string, std::deque<Voice>>& voices() {
   static std::map<std::string, std::deque<Voice>> v;
   return v;
+}
+// A big sound drowns the small ones that start with it: the drip of a blast's splash,
+// the chime of a reaction seen for the first time in the same frame.
+constexpr double kMaskMs = 60;
+double& lastBigAt() {
+  static double t = -1e9;
+  return t;
+}
+double clockNow() {
+  platform::Clock* c = platform::current().clock;
+  return c ? c->now() : -1;
+}
+bool isBig(const std::string& sound) { return SoundBank::kind(sound) == SoundBank::Kind::Big; }
+
+// Fades out the small voices started just before a big one.
+void drownRecent(platform::AudioOut& out, double now) {
+  for (auto& [f, q] : voices())
+    for (auto it = q.begin(); it != q.end();) {
+      if (it->at >= 0 && now - it->at <= kMaskMs && !isBig(it->name)) {
+        out.fadeOut(it->channel, 30);
+        it = q.erase(it);
+      } else {
+        ++it;
+      }
+    }
 }
 std::map<std::string, LoudnessBudget>& budgets() {
   static std::map<std::string, LoudnessBudget> b;
@@ -99,9 +127,9 @@ double volumeHeardAt(const platform::PlayLevel& level, double heard) {
 constexpr double kLeastShare = 0.1;
 
 // Scales a start of a budgeted family to its share: returns the volume to play it
-// at, or a negative value for a start not to play. Only starts above the sound's
-// usual volume are scaled (a contact's knock follows its impulse and stays as it
-// is), but every start spends from the budget. The family's voices still sounding
+// at, or a negative value for a start not to play. Knocks are scaled only above
+// their usual volume (a contact's knock follows its impulse and stays as it is),
+// but every start spends from the budget. The family's voices still sounding
 // come down to the same share, so the first knocks of a rattle do not ring out
 // over the rest.
 double budgeted(platform::AudioOut& out, const std::string& fam, const std::string& sound, double volume,
@@ -110,12 +138,14 @@ double budgeted(platform::AudioOut& out, const std::string& fam, const std::stri
   platform::Clock* clock = platform::current().clock;
   if (!(refill > 0) || !clock) return volume;
   platform::PlayLevel level = SoundBank::playLevelOf(sound);
-  double loudest = level.heard(SoundBank::loudestVolume(sound));
+  // The budget's unit: a knock at its loudest; two splashes at their usual volume.
+  const bool knocks = fam == "Au_Hit_";
+  double unit = knocks ? level.heard(SoundBank::loudestVolume(sound)) : level.heard(SoundBank::playVolume(sound));
+  double capacity = knocks ? unit * unit : 2 * unit * unit;
   auto it = budgets().find(fam);
-  if (it == budgets().end())
-    it = budgets().emplace(fam, LoudnessBudget(loudest * loudest, refill * loudest * loudest)).first;
+  if (it == budgets().end()) it = budgets().emplace(fam, LoudnessBudget(capacity, refill * unit * unit)).first;
   double heard = level.heard(volume);
-  voice.scalable = volume > SoundBank::playVolume(sound);
+  voice.scalable = SoundBot::budgetScales(sound, volume);
   voice.share = it->second.take(clock->now(), heard * heard, voice.scalable);
   if (voice.share >= 1) return volume;
   if (voice.share < kLeastShare) return -1;
@@ -153,7 +183,14 @@ std::string SoundBot::family(const std::string& sound) {
 }
 
 double SoundBot::budgetRefill(const std::string& sound) {
-  return family(sound) == "Au_Hit_" ? kKnockRefill : 0;
+  const std::string f = family(sound);
+  if (f == "Au_Hit_") return kKnockRefill;
+  if (f == "Au_Drip" || f == "Au_Waterlap") return kSplashRefill;
+  return 0;
+}
+
+bool SoundBot::budgetScales(const std::string& sound, double volume) {
+  return family(sound) != "Au_Hit_" || volume > SoundBank::playVolume(sound);
 }
 
 int SoundBot::familyCap(const std::string& sound) {
@@ -171,6 +208,13 @@ double SoundBot::panAt(double x, double width) {
 void SoundBot::play(const std::string& sound, double volume, double pan) {
   platform::AudioOut* out = platform::current().audio;
   if (!out) return;
+  const double now = clockNow();
+  const bool big = isBig(sound);
+  if (!big && now >= 0 && now - lastBigAt() <= kMaskMs) return;
+  if (big && now >= 0) {
+    drownRecent(*out, now);
+    lastBigAt() = now;
+  }
   SoundBank::need(sound);
   std::string fam = family(sound);
   Voice voice{-1, sound, clampVolume(volume)};
@@ -185,6 +229,7 @@ void SoundBot::play(const std::string& sound, double volume, double pan) {
   if (ch < 0) return;
   if (pan != 0 && std::isfinite(pan)) out->setPan(ch, std::clamp(pan, -1.0, 1.0));
   voice.channel = ch;
+  voice.at = now;
   voices()[fam].push_back(voice);
 }
 
@@ -225,10 +270,12 @@ void SoundBot::streamStop(const std::string& sound) {
 }
 
 void SoundBot::reset() {
+  Fizz::reset();
   streams().clear();
   voices().clear();
   budgets().clear();
   lastVariant().clear();
+  lastBigAt() = -1e9;
   seed() = 0x2545f491u;
 }
 

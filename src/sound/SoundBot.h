@@ -8,7 +8,9 @@ namespace mixora {
 class SoundBot {
  public:
   // Volumes are clamped into [0, 1]; pan runs from -1 (left) to 1 (right). A sound
-  // with pitch variants plays one of them, never the same one twice in a row.
+  // with pitch variants plays one of them, never the same one twice in a row. A big
+  // sound (an explosion) drowns the smaller one-shots that start within 60 ms of it,
+  // before or after.
   static void play(const std::string& sound, double volume, double pan = 0);
   static void stream(const std::string& sound, double volume);
   static void streamStop(const std::string& sound);
@@ -29,11 +31,18 @@ class SoundBot {
   // a new one takes the place of the oldest.
   static int familyCap(const std::string& sound);
   // Families that many bodies play at once share a loudness budget (see
-  // LoudnessBudget): one start at the loudest volume at once, regained at this many
-  // per second (0: no budget). Knocks have one; a pour's drips and the blender's laps
-  // come from one stream or one surface at a rate it sets, and are left as they are.
+  // LoudnessBudget), regained at this many starts per second (0: no budget). Knocks
+  // have one (a knock at its loudest at once), and so do a pour's drips and the
+  // waves' laps (two at their usual volume at once), which come as fast as the stream
+  // or the blade makes them: heard in full, a pour with its drips would be louder
+  // than an explosion.
   static double budgetRefill(const std::string& sound);
+  // Whether a start at `volume` is scaled to its share: a contact's knock at its
+  // usual volume follows its impulse and is left as it is; drips and laps are all
+  // shared out (a lone one up to 1.4 times its usual volume still plays as asked).
+  static bool budgetScales(const std::string& sound, double volume);
   static constexpr double kKnockRefill = 1.5;
+  static constexpr double kSplashRefill = 2.5;
   static std::string family(const std::string& sound);
 };
 

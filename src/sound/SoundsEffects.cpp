@@ -14,19 +14,23 @@ Buffer burnSmall() {
   // Long enough that the crackles never settle into a beat.
   double len = 6.0;
   Buffer b = synth::silence(len);
-  // A small flame: a soft flickering roar, a breathy top and dry crackles.
+  // A small flame: a soft flickering roar, a breathy top and dry crackles. The roar
+  // sits in the low middle, where a phone's speaker still carries it; the deep part
+  // of a real flame's rumble would be lost there.
   Wobble flicker(n, 7), flutter(n, 23);
-  addNoise(b, n, 0, len, Band::Low, 0.6, [](double) { return 520.0; },
-           [&](double) { return 0.5 * (0.65 + 0.25 * flicker.next() + 0.1 * flutter.next()); });
-  addNoise(b, n, 0, len, Band::Pass, 0.8, [](double) { return 2200.0; },
-           [](double) { return 0.05; });
-  synth::darken(b, 3000);  // the roar only; the crackles below stay crisp
+  addNoise(b, n, 0, len, Band::Pass, 0.5, [](double) { return 850.0; },
+           [&](double) { return 0.7 * (0.65 + 0.25 * flicker.next() + 0.1 * flutter.next()); });
+  addNoise(b, n, 0, len, Band::Low, 0.6, [](double) { return 320.0; },
+           [&](double) { return 0.25 * (0.7 + 0.3 * flicker.next()); });
+  addNoise(b, n, 0, len, Band::Pass, 0.8, [](double) { return 2600.0; },
+           [](double) { return 0.09; });
+  synth::darken(b, 3500);  // the roar only; the crackles below stay crisp
   double t = -0.01;
   while (t < len) {
     double amp = n.uniform();
     amp = 0.05 + 0.6 * amp * amp * amp;
     addTick(b, n, t, n.range(1400, 5200), 1.2, n.range(0.0004, 0.0018), amp);
-    if (amp > 0.35) addMode(b, t, n.range(250, 420), 0.008, amp * 0.4);
+    if (amp > 0.35) addMode(b, t, n.range(500, 800), 0.008, amp * 0.3);
     t += -std::log(1 - n.uniform()) / 28;
   }
   return b;
@@ -53,82 +57,91 @@ Buffer light() {
   return b;
 }
 
+// A blast as a phone can play it: its body is a roar of noise between about 200 and
+// 2,000 Hz, where a small speaker has its output; the crack of the front sits above
+// it and a short low thump under it, never the bulk of the energy.
 Buffer explosion(int size) {
-  static const double kLen[] = {1.0, 1.6, 2.6};
-  static const double kBurst[] = {0.07, 0.13, 0.22};
-  static const double kThump[] = {0.12, 0.2, 0.32};
-  static const double kTail[] = {0.22, 0.45, 0.8};
+  static const double kLen[] = {1.1, 1.7, 2.6};
+  static const double kBurst[] = {0.08, 0.14, 0.22};
+  static const double kTail[] = {0.22, 0.42, 0.75};
   Noise n(221 + size);
   double len = kLen[size];
   Buffer b = synth::silence(len);
   double burst = kBurst[size], tail = kTail[size];
-  // The blast: a bright noise front darkening fast...
-  addNoise(b, n, 0, len, Band::Low, 0.7,
-           [burst](double t) { return 250 + 7000 * std::exp(-t / burst); },
-           [burst](double t) { return 1.0 * synth::ad(t, 0.0015, burst); });
-  // ...a low thump felt more than heard, with a sweep down...
-  Buffer thump = synth::silence(len);
+  // The crack of the front: bright and over in a few tens of milliseconds.
+  addNoise(b, n, 0, 0.12, Band::High, 0.7, [](double) { return 2200.0; },
+           [](double t) { return 0.5 * synth::ad(t, 0.0008, 0.01); });
+  // The body: a wide band that starts high and falls as the blast opens out.
+  Wobble growl(n, 13);
+  addNoise(b, n, 0.001, len, Band::Pass, 0.55,
+           [burst](double t) { return 380 + 900 * std::exp(-t / (burst * 1.5)); },
+           [&, burst, tail](double t) {
+             return 1.6 * synth::ad(t, 0.002, burst) * (0.85 + 0.15 * growl.next()) +
+                    0.7 * swell(t, 0.02, 0.04, tail) * (0.75 + 0.25 * growl.next());
+           });
+  // A lower roar under it, around 250 Hz, rolling as it dies.
+  Wobble roll(n, 7);
+  addNoise(b, n, 0.004, len, Band::Pass, 0.8, [size](double) { return 260.0 - 20 * size; },
+           [&, tail](double t) { return 0.6 * swell(t, 0.01, 0.05, tail) * (0.7 + 0.3 * roll.next()); });
+  // The thump: short, with harmonics a small speaker can carry.
+  Buffer thump = synth::silence(0.5);
   synth::Osc o;
-  double th = kThump[size];
   double hz = 0;
   for (size_t i = 0; i < thump.size(); ++i) {
     double t = double(i) / kRate;
-    // Sweeps are retuned every 16 samples; the steps are far too small to hear.
-    if ((i & 15) == 0) hz = 38 + (95 - 10 * size) * std::exp(-t / (th * 0.5));
-    thump[i] = static_cast<float>(o.soft(hz, 3, 0.35) * synth::ad(t, 0.003, th));
+    if ((i & 15) == 0) hz = 55 + (110 - 10 * size) * std::exp(-t / 0.05);
+    thump[i] = static_cast<float>(o.soft(hz, 5, 0.7) * synth::ad(t, 0.003, 0.06 + 0.02 * size));
   }
-  // The thump driven hard gets harmonics a small speaker can carry.
-  for (float& v : thump) v = static_cast<float>(std::tanh(2.5 * v) / std::tanh(2.5));
-  synth::mix(b, thump, 0, 0.9);
-  // A mid-band roar, the part of a blast a phone can play...
-  Wobble growl(n, 11);
-  addNoise(b, n, 0.004, len, Band::Pass, 0.9, [burst](double t) { return 420 + 900 * std::exp(-t / (burst * 2)); },
-           [&, tail](double t) { return 0.75 * swell(t, 0.01, 0.03, tail * 0.6) * (0.75 + 0.25 * growl.next()); });
-  // ...then a rolling rumble and falling debris.
-  Wobble roll(n, 6);
-  addNoise(b, n, 0.01, len, Band::Low, 0.8, [](double) { return 170.0; },
-           [&](double t) { return 0.9 * swell(t, 0.04, 0.06, tail) * (0.7 + 0.3 * roll.next()); });
+  for (float& v : thump) v = static_cast<float>(std::tanh(3 * v) / std::tanh(3.0));
+  synth::mix(b, thump, 0, 0.18);
+  // Falling debris: hard bits landing, some ringing as glass or stone, heard from
+  // across the room rather than at the ear.
   {
-    double t = 0.08;
-    while (t < len * 0.75) {
-      double fade = std::exp(-t / (tail * 1.1));
+    Buffer debris = synth::silence(len);
+    double t = 0.06;
+    while (t < len * 0.8) {
+      double fade = std::exp(-t / (tail * 1.2));
       double amp = n.range(0.08, 0.4) * fade;
-      addTick(b, n, t, n.range(900, 4500), 1.1, n.range(0.0006, 0.003), amp);
-      // Some pieces ring as they land: glass and stone.
-      if (n.uniform() < 0.3) addMode(b, t, n.range(1800, 4200), n.range(0.01, 0.03), amp * 0.5);
+      addTick(debris, n, t, n.range(900, 4500), 1.1, n.range(0.0006, 0.003), amp);
+      if (n.uniform() < 0.3) addMode(debris, t, n.range(1800, 4200), n.range(0.01, 0.03), amp * 0.4);
       t += -std::log(1 - n.uniform()) / (14.0 + 12.0 * size);
     }
+    synth::darken(debris, 3500);
+    synth::mix(b, debris, 0, 1.2);
   }
+  // Heard through the air of a room, the top of a blast is soft.
+  synth::darken(b, 4500);
   synth::room(b, 0.25 + 0.05 * size, 0.9);
   return b;
 }
 
+// A gas cloud lighting up: a soft-fronted "whoomp" whose band opens and closes, with
+// an airy rush behind it; the same phone-sized body as a blast.
 Buffer explosionGas() {
   Noise n(231);
   double len = 1.8;
   Buffer b = synth::silence(len);
-  // A gas cloud lighting up: a soft-fronted "whoomp" that opens and closes,
-  // with an airy rush behind it.
-  addNoise(b, n, 0, len, Band::Low, 1.0,
-           [](double t) { return 180 + 2800 * std::sin(kPi * std::min(1.0, t / 0.35)) * std::exp(-t / 0.25); },
-           [](double t) { return synth::ad(t, 0.03, 0.22); });
-  Buffer thump = synth::silence(len);
+  Wobble g(n, 11);
+  addNoise(b, n, 0, len, Band::Pass, 0.6,
+           [](double t) { return 300 + 1300 * std::sin(kPi * std::min(1.0, t / 0.3)) * std::exp(-t / 0.22); },
+           [&](double t) { return 1.4 * synth::ad(t, 0.025, 0.2) * (0.85 + 0.15 * g.next()); });
+  addNoise(b, n, 0.01, len, Band::Pass, 0.8, [](double) { return 280.0; },
+           [](double t) { return 0.5 * swell(t, 0.04, 0.08, 0.3); });
+  Buffer thump = synth::silence(0.6);
   synth::Osc o;
   double hz = 0;
   for (size_t i = 0; i < thump.size(); ++i) {
     double t = double(i) / kRate;
-    if ((i & 15) == 0) hz = 42 + 45 * std::exp(-t / 0.12);
-    thump[i] = static_cast<float>(o.soft(hz, 3, 0.35) * synth::ad(t, 0.02, 0.25));
+    if ((i & 15) == 0) hz = 60 + 60 * std::exp(-t / 0.08);
+    thump[i] = static_cast<float>(o.soft(hz, 5, 0.7) * synth::ad(t, 0.02, 0.09));
   }
-  for (float& v : thump) v = static_cast<float>(std::tanh(2.5 * v) / std::tanh(2.5));
-  synth::mix(b, thump, 0, 0.8);
-  addNoise(b, n, 0.01, len, Band::Pass, 0.8, [](double t) { return 380 + 700 * std::exp(-t / 0.2); },
-           [](double t) { return 0.55 * swell(t, 0.04, 0.08, 0.3); });
+  for (float& v : thump) v = static_cast<float>(std::tanh(3 * v) / std::tanh(3.0));
+  synth::mix(b, thump, 0, 0.15);
   Wobble w(n, 9);
   Buffer rush = synth::silence(len);
-  addNoise(rush, n, 0.05, len, Band::Pass, 0.6, [](double) { return 1300.0; },
-           [&](double t) { return 0.12 * swell(t, 0.08, 0.12, 0.25) * (0.7 + 0.3 * w.next()); });
-  synth::darken(rush, 3500);
+  addNoise(rush, n, 0.05, len, Band::Pass, 0.6, [](double) { return 1400.0; },
+           [&](double t) { return 0.35 * swell(t, 0.08, 0.12, 0.3) * (0.7 + 0.3 * w.next()); });
+  synth::darken(rush, 4000);
   synth::mix(b, rush, 0, 1);
   synth::room(b, 0.3, 0.9);
   return b;
@@ -212,13 +225,22 @@ Buffer fallNonmetal() {
 
 namespace {
 
-// Glass against glass or plastic: a click and a short bright ring.
-void glassClick(Buffer& b, Noise& n, double at, double hz, double amp) {
-  addTick(b, n, at, 4200, 1.0, 0.0007, amp * 0.5);
-  addMode(b, at, hz, 0.045, amp * 0.5, 0.0004);
-  addMode(b, at, hz * 1.63, 0.028, amp * 0.3, 0.0004);
-  addMode(b, at, hz * 2.41, 0.016, amp * 0.2, 0.0004);
-  addMode(b, at, 850, 0.01, amp * 0.3, 0.0006);
+// Glass against glass or plastic: a hard click, then the shell's own partials, which
+// are not harmonics of one another, so the knock rings as glass rather than as a note.
+// Each partial holds about the same energy (the higher ones louder but shorter) and
+// dies within a few tens of milliseconds.
+void glassKnock(Buffer& b, Noise& n, double at, double hz, double amp) {
+  static const double kRatio[] = {1.0, 1.47, 2.32, 3.16, 4.25, 5.53};
+  static const double kDecay[] = {0.022, 0.018, 0.014, 0.011, 0.008, 0.006};
+  static const double kWeight[] = {1.0, 1.0, 0.9, 0.8, 0.7, 0.6};
+  addNoise(b, n, at, at + 0.03, Band::High, 0.8, [](double) { return 2600.0; },
+           [amp](double t) { return amp * 2.6 * synth::ad(t, 0.0002, 0.0012); });
+  addTick(b, n, at, 6500, 0.9, 0.0006, amp * 0.7);
+  for (int k = 0; k < 6; ++k) addMode(b, at, hz * kRatio[k], kDecay[k], amp * kWeight[k] * 0.06 / std::sqrt(kDecay[k]),
+                                      0.0003);
+  // The lid's own body: a short dull knock under the ring.
+  addNoise(b, n, at, at + 0.05, Band::Pass, 1.1, [](double) { return 750.0; },
+           [amp](double t) { return amp * 1.1 * synth::ad(t, 0.0005, 0.006); });
 }
 
 }  // namespace
@@ -226,7 +248,7 @@ void glassClick(Buffer& b, Noise& n, double at, double hz, double amp) {
 Buffer cap() {
   Noise n(251);
   Buffer b = synth::silence(0.3);
-  glassClick(b, n, 0.002, 2900, 1.0);
+  glassKnock(b, n, 0.002, 1900, 1.0);
   synth::room(b, 0.1, 0.4);
   return b;
 }
@@ -234,18 +256,11 @@ Buffer cap() {
 Buffer uncap() {
   Noise n(252);
   Buffer b = synth::silence(0.35);
-  // A soft pop: a short hollow tone that falls as the seal lets go.
-  Buffer pop = synth::silence(0.12);
-  synth::Osc o;
-  double hz = 0;
-  for (size_t i = 0; i < pop.size(); ++i) {
-    double t = double(i) / kRate;
-    if ((i & 7) == 0) hz = 420 + 520 * std::exp(-t / 0.012);
-    pop[i] = static_cast<float>(o.sine(hz) * synth::ad(t, 0.0015, 0.018));
-  }
-  synth::mix(b, pop, 0.002, 0.9);
+  // A soft pop as the seal lets go: a puff of air whose band falls, not a tone.
+  addNoise(b, n, 0.002, 0.1, Band::Pass, 2.2, [](double t) { return 500 + 900 * std::exp(-t / 0.012); },
+           [](double t) { return 1.6 * synth::ad(t, 0.0015, 0.016); });
   addTick(b, n, 0.002, 2500, 0.8, 0.0012, 0.4);
-  glassClick(b, n, 0.03, 3300, 0.25);
+  glassKnock(b, n, 0.03, 2300, 0.3);
   synth::room(b, 0.1, 0.4);
   return b;
 }
@@ -253,9 +268,9 @@ Buffer uncap() {
 Buffer capOn() {
   Noise n(253);
   Buffer b = synth::silence(0.4);
-  // Sliding into place and latching: a light click, then a firmer one.
-  glassClick(b, n, 0.002, 2400, 0.45);
-  glassClick(b, n, 0.045, 3100, 1.0);
+  // Sliding into place and latching: a light knock, then a firmer one.
+  glassKnock(b, n, 0.002, 1700, 0.45);
+  glassKnock(b, n, 0.045, 2150, 1.0);
   synth::room(b, 0.12, 0.45);
   return b;
 }
@@ -263,8 +278,8 @@ Buffer capOn() {
 Buffer capOff() {
   Noise n(254);
   Buffer b = synth::silence(0.38);
-  glassClick(b, n, 0.002, 2700, 0.8);
-  glassClick(b, n, 0.05, 2100, 0.4);
+  glassKnock(b, n, 0.002, 1950, 0.8);
+  glassKnock(b, n, 0.05, 1500, 0.4);
   addNoise(b, n, 0.05, 0.3, Band::Pass, 1.2, [](double t) { return 2500 - 4000 * t; },
            [](double t) { return 0.12 * swell(t, 0.03, 0.05, 0.04); });
   synth::room(b, 0.1, 0.45);

@@ -32,8 +32,11 @@ Buffer drip(int variant) {
 Buffer touchDrip() {
   Noise n(111);
   Buffer b = synth::silence(0.3);
-  addTick(b, n, 0.002, 2200, 0.8, 0.002, 0.15);
-  addBubble(b, 0.004, 780, 12, 0.026, 0.8);
+  // A fingertip on the surface: a wet tap, the small bubble it traps and a second,
+  // smaller one as the skin of water closes.
+  addTick(b, n, 0.002, 2200, 0.8, 0.002, 0.45);
+  addBubble(b, 0.004, 780, 12, 0.018, 0.65);
+  addBubble(b, 0.03, 1340, 9, 0.012, 0.45);
   synth::room(b, 0.1, 0.4);
   return b;
 }
@@ -235,6 +238,36 @@ Buffer boil() {
   }
   return b;
 }
+
+namespace {
+
+// Gas coming out of a liquid: bubbles bursting at the surface as a crackle of tiny
+// ticks between 2 and 8 kHz, some of them ringing briefly as small bubbles, over a
+// thin hiss. `rate` bursts a second.
+Buffer fizz(uint32_t seed, double rate, double hiss) {
+  Noise n(seed);
+  double len = 4.0;  // long enough not to be heard coming round
+  Buffer b = synth::silence(len);
+  Wobble w(n, 5);
+  addNoise(b, n, 0, len, Band::Pass, 0.7, [](double) { return 5200.0; },
+           [&](double) { return hiss * (0.8 + 0.2 * w.next()); });
+  double t = -0.01;
+  while (t < len) {
+    double u = n.uniform();
+    double amp = 0.04 + 0.5 * u * u * u;  // mostly tiny, now and then a louder pop
+    double hz = 2000 * std::exp2(2 * n.uniform());
+    addTick(b, n, t, hz, 1.4, n.range(0.0002, 0.0008), amp);
+    if (n.uniform() < 0.12) addBubble(b, t, n.range(1800, 4200), n.range(6, 14), n.range(0.002, 0.005), amp * 0.5);
+    // The bursts come in little runs, as a bubble raft breaks up.
+    t += -std::log(1 - n.uniform()) / (rate * (0.6 + 0.8 * (0.5 + 0.5 * w.next())));
+  }
+  return b;
+}
+
+}  // namespace
+
+Buffer fizzSparse() { return fizz(185, 160, 0.012); }
+Buffer fizzDense() { return fizz(186, 1400, 0.05); }
 
 Buffer steamImpact() {
   Noise n(181);

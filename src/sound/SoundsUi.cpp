@@ -13,7 +13,8 @@ using synth::addTick;
 
 namespace {
 
-// A soft sine note with a short glide into pitch, for the pairing signals.
+// A soft note with a short glide into pitch, for the pairing signals: a few
+// harmonics, so that it is a voice rather than a bare sine.
 void glideNote(Buffer& b, double at, double from, double to, double decay, double amp) {
   synth::Osc o;
   int s0 = synth::frames(at);
@@ -23,7 +24,7 @@ void glideNote(Buffer& b, double at, double from, double to, double decay, doubl
   for (int i = 0; i < len && s0 + i < static_cast<int>(b.size()); ++i) {
     double t = double(i) / kRate;
     if ((i & 15) == 0) hz = to + (from - to) * std::exp(-t / 0.025);
-    double v = o.sine2(hz, 0.18);
+    double v = o.soft(hz, 5, 0.7);
     double env = synth::ad(t, 0.006, decay) * (len - i < taper ? double(len - i) / taper : 1.0);
     b[s0 + i] += static_cast<float>(amp * v * env);
   }

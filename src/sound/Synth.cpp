@@ -113,10 +113,12 @@ void addMode(Buffer& b, double at, double hz, double decay, double amp, double a
 }
 
 void addBell(Buffer& b, double at, double hz, double decay, double amp, double attack) {
-  static const double kRatio[] = {1.0, 2.0, 3.01, 4.18, 5.43};
-  static const double kAmp[] = {1.0, 0.32, 0.14, 0.07, 0.035};
-  static const double kDecay[] = {1.0, 0.55, 0.35, 0.22, 0.15};
-  for (int k = 0; k < 5; ++k) {
+  // Strong upper partials, as a struck bar or small bell has: the note is heard, but
+  // its fundamental holds only about half of its energy, so it never rings as a beep.
+  static const double kRatio[] = {1.0, 2.0, 2.76, 4.07, 5.43, 6.8};
+  static const double kAmp[] = {1.0, 0.75, 0.55, 0.4, 0.28, 0.18};
+  static const double kDecay[] = {1.0, 0.75, 0.55, 0.4, 0.3, 0.22};
+  for (int k = 0; k < 6; ++k) {
     addMode(b, at, hz * kRatio[k], decay * kDecay[k], amp * kAmp[k], attack);
   }
 }

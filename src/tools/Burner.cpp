@@ -6,6 +6,7 @@
 #include "lab/Lab.h"
 #include "art/Draw.h"
 #include "art/tools/heat/HeatArt.h"
+#include "engine/Timers.h"
 #include "engine/Tween.h"
 #include "liquid/Liquid.h"
 #include "sound/SoundBot.h"
@@ -22,7 +23,7 @@ BottomStrip::BottomStrip(const char* name) { this->name = name; }
 
 void BottomStrip::build(engine::NodePtr lineArt, engine::NodePtr lightArt, double pageX) {
   swipeStep = Window::getWidth(5);
-  lastSwipe = outOffset();
+  swipe = SlideSwipe(outOffset());
   mouseEnabled = false;  // only the grab area takes presses
   line = lineArt;
   line->x = pageX;
@@ -47,10 +48,7 @@ void BottomStrip::liftVessel(double amount) const {
 }
 
 void BottomStrip::swipeSound() {
-  if (std::fabs(x - lastSwipe) > swipeStep) {
-    lastSwipe = x;
-    SoundBot::play("Au_Swipe", 0.6);
-  }
+  if (swipe.moved(x, engine::Timers::now(), swipeStep)) SoundBot::play("Au_Swipe", 0.6);
 }
 
 void BottomStrip::switchOn(const char* name) {

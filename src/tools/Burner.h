@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 
+#include "sound/SlideSwipe.h"
 #include "ui/ScrollerContainer.h"
 
 namespace mixora {
@@ -24,7 +25,8 @@ class BottomStrip : public ScrollerContainer {
 
   int isOpen = 0;
   engine::NodePtr line, light, grab;
-  double swipeStep = 0, lastSwipe = 0;
+  double swipeStep = 0;
+  SlideSwipe swipe;  // one swish per slide
   // The other bottom tool, hidden while this one is in.
   std::weak_ptr<BottomStrip> partner;
 

@@ -5,6 +5,7 @@
 #include "lab/Lab.h"
 #include "app/Window.h"
 #include "art/tools/vessel/VesselArt.h"
+#include "engine/Timers.h"
 #include "engine/Tween.h"
 #include "sound/SoundBot.h"
 #include "tools/Cap.h"
@@ -38,7 +39,7 @@ void Filter::draw() {
   lid->x = Window::getWidth(50);
   addChild(lid);
   swipeStep = Window::getWidth(5);
-  lastSwipe = -W;
+  swipe = SlideSwipe(-W);
   y = 0;
   alpha = 0;
 }
@@ -53,11 +54,8 @@ void Filter::Open() {
 
 void Filter::updateContent() {
   AirTool::hideArrowFor("mixora.filter");
-  // A soft swish for every 5 % of the width travelled.
-  if (swipeStep > 0 && std::fabs(x - lastSwipe) >= swipeStep) {
-    SoundBot::play("Au_Swipe", 0.6);
-    lastSwipe = x;
-  }
+  // A soft swish as a slide begins.
+  if (swipeStep > 0 && swipe.moved(x, engine::Timers::now(), swipeStep)) SoundBot::play("Au_Swipe", 0.6);
   // In place only at exactly 0: pulled past it against the rubber band it is off.
   const bool in = x == 0;
   if (in && !isLock) {

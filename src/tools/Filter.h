@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "sound/SlideSwipe.h"
 #include "ui/ScrollerContainer.h"
 
 namespace mixora {
@@ -24,7 +25,8 @@ class Filter : public ScrollerContainer {
   double filterSpeed = 0.2;
   bool isLock = false;
   engine::NodePtr lid, grab;
-  double lastSwipe = 0, swipeStep = 0;
+  double swipeStep = 0;
+  SlideSwipe swipe;  // one swish per slide
   // Hidden while the filter is in place.
   std::weak_ptr<engine::Node> cap, separator;
 

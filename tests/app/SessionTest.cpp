@@ -9,11 +9,21 @@
 #include "app/Recording.h"
 #include "app/Session.h"
 #include "app/main.h"
+#include "chem/Database.h"
 #include "ui/Setting.h"
 #include "support/Lab.h"
 
 namespace mixora {
 namespace {
+
+Recording::Event event(long tick, char kind, Nums nums, std::string text = "") {
+  Recording::Event e;
+  e.tick = static_cast<int32_t>(tick);
+  e.kind = kind;
+  e.nums = nums;
+  e.text = std::move(text);
+  return e;
+}
 
 Recording sample() {
   Recording r;
@@ -23,17 +33,18 @@ Recording sample() {
   r.lang = "ja";
   r.startTick = 3;
   r.endTick = 90;
-  r.events = {{0, 'G', {1}, "Mixora2\tBegin\t1"},
-              {2, 'A', {0, 0.1, 0.99, 0}, ""},
-              {5, 'D', {375, 800}, ""},
-              {5, 'U', {375.5, 800.25}, ""},
-              {40, 'R', {}, "pour^H2O_^12.5_^25_ line\\two"},
-              {60, 'X', {}, "pour H2O 20"},
-              {61, 'H', {0}, ""}};
+  // Readings as a device gives them: no short decimal reads back as the same number.
+  r.events = {event(0, 'G', {1}, "Mixora2\tBegin\t1"),
+              event(2, 'A', {0, -0.8660254037844386, -0.5000000000000001, 0.1 + 0.2}),
+              event(5, 'D', {375, 800}),
+              event(5, 'U', {375.5, 800.25, 1234.5678901234567}),
+              event(40, 'R', {}, "pour^H2O_^12.5_^25_ line\\two"),
+              event(60, 'X', {}, "pour H2O 20"),
+              event(61, 'H', {0}, "")};
   return r;
 }
 
-TEST(Recording, WritesAndReadsBackTheSameRun) {
+TEST(Recording, WritesAndReadsBackTheSameRunToTheLastBit) {
   Recording in = sample(), out;
   std::string why;
   ASSERT_TRUE(Recording::parse(in.serialize(), buildId(), out, why)) << why;
@@ -45,12 +56,14 @@ TEST(Recording, WritesAndReadsBackTheSameRun) {
   for (size_t i = 0; i < in.events.size(); ++i) {
     EXPECT_EQ(out.events[i].tick, in.events[i].tick);
     EXPECT_EQ(out.events[i].kind, in.events[i].kind);
-    EXPECT_EQ(out.events[i].nums, in.events[i].nums);
+    ASSERT_EQ(out.events[i].nums.size(), in.events[i].nums.size());
+    for (size_t k = 0; k < in.events[i].nums.size(); ++k)
+      EXPECT_EQ(out.events[i].nums[k], in.events[i].nums[k]) << "event " << i << " number " << k;
     EXPECT_EQ(out.events[i].text, in.events[i].text);
   }
 }
 
-TEST(Recording, RefusesWhatItCannotPlayRight) {
+TEST(Recording, RefusesWhatItCannotPlayRightAndNamesTheFirstBadLine) {
   std::string good = sample().serialize();
   auto replace = [&](const std::string& a, const std::string& b) {
     std::string s = good;
@@ -63,19 +76,55 @@ TEST(Recording, RefusesWhatItCannotPlayRight) {
       {"hello", "not a recording"},
       {replace("mixora-recording 1", "mixora-recording 2"), "another format"},
       {replace("build " + buildId(), "build other"), "another version"},
-      {replace("size 750 1334", "size 750 x"), "damaged"},
-      {replace("3 D 375 800", "3 D 375 nan"), "damaged"},
-      {replace("3 D 375 800", "-3 D 375 800"), "damaged"},
-      {replace("3 D 375 800", "3 Q 375 800"), "damaged"},
-      {replace("ticks 3 90", "ticks 3 20"), "damaged"},  // events past the end
-      {good.substr(0, good.size() - 4), "cut short"},
+      {replace("seed 42", "seed -1"), "damaged: line 3"},
+      {replace("size 750 1334", "size 750 x"), "damaged: line 4"},
+      {replace("ticks 3 90", "ticks 3 20"), "damaged: line 11 comes after"},  // an event past the end
+      {replace("3 D 375 800", "3 D 375 nan"), "damaged: line 9"},
+      {replace("3 D 375 800", "-3 D 375 800"), "damaged: line 9"},
+      {replace("3 D 375 800", "3 Q 375 800"), "damaged: line 9"},
+      {replace("3 D 375 800", "3 D 375"), "damaged: line 9"},             // too few numbers
+      {replace("3 D 375 800", "3 D 1 2 3 4 5 6"), "damaged: line 9"},     // too many
+      {replace("3 D 375 800", "3 D 375 800 |text"), "damaged: line 9"},   // a text where none belongs
+      {replace("3 D 375 800", "3  D 375 800"), "damaged: line 9"},
+      {replace("pour^H2O", "pour\\qH2O"), "damaged: line 11"},           // a broken escape
+      {good.substr(0, good.size() - 4), "cut short after line 13"},
   };
   for (const Case& c : cases) {
     Recording r;
     std::string why;
     EXPECT_FALSE(Recording::parse(c.text, buildId(), r, why)) << c.why;
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_TRUE(r.events.empty());
   }
+}
+
+// A native replay reads what a link may hold and no more: a larger file is refused
+// before it is read, and so is a text holding more events than the lab ever keeps.
+TEST(Recording, RefusesARecordingLargerThanALinkHoldsOrLongerThanARunKeeps) {
+  std::string head = "mixora-recording 1\nbuild " + buildId() + "\nseed 1\nsize 750 1334\nlang en\nticks 0 10\n";
+  std::string big = head + std::string(Recording::kMaxBytes, '#');
+  Recording r;
+  std::string why;
+  EXPECT_FALSE(Recording::parse(big, buildId(), r, why));
+  EXPECT_NE(why.find("32 MB"), std::string::npos) << why;
+
+  std::string file = fresh::uniqueStorage("large") + ".mxr";
+  { std::ofstream(file) << head; }
+  std::filesystem::resize_file(file, Recording::kMaxBytes + 1);
+  std::string text;
+  EXPECT_FALSE(Recording::readFile(file, text, why));
+  EXPECT_NE(why.find("32 MB"), std::string::npos) << why;
+  EXPECT_TRUE(text.empty()) << "read before refusing";
+  std::filesystem::resize_file(file, head.size());
+  EXPECT_TRUE(Recording::readFile(file, text, why)) << why;
+  EXPECT_EQ(text, head);
+  std::filesystem::remove(file);
+
+  std::string many = head;
+  for (size_t i = 0; i <= Recording::kMaxEvents; ++i) many += "0 S\n";
+  many += "end\n";
+  EXPECT_FALSE(Recording::parse(many, buildId(), r, why));
+  EXPECT_NE(why.find("line " + std::to_string(7 + Recording::kMaxEvents)), std::string::npos) << why;
 }
 
 struct Replay : ::testing::Test {
@@ -175,6 +224,108 @@ TEST_F(Replay, TheSettingsPagesRecordButtonRecordsAndStops) {
   // Played back, it stands where the recording stopped.
   std::string played = lastLine(run("replay " + file + "\nstate\n"));
   EXPECT_EQ(played, ended);
+}
+
+}  // namespace
+}  // namespace mixora
+
+namespace mixora {
+namespace {
+
+std::string header(long endTick) {
+  return "mixora-recording 1\nbuild " + buildId() + "\nseed 1\nsize 750 1334\nlang en\nticks 0 " +
+         std::to_string(endTick) + "\n";
+}
+
+Recording parsed(const std::string& text) {
+  Recording r;
+  std::string why;
+  EXPECT_TRUE(Recording::parse(text, buildId(), r, why)) << why;
+  return r;
+}
+
+// Readings at angles no short decimal holds, a shake that stirs a reaction, lumps
+// sliding in a vessel turned past its side: the replay stands where the run stood.
+TEST_F(Replay, PlaysBackToTheStateTheLiveRunHadAtRecordStop) {
+  std::ofstream(storage) << "mixora-storage 1\nBegin=1\n";
+  std::string recorded = run("record " + file +
+                             "\npour H2O 100\nlump Na 1 200 300\nshake 10\nwait 1500\ntilt -120\nwait 2000\n"
+                             "lump AlOH3 37.2 682.6 249.9\npour Cl2 0.5259\nwait 225\ntilt 37.3\nwait 700\n"
+                             "state\nrecord stop\n");
+  std::string played = run("replay " + file + "\nstate\n");
+  EXPECT_EQ(lastLine(recorded), lastLine(played));
+}
+
+// A replay handed over is one run with what follows: recorded again and replayed, it
+// stands where the live run stood (the samples keep the replay's beat).
+TEST_F(Replay, AReplayedRunGoesOnAsOneRunThatReplaysAgain) {
+  std::ofstream(storage) << "mixora-storage 1\nBegin=1\n";
+  std::string second = file + ".2";
+  std::string out = run("record " + file + "\npour H2O 60\ntilt 21.1\nwait 500\nrecord stop\nreplay " + file +
+                        "\nrecord " + second + "\nlump Zn 3 300 300\ntilt 41.7\nwait 900\nshake 7\nwait 600\n"
+                        "state\nrecord stop\nreplay " + second + "\nstate\n");
+  std::istringstream in(out);
+  std::vector<std::string> states;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("{\"frame\"", 0) == 0) states.push_back(line);
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0], states[1]);
+  std::filesystem::remove(second);
+}
+
+// A file seen to arrive after the start is held until that tick; the one never seen
+// to arrive comes when the lab is handed over.
+TEST_F(Replay, AFileThatArrivedLateArrivesAtItsTickAndTheReplayEnds) {
+  Session::prepareReplay(parsed(header(10) + "5 F 1 0\nend\n"));
+  auto app = fresh::startLab(storage);
+  app->frames(5);
+  EXPECT_FALSE(Database::chemicalsInstalled());
+  app->frames(1);
+  EXPECT_TRUE(Database::chemicalsInstalled());
+  EXPECT_FALSE(Database::reactionsInstalled());
+  app->replayToEnd();
+  EXPECT_TRUE(Session::finished());
+  app->frames(1);
+  EXPECT_TRUE(Database::reactionsInstalled());
+}
+
+// A recorded driver line that runs frames would play itself again from inside
+// itself: only the lab's own commands are played.
+TEST_F(Replay, PlaysTheLabsOwnCommandsAndNoLineThatRunsFrames) {
+  std::ofstream(file) << header(40) + "0 F 1 0\n0 F 1 1\n10 X |frames 1\n0 X |wait 100\n0 X |pour H2O 20\n"
+                                      "0 X |record x\nend\n";
+  std::string played = lastLine(run("replay " + file + "\nstate\n"));
+  EXPECT_NE(played.find("\"frame\":40"), std::string::npos) << played;
+  EXPECT_NE(played.find("\"H2O\""), std::string::npos) << played;
+}
+
+// The settings page's button stops a driver's recording into its file; `record stop`
+// then stops the button's own, or finds nothing left to do.
+TEST_F(Replay, RecordStopAfterTheButtonStoppedADriversRecording) {
+  std::string second = file + ".2";
+  headless::Options o;
+  o.storage = storage;
+  o.render = false;
+  auto app = std::make_unique<headless::HeadlessApp>(o);
+  std::ostringstream out;
+  const char* pill[] = {"tap 90 120", "wait 600", "tap 375 1220", "wait 300"};
+  for (const char* l : {"wait 2400", "tap 375 800", "wait 600", "tap 660 120", "wait 800"}) app->command(l, out);
+  app->command("record " + file, out);
+  for (const char* l : pill) app->command(l, out);
+  EXPECT_FALSE(Session::isRecording());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_NO_THROW(app->command("record stop", out));
+  app->command("record " + second, out);
+  for (int twice = 0; twice < 2; ++twice)
+    for (const char* l : pill) app->command(l, out);
+  EXPECT_TRUE(Session::isRecording());
+  app->command("pour H2O 10", out);
+  EXPECT_NO_THROW(app->command("record stop", out));
+  EXPECT_FALSE(Session::isRecording());
+  Recording kept = parsed(app->madeRecording());
+  EXPECT_EQ(kept.events.back().text, "pour H2O 10");
+  EXPECT_THROW(app->command("record stop", out), std::runtime_error);  // nothing was recording
+  std::filesystem::remove(second);
 }
 
 }  // namespace

@@ -253,15 +253,31 @@ class FakeFiles : public platform::Files {
   }
 };
 
-TEST_F(DatabaseTest, InitRequestsBothTablesAtOnce) {
+TEST_F(DatabaseTest, InitRequestsEveryTableAtOnce) {
   FakeFiles files;
   platform::Platform p;
   p.files = &files;
   platform::install(p);
   Database::init();
-  ASSERT_EQ(files.requests.size(), 2u);
+  ASSERT_EQ(files.requests.size(), 6u);
   EXPECT_EQ(files.requests[0].path, "../../CSV/cdb.csv");
   EXPECT_EQ(files.requests[1].path, "../../CSV/rdb.csv");
+  EXPECT_EQ(files.requests[2].path, "../../CSV/thermo.csv");
+  EXPECT_EQ(files.requests[3].path, "../../CSV/elements.csv");
+  EXPECT_EQ(files.requests[4].path, "../../CSV/ions.csv");
+  EXPECT_EQ(files.requests[5].path, "../../CSV/mixing.csv");
+
+  // The fact tables need nothing else; one that cannot be read leaves only itself out.
+  files.answer("../../CSV/thermo.csv", true, "CName,Hf\r\nZn,0\r\n");
+  files.answer("../../CSV/elements.csv", true, "Symbol,FlameColor,FlameLine\r\nNa,0xFFC21A,589\r\n");
+  files.answer("../../CSV/ions.csv", false, "");
+  files.answer("../../CSV/mixing.csv", true, "CName\r\nC2H5OH\r\n");
+  ASSERT_NE(Database::GetThermo("Zn"), nullptr);
+  ASSERT_NE(Database::GetElement("Na"), nullptr);
+  EXPECT_EQ(Database::GetElement("Na")->FlameColor, 0xFFC21Au);
+  EXPECT_NE(Database::GetMixing("C2H5OH"), nullptr);
+  EXPECT_FALSE(Database::factsInstalled());
+  EXPECT_EQ(Database::GetThermo("HCl"), nullptr);
 
   // The reaction table comes first and waits.
   files.answer("../../CSV/rdb.csv", true, reactions());

@@ -6,6 +6,7 @@
 
 #include "ChemFixtures.h"
 #include "tablecheck/Formula.h"
+#include "tablecheck/HeatCheck.h"
 #include "tablecheck/TableCheck.h"
 
 namespace mixora {
@@ -304,6 +305,163 @@ TEST(TableCheckTest, ReportsReactionsThatNeverHappenAndProductsThatNeverShow) {
   EXPECT_TRUE(never) << dump(ps);
 }
 
+// Formation enthalpies for the small tables (kJ/mol; state at 25 °C, then dissolved).
+std::string thermoFixture(std::vector<std::string> extra = {}) {
+  std::vector<std::string> rows = {
+      "H2O,-285.83,,,,,,,,,,,,,,,,",          "Litmus,-285.83,,,,,,,,,,,,,,,,",
+      "HCl,-92.31,-167.16,,,,,2,19,,,,,,,,,", "CaCO3,-1207.6,,,,,,,,,,,,,,,,",
+      "CaO,-634.9,,,,,,,,,,,,,,,,",           "CuSO4,-771.36,-844.5,,,,,2,,,,,,,,,,",
+      "CuSO45H2O,-2279.65,-2273.65,,,,,2,,,,,,,,,,", "Zn,0,,,,,,,,,,,,,,,,",
+      "ZnCl2,-415.1,-488.21,,,,,3,,,,,,,,,,", "CO2,-393.5,-413.8,,,,,1,0.034,,,,,,,,,",
+      "H2,0,,,,,,,,,,,,,,,,",                 "O2,0,,,,,,,,,,,,,,,,",
+  };
+  // An extra row replaces the one with its key, or joins the end.
+  for (const std::string& e : extra) {
+    std::string key = e.substr(0, e.find(','));
+    auto same = std::find_if(rows.begin(), rows.end(),
+                             [&](const std::string& r) { return r.substr(0, r.find(',')) == key; });
+    if (same != rows.end())
+      *same = e;
+    else
+      rows.push_back(e);
+  }
+  return table("CName,Hf,HfAq,CpSolid,CpLiquid,Hfus,Hvap,VantHoff,Henry,Cation,Cations,Sol0,Sol20,"
+               "Sol40,Sol60,Sol80,Sol100,Estimated",
+               rows);
+}
+
+// The fixture's rows with heats that agree with the enthalpies above.
+Tables heatedTables() {
+  Tables t;
+  t.reactions = {
+      "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,154,0xFFFFFF",
+      "CaCO3,0.01,CaCO3,CaO-CO2,1-1-1,800-1500,1,,-179,0x808080",
+      "CuSO45H2O,0.01,CuSO45H2O,CuSO4-H2O,1-1-5,100-300,1,,-79,0xFFFFFF",
+      "H2_O2,1,H2-O2,H2O,2-1-2,0-100,3-3,EXPLODE3,572,0xFFAA00",
+      "Zn_Litmus,0.1,Zn-Litmus,Zn-Litmus,1-1-1-1,0-100,1-2,,0,0x000000",
+  };
+  return t;
+}
+
+TEST(HeatCheckTest, ComputesEachRowFromFormationEnthalpies) {
+  Tables t = heatedTables();
+  auto heats = tablecheck::heatsOfReaction(t.cdb(), t.rdb(), thermoFixture());
+  ASSERT_EQ(heats.size(), 5u);
+  // Zn + 2HCl(aq) -> ZnCl2(aq) + H2(g): the salt stays dissolved, the hydrogen leaves.
+  EXPECT_NEAR(heats[0].computed, 153.89, 0.01);
+  EXPECT_EQ(heats[0].line, 2);
+  // A dry decomposition: every substance in its state at 25 °C.
+  EXPECT_NEAR(heats[1].computed, -179.2, 0.01);
+  EXPECT_NEAR(heats[2].computed, -79.14, 0.01);
+  EXPECT_NEAR(heats[3].computed, 571.66, 0.01);
+  EXPECT_NEAR(heats[4].computed, 0, 1e-9);
+  for (const auto& h : heats) EXPECT_FALSE(h.off()) << h.key;
+}
+
+TEST(HeatCheckTest, ReportsHeatsTooFarOffAndMissingEnthalpies) {
+  struct Case {
+    const char* what;
+    int index;
+    std::string row;
+    std::vector<std::string> thermo;  // rows added to (or replacing) the enthalpies
+    const char* message;              // empty: no problem
+  } cases[] = {
+      {"a tenth of the real heat", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,15,0xFFFFFF", {},
+       "heat 15 kJ is more than 25 % from 153.9 kJ"},
+      {"the wrong sign", 1, "CaCO3,0.01,CaCO3,CaO-CO2,1-1-1,800-1500,1,,179,0x808080", {},
+       "heat 179 kJ is more than 25 % from -179.2 kJ"},
+      {"within a quarter", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,120,0xFFFFFF", {}, ""},
+      {"just past a quarter", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,115,0xFFFFFF", {},
+       "heat 115 kJ"},
+      // Near zero a few kJ are within the enthalpies' own uncertainty.
+      {"a heat near zero", 4, "Zn_Litmus,0.1,Zn-Litmus,Zn-Litmus,1-1-1-1,0-100,1-2,,2.5,0x000000", {}, ""},
+      {"a chemical without enthalpy", 1, "CaCO3,0.01,CaCO3,CaO-CO2,1-1-1,800-1500,1,,-179,0x808080",
+       {"CaO,,,,,,,,,,,,,,,,,"}, "no formation enthalpy for CaO"},
+      // The dissolved value stands in for nothing: without it the solid's is used.
+      {"no dissolved value", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,81,0xFFFFFF",
+       {"ZnCl2,-415.1,,,,,,3,,,,,,,,,,"}, ""},
+      {"neither value", 0, "Zn_HCl,0.05,Zn-HCl,ZnCl2-H2,1-2-1-1,0-100,1-4,BUBBLE,154,0xFFFFFF",
+       {"ZnCl2,,,,,,,3,,,,,,,,,,"}, "no formation enthalpy for ZnCl2 (dissolved)"},
+  };
+  for (const Case& c : cases) {
+    Tables t = heatedTables();
+    size_t index = c.index < 0 ? t.reactions.size() : static_cast<size_t>(c.index);
+    if (c.index < 0)
+      t.reactions.push_back(c.row);
+    else
+      t.reactions[index] = c.row;
+    tablecheck::Options opt;
+    opt.thermoText = thermoFixture(c.thermo);
+    std::vector<Problem> ps = tablecheck::check(t.cdb(), t.rdb(), opt);
+    if (!*c.message) {
+      EXPECT_EQ(dump(ps), "") << c.what;
+      continue;
+    }
+    ASSERT_EQ(ps.size(), 1u) << c.what << ":\n" << dump(ps);
+    EXPECT_EQ(ps[0].file, "rdb.csv") << c.what;
+    EXPECT_EQ(ps[0].row, Tables::lineOf(index)) << c.what;
+    EXPECT_EQ(ps[0].field, Reaction::kHeat) << c.what;
+    EXPECT_NE(ps[0].message.find(c.message), std::string::npos) << c.what << ": " << ps[0].message;
+  }
+}
+
+TEST(HeatCheckTest, PrecipitatesAndEscapingGasesKeepTheirOwnState) {
+  // CO2 bubbling off a wet reaction counts as gas, CaCO3 made in water as a solid, HCl
+  // made in water stays dissolved.
+  Tables t = heatedTables();
+  t.chems.push_back(ChemRow("CaCl2", "Solid", "Calcium chloride", "CaCl2", 110.98, 772, 1935)
+                        .set(Chem::kSol, "81").line());
+  t.reactions = {"CaCO3_HCl,0.6,CaCO3-HCl,CaCl2-H2O-CO2,1-2-1-1-1,0-100,1-4,BUBBLE,15,0xFFFFFF",
+                 "CaCl2_CO2,0.1,CaCl2-CO2,CaCO3-HCl,1-1-1-2,0-100,1-4,,0,0xFFFFFF"};
+  std::string thermo = thermoFixture({"CaCl2,-795.4,-877.15,,,,,3,,,,,,,,,,"});
+  auto heats = tablecheck::heatsOfReaction(t.cdb(), t.rdb(), thermo);
+  ASSERT_EQ(heats.size(), 2u);
+  EXPECT_NEAR(heats[0].computed, -1207.6 + 2 * -167.16 - (-877.15 - 285.83 - 393.5), 0.01);
+  EXPECT_NEAR(heats[1].computed, -795.4 - 413.8 - (-1207.6 + 2 * -167.16), 0.01);
+}
+
+TEST(TableCheckTest, FactTableFaultsAreCaughtAtTheirRowAndField) {
+  struct Case {
+    const char* what;
+    std::string tablecheck::Options::*text;
+    std::string body;
+    int row, field;
+    const char* message;
+  } cases[] = {
+      {"thermo row for no chemical", &tablecheck::Options::thermoText,
+       "Zq,0,,,,,,,,,,,,,,,,", 2, 1, "names no chemical \"Zq\""},
+      {"thermo short row", &tablecheck::Options::thermoText, "Zn,0", 2, 3, "has 2 fields, expected 18"},
+      {"thermo word", &tablecheck::Options::thermoText, "Zn,zero,,,,,,,,,,,,,,,,", 2, 2, "not a number"},
+      {"negative solubility", &tablecheck::Options::thermoText, "Zn,0,,,,,,,,,,-1,,,,,,", 2, 12, "below 0"},
+      {"cation without count", &tablecheck::Options::thermoText, "ZnCl2,-415.1,,,,,,3,,Zn2+,,,,,,,,", 2, 11,
+       "go together"},
+      {"estimate of no column", &tablecheck::Options::thermoText, "Zn,0,,,,,,,,,,,,,,,,Hf Cp", 2, 18,
+       "\"Cp\" is no column"},
+      {"repeated thermo key", &tablecheck::Options::thermoText,
+       "Zn,0,,,,,,,,,,,,,,,,\r\nZn,0,,,,,,,,,,,,,,,,", 3, 1, "repeats row 2"},
+      {"no element", &tablecheck::Options::elementText, "Xx,none,", 2, 1, "\"Xx\" is no element"},
+      {"colour word", &tablecheck::Options::elementText, "Na,yellow,589", 2, 2, "neither 0x"},
+      {"ion without pKa", &tablecheck::Options::ionText, "Cu2+,2,", 2, 3, "a value is needed"},
+      {"mixing row short", &tablecheck::Options::mixingText, "H2O,1,1", 2, 4, "has 3 fields"},
+  };
+  const char* headers[] = {"CName,Hf", "Symbol,FlameColor,FlameLine", "Ion,Charge,pKa", "CName"};
+  for (const Case& c : cases) {
+    Tables t = heatedTables();
+    tablecheck::Options opt;
+    const char* header = c.text == &tablecheck::Options::thermoText     ? headers[0]
+                         : c.text == &tablecheck::Options::elementText  ? headers[1]
+                         : c.text == &tablecheck::Options::ionText      ? headers[2]
+                                                                        : headers[3];
+    opt.*(c.text) = std::string(header) + "\r\n" + c.body + "\r\n";
+    std::vector<Problem> ps = tablecheck::check(t.cdb(), t.rdb(), opt);
+    // A thermal table that lacks rows leaves heats it cannot compute: look for ours.
+    const Problem* found = nullptr;
+    for (const Problem& p : ps)
+      if (p.row == c.row && p.field == c.field && p.message.find(c.message) != std::string::npos) found = &p;
+    EXPECT_NE(found, nullptr) << c.what << ":\n" << dump(ps);
+  }
+}
+
 TEST(TableCheckTest, ShippedTablesPass) {
   const std::string dir = std::string(MIXORA_SOURCE_DIR) + "/CSV/";
   std::string cdb, rdb;
@@ -316,6 +474,12 @@ TEST(TableCheckTest, ShippedTablesPass) {
   opt.reactionName = "CSV/rdb.csv";
   opt.required = tablecheck::shippedRequirements();
   opt.reachability = true;
+  // The fact tables and every heat of reaction against their formation enthalpies.
+  ASSERT_TRUE(slurp(dir + "thermo.csv", opt.thermoText));
+  ASSERT_TRUE(slurp(dir + "elements.csv", opt.elementText));
+  ASSERT_TRUE(slurp(dir + "ions.csv", opt.ionText));
+  ASSERT_TRUE(slurp(dir + "mixing.csv", opt.mixingText));
+  opt.thermoName = "CSV/thermo.csv";
   std::vector<Problem> ps = tablecheck::check(cdb, rdb, opt);
   EXPECT_TRUE(ps.empty()) << ps.size() << " problems:\n" << dump(ps);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "device/Ameter.h"
@@ -76,4 +77,30 @@ TEST(PointTransform, RotationIsClockwiseAndDistanceIsPositiveBelow) {
   EXPECT_NEAR(p.y, 10, 1e-12);  // y down: a quarter turn clockwise
   EXPECT_NEAR(PointTransform::PointToLineDistance(0, 100, 0, 50, 130), 30, 1e-12);
   EXPECT_NEAR(PointTransform::PointToLineDistance(0, 100, M_PI / 4, 0, 0), -100 / std::sqrt(2.0), 1e-9);
+}
+
+TEST_F(AmeterTest, ReadingsNotFiniteAreDroppedAndEachAxisHeldToEightG) {
+  struct Case {
+    double x, y, z;
+    bool taken;
+  } cases[] = {
+      {NAN, 1, 0, false},      {0, INFINITY, 0, false}, {0, 1, -INFINITY, false},
+      {0, 0, 17, true},        {1e38, -1e38, 0, true},  {-9, 0, 8, true},
+  };
+  for (const Case& c : cases) {
+    Ameter::reset();
+    Ameter::sample(c.x, c.y, c.z);
+    if (!c.taken) {
+      EXPECT_EQ(Ameter::xfact, 0);
+      EXPECT_EQ(Ameter::yfact, 1);
+      EXPECT_EQ(Ameter::zfact, 0);
+      EXPECT_EQ(Ameter::shaking, 1);
+      continue;
+    }
+    auto held = [](double v) { return 0.9 * std::clamp(v, -8.0, 8.0); };
+    EXPECT_NEAR(Ameter::xfact, held(c.x), 1e-9);
+    EXPECT_NEAR(Ameter::yfact, held(c.y) + 0.1, 1e-9);
+    EXPECT_NEAR(Ameter::zfact, held(c.z), 1e-9);
+    EXPECT_TRUE(std::isfinite(Ameter::angle));
+  }
 }

@@ -48,3 +48,32 @@ TEST(Graphics, StrokeCountsWithItsWidthAndClearEmpties) {
   EXPECT_FALSE(g.hitTest(50, 0));
   EXPECT_NE(v, g.version());
 }
+
+TEST(Graphics, SharedCommandsStayTheOthersWhenOneChanges) {
+  Graphics a;
+  a.beginFill(0xFFFFFF);
+  a.drawCircle(100, 100, 50);
+  Graphics b;
+  b.share(a);
+  EXPECT_TRUE(b.sharesWith(a));
+  EXPECT_TRUE(b.hitTest(100, 100));
+  EXPECT_NEAR(b.bounds().w, 100, 0.5);
+  // Drawing on the sharer gives it its own copy; the first keeps its circle alone.
+  b.beginFill(0xFFFFFF);
+  b.drawRect(300, 300, 10, 10);
+  EXPECT_FALSE(b.sharesWith(a));
+  EXPECT_EQ(a.shapes().size(), 1u);
+  EXPECT_EQ(b.shapes().size(), 2u);
+  EXPECT_TRUE(b.hitTest(305, 305));
+  EXPECT_FALSE(a.hitTest(305, 305));
+  EXPECT_NEAR(a.bounds().w, 100, 0.5);
+  // Clearing a sharer leaves the shared commands to the other.
+  Graphics c;
+  c.share(a);
+  auto v = c.version();
+  c.clear();
+  EXPECT_TRUE(c.isEmpty());
+  EXPECT_NE(c.version(), v);
+  EXPECT_TRUE(a.hitTest(100, 100));
+  EXPECT_EQ(a.shapes().size(), 1u);
+}

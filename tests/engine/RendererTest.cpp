@@ -332,3 +332,44 @@ TEST(Renderer, StillPictureIsCopiedAsDrawnAndFollowsEveryChange) {
     EXPECT_GT(channel(pixel(cached.canvas, 45, 15), 8), 150) << i;
   }
 }
+
+// Screening white is laying it over: a screen-blended white picture drawn without a
+// layer gives what the layer gives, and a tinted cached picture with the tint baked in
+// gives what a tint layer over it gives.
+TEST(Renderer, WhiteScreenAndBakedTintMatchTheirLayers) {
+  auto scene = [](bool white, bool baked) {
+    auto f = std::make_unique<Fixture>();
+    auto below = square(0x3060A0, 64);
+    f->stage.addChild(below);
+    auto sheen = make<Node>();
+    sheen->blend = platform::Blend::Screen;
+    // Almost white takes the layer; white is drawn straight.
+    const uint32_t c = white ? 0xFFFFFF : 0xFEFEFE;
+    sheen->graphics.beginGradientFill(radialGradient(32, 32, 30, {{0, c, 0.6}, {1, c, 0.1}}));
+    sheen->graphics.drawCircle(32, 32, 30);
+    sheen->graphics.beginFill(c, 0.3);
+    sheen->graphics.drawRect(10, 10, 20, 40);  // overlapping the circle
+    f->stage.addChild(sheen);
+    auto look = make<Node>();
+    look->graphics.beginFill(0x808080, 0.8);
+    look->graphics.drawRect(0, 0, 20, 20);
+    look->x = 40, look->y = 40;
+    look->cacheAsImage = baked;
+    look->tint = {0xFF0000, 0.5};
+    f->stage.addChild(look);
+    f->renderer.render(f->stage);
+    return f;
+  };
+  auto straight = scene(true, true), layered = scene(false, false);
+  int worst = 0;
+  for (int y = 0; y < 64; y += 3)
+    for (int x = 0; x < 64; x += 3)
+      for (int s : {0, 8, 16}) {
+        int d = std::abs(channel(pixel(straight->canvas, x, y), s) - channel(pixel(layered->canvas, x, y), s));
+        worst = std::max(worst, d);
+      }
+  EXPECT_LE(worst, 3);
+  // The tinted picture shows, tinted: red over grey.
+  uint32_t p = pixel(straight->canvas, 50, 50);
+  EXPECT_GT(channel(p, 16), channel(p, 8) + 40);
+}

@@ -44,6 +44,16 @@ void replay(const std::string& target, int (*run)(const uint8_t*, size_t)) {
 TEST(FuzzReplay, Tables) { replay("tables", fuzz::tables); }
 TEST(FuzzReplay, PartnerMessages) { replay("partner", fuzz::partner); }
 TEST(FuzzReplay, DriverLines) { replay("driver", fuzz::driver); }
+TEST(FuzzReplay, Recordings) {
+  // A seed the parser refuses would leave the player unfuzzed.
+  for (auto& f : inputs("replay")) {
+    std::ifstream in(f, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), why;
+    EXPECT_TRUE(fuzz::replayable(reinterpret_cast<const uint8_t*>(data.data()), data.size(), why))
+        << f.string() << ": " << why;
+  }
+  replay("replay", fuzz::replay);
+}
 
 }  // namespace
 }  // namespace mixora

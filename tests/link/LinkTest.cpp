@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 using linktest::LinkPlatform;
 using linktest::VivUroReceive;
 
-TEST(WSocketTest, LooksUpConnectsOnceAndNeverAgain) {
+TEST(WSocketTest, LooksUpConnectsAndMakesNoSecondConnectionWhileOneIsOpen) {
   LinkPlatform pf;
   pf.connectAt(12.5, 45.25);
   ASSERT_EQ(pf.socket.urls.size(), 1u);
@@ -44,8 +45,90 @@ TEST(WSocketTest, LooksUpConnectsOnceAndNeverAgain) {
   EXPECT_TRUE(pf.log.has("Disconnected"));
   EXPECT_FALSE(WSocket::isConnected());
   WSocket::SendReq("pourstart");
-  WSocket::Connect();
   EXPECT_TRUE(pf.socket.sent.empty());
+}
+
+TEST(WSocketTest, ALostConnectionForgetsThePartnerAndIsMadeAgainAfterALookup) {
+  LinkPlatform pf;
+  pf.connectAt(12.5, 45.25);
+  VivUro::Proceed("paired");
+  ASSERT_TRUE(VivUro::isPaired);
+  pf.socket.h.onClose();
+  EXPECT_FALSE(VivUro::isPaired);
+  EXPECT_TRUE(pf.log.has("unpaired: the relay connection was lost"));
+  // Late events of the lost connection change nothing.
+  pf.socket.h.onMessage("paired");
+  EXPECT_FALSE(VivUro::isPaired);
+
+  double wait = WSocket::retryDelay();
+  EXPECT_GE(wait, WSocket::kRetryMs / 2);
+  EXPECT_LE(wait, WSocket::kRetryMs);
+  engine::Timers::advanceTo(engine::Timers::now() + wait - 1);
+  EXPECT_EQ(pf.http.requests.size(), 1u);
+  engine::Timers::advanceTo(engine::Timers::now() + 1);
+  // The entry service is asked again, so a relay that went is replaced by a live one.
+  ASSERT_EQ(pf.http.requests.size(), 2u);
+  EXPECT_EQ(pf.http.requests[1].url, "http://127.0.0.1:1/12.5/45.25");
+  pf.http.requests[1].done(true, "127.0.0.1:3");
+  ASSERT_EQ(pf.socket.urls.size(), 2u);
+  EXPECT_EQ(pf.socket.urls[1], "ws://127.0.0.1:3?longitude=45.25&latitude=12.5");
+  pf.socket.sent.clear();
+  pf.socket.h.onOpen();
+  EXPECT_EQ(pf.socket.sent, std::vector<std::string>{"45.25geo12.5"});
+  pf.socket.h.onMessage("paired");
+  EXPECT_TRUE(VivUro::isPaired);
+}
+
+TEST(WSocketTest, TriesAgainWithWaitsThatDoubleToHalfAMinuteAndDifferByChance) {
+  // Each wait lies between half and all of its base, and the base doubles up to the cap.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    double base = std::min(WSocket::kMaxRetryMs, WSocket::kRetryMs * std::pow(2.0, attempt));
+    EXPECT_DOUBLE_EQ(WSocket::backoff(attempt, 0), base / 2) << attempt;
+    EXPECT_NEAR(WSocket::backoff(attempt, 0.999999), base, base * 1e-6) << attempt;
+  }
+
+  LinkPlatform pf;
+  pf.connectAt(12.5, 45.25);
+  pf.socket.h.onClose();
+  // The relay stays away: neither the entry service nor the known relay answers.
+  std::vector<double> waits;
+  for (int i = 0; i < 8; ++i) {
+    waits.push_back(WSocket::retryDelay());
+    size_t asked = pf.http.requests.size();
+    engine::Timers::advanceTo(engine::Timers::now() + waits.back());
+    ASSERT_EQ(pf.http.requests.size(), asked + 1);
+    pf.http.requests.back().done(false, "refused");
+    pf.socket.h.onError("connection refused");
+    pf.socket.h.onClose();
+  }
+  for (size_t i = 0; i < waits.size(); ++i) {
+    double base = std::min(WSocket::kMaxRetryMs, WSocket::kRetryMs * std::pow(2.0, double(i)));
+    EXPECT_GE(waits[i], base / 2) << i;
+    EXPECT_LE(waits[i], base) << i;
+  }
+  // Not the same fraction of the base every time.
+  EXPECT_NE(waits[5] / WSocket::kMaxRetryMs, waits[6] / WSocket::kMaxRetryMs);
+  EXPECT_EQ(pf.socket.urls.size(), 9u);
+
+  // Once a connection has stood for a while, the next loss waits the least again.
+  engine::Timers::advanceTo(engine::Timers::now() + WSocket::retryDelay());
+  pf.http.requests.back().done(true, "127.0.0.1:2");
+  pf.socket.h.onOpen();
+  engine::Timers::advanceTo(engine::Timers::now() + 60000);
+  pf.socket.h.onClose();
+  EXPECT_LE(WSocket::retryDelay(), WSocket::kRetryMs);
+}
+
+TEST(WSocketTest, AFailedFirstLookupIsAskedAgain) {
+  LinkPlatform pf;
+  VivUro::Open(true);
+  pf.location.update(12.5, 45.25);
+  pf.http.requests.at(0).done(false, "refused");
+  EXPECT_TRUE(pf.log.has("entry lookup failed: refused"));
+  EXPECT_TRUE(pf.socket.urls.empty());
+  engine::Timers::advanceTo(engine::Timers::now() + WSocket::kRetryMs);
+  ASSERT_EQ(pf.http.requests.size(), 2u);
+  pf.http.requests[1].done(true, "127.0.0.1:2");
   EXPECT_EQ(pf.socket.urls.size(), 1u);
 }
 
@@ -82,14 +165,6 @@ TEST(WSocketTest, FailuresAreLoggedOnly) {
     EXPECT_TRUE(pf.log.has("Disconnected"));
     EXPECT_FALSE(WSocket::isConnected());
   }
-
-  // A failed lookup is logged and nothing follows.
-  LinkPlatform pf;
-  VivUro::Open(true);
-  pf.location.update(12.5, 45.25);
-  pf.http.requests.at(0).done(false, "refused");
-  EXPECT_TRUE(pf.log.has("entry lookup failed: refused"));
-  EXPECT_TRUE(pf.socket.urls.empty());
 }
 
 TEST(WSocketTest, NoAnswerWithinTenSecondsIsAHandshakeFailure) {

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "LinkFakes.h"
 #include "app/main.h"
+#include "art/Art.h"
 #include "matter/LumpRegistry.h"
 #include "common/BeastNet.h"
 #include "headless/HeadlessApp.h"
@@ -76,6 +79,48 @@ TEST_F(VivuroShell, PairingPlaysTheIconAndMuteTogglesOnlyWhilePaired) {
   EXPECT_EQ(viv.currentFrame(), 1);
   tapIcon();
   EXPECT_FALSE(VivUro::isMute);
+}
+
+TEST_F(VivuroShell, AloneForTwentySecondsTheIconSaysNobodyIsNearAndALostRelayUnpairs) {
+  // The relay connection stands in through a fake socket.
+  linktest::FakeSocket socket;
+  platform::Platform p = platform::current();
+  p.socket = &socket;
+  platform::install(p);
+  WSocket::server = "127.0.0.1:2";
+  WSocket::Connect();
+  socket.h.onOpen();
+  ASSERT_TRUE(VivUro::isConnected());
+  auto nobody = main::instance->VivUroIcon->childByName("nobody");
+  ASSERT_TRUE(nobody);
+  app->waitMs(19900);
+  EXPECT_FALSE(nobody->visible);
+  app->waitMs(200);
+  EXPECT_TRUE(nobody->visible);
+  // Paired, the line goes; alone again, it waits its twenty seconds anew.
+  socket.h.onMessage("paired");
+  app->frames(1);
+  EXPECT_FALSE(nobody->visible);
+  app->frames(20);
+  EXPECT_EQ(main::instance->VivUroIcon->currentFrame(), 11);
+  played("Au_Vivuro_paired");
+
+  // The relay goes: the icon parts at once, and nothing is said while not connected.
+  socket.h.onClose();
+  app->frames(3);
+  EXPECT_FALSE(VivUro::isPaired);
+  EXPECT_TRUE(played("Au_Vivuro_unpaired"));
+  EXPECT_GT(main::instance->VivUroIcon->currentFrame(), 11);
+  app->waitMs(25000);
+  EXPECT_FALSE(nobody->visible);
+  platform::install(p);  // the fake goes with this test
+}
+
+TEST(VivuroIconText, NobodyNearIsWrittenInEachLanguage) {
+  std::set<std::string> texts;
+  for (const char* lg : {"en", "zh", "tw", "jp", "ko"}) texts.insert(art::nobodyNearText(lg));
+  EXPECT_EQ(texts.size(), 5u);
+  EXPECT_EQ(std::string(art::nobodyNearText("en")), "Nobody near to pair with");
 }
 
 TEST_F(VivuroShell, HostilePartnerMessagesLeaveTheRunningLabSound) {

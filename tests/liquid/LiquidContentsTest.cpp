@@ -30,10 +30,10 @@ TEST_F(Contents, WaterMergesByMassWeightedTemperature) {
 }
 
 TEST_F(Contents, NewEntryTakesAmountAsGramsLaterAddsUseDensity) {
-  liquid->addVolume(10, chem("EtOH"), 60);  // a new entry ignores the given temperature
+  liquid->addVolume(10, chem("EtOH"), 60);  // the first pour keeps its temperature
   ASSERT_EQ(liquid->chemList.size(), 1u);
   EXPECT_DOUBLE_EQ(entry(0).mass, 10);
-  EXPECT_DOUBLE_EQ(entry(0).temp, 25);
+  EXPECT_DOUBLE_EQ(entry(0).temp, 60);
   EXPECT_NEAR(entry(0).getVolume(), 12.658, 1e-3);
   liquid->addVolume(10, chem("EtOH"));
   EXPECT_NEAR(entry(0).mass, 17.9, 1e-12);
@@ -104,15 +104,15 @@ TEST_F(Contents, OtherAddOperationsKeepFormsApartAndSetNewTemperatures) {
   const Chem* salt = chem("Salt");
   liquid->addMeltVolume(4, salt, 900);  // molten, keeps its heat
   liquid->addSoloVolume(3, salt, 80);   // dissolved, new at room temperature
-  liquid->addToVolume(2, chem("EtOH"), 60);
+  liquid->addToVolume(2, chem("EtOH"), 60);    // a partner's pour arrives as warm as it left
   liquid->addToSoloVolume(1, chem("HA"), 60);
   ASSERT_EQ(liquid->chemList.size(), 4u);
   struct Want {
     const char* name;
     bool soluted;
     double mass, temp;
-  } want[] = {{"Salt", false, 4, 900}, {"Salt", true, 3, 25}, {"EtOH", false, 2, 25},
-              {"HA", true, 1, 25}};
+  } want[] = {{"Salt", false, 4, 900}, {"Salt", true, 3, 25}, {"EtOH", false, 2, 60},
+              {"HA", true, 1, 60}};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(entry(i).chem->CName, want[i].name);
@@ -128,9 +128,9 @@ TEST_F(Contents, OtherAddOperationsKeepFormsApartAndSetNewTemperatures) {
   // entry's state: dissolved salt at 25 °C is a solid (Density1 2.16).
   liquid->addSoloVolume(1, salt, 25);
   EXPECT_DOUBLE_EQ(entry(1).mass, 3 + 2.16);
-  liquid->addMeltVolume(4, salt, 1000);
+  liquid->addMeltVolume(4, salt, 1000);  // a melt joins with the grams it weighs
   EXPECT_DOUBLE_EQ(entry(0).temp, 950);
-  EXPECT_DOUBLE_EQ(entry(0).mass, 4 + 4 * 1.55);
+  EXPECT_DOUBLE_EQ(entry(0).mass, 4 + 4);
   EXPECT_EQ(liquid->chemList.size(), 4u);
 }
 
@@ -236,7 +236,7 @@ TEST_F(Contents, FillAnimationSpreadsAnAdditionOverTime) {
   // A new entry arrives whole at once.
   liquid->addToSoloVolume(3, chem("HA"), 70, 2);
   EXPECT_DOUBLE_EQ(entry(1).mass, 3);
-  EXPECT_DOUBLE_EQ(entry(1).temp, 25);
+  EXPECT_DOUBLE_EQ(entry(1).temp, 70);
 
   // A second arrival while one fills restarts the fill from the present mass.
   liquid->addToSoloVolume(2, chem("HA"), 25, 1);

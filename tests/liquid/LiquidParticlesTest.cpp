@@ -3,6 +3,7 @@
 
 #include "liquid/LiquidParticles.h"
 #include "liquid/VesselFixture.h"
+#include "matter/FreezeEffect.h"
 #include "matter/Smoke.h"
 
 namespace mixora::liquidtest {
@@ -97,14 +98,14 @@ TEST_F(Vessel, SinkingCloudOutsideTheLiquidShowsNothing) {
   const Chem* salt = LiquidTest::chem("Salt");
   double line = screenH() - liquid->liquidY;
   liquid->addSolution(375, line - 300, salt, 20, 1, 3, true);
-  EXPECT_EQ(effects->numChildren(), 0u);
+  EXPECT_EQ(liquid->SoftPlace->numChildren(), 0u);
   liquid->addSolution(375, line + 300, salt, 5, 1, 3, true);
-  EXPECT_EQ(countOf<SolutionEffect>(*effects), 3u);
+  EXPECT_EQ(countOf<SolutionEffect>(*liquid->SoftPlace), 3u);
   // Rising clouds show anywhere and fade away.
   liquid->addSolution(375, line - 300, salt, 20, 1, 1.2, false);
-  EXPECT_EQ(countOf<SolutionEffect>(*effects), 5u);
+  EXPECT_EQ(countOf<SolutionEffect>(*liquid->SoftPlace), 5u);
   frame(600);
-  EXPECT_EQ(countOf<SolutionEffect>(*effects), 0u);
+  EXPECT_EQ(countOf<SolutionEffect>(*liquid->SoftPlace), 0u);
 }
 
 TEST_F(Vessel, PouredStreamTakesTheIndicatorsLookEndsOnTheSurfaceAndPlaysOnce) {
@@ -140,7 +141,7 @@ TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
   liquid->chemList[0]->temp = 1;
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
-  EXPECT_EQ(effects->numChildren(), 1u);  // the frost, behind the liquid
+  EXPECT_EQ(countOf<FreezeEffect>(*effects), 1u);  // the frost, behind the liquid
   // The frozen block is drawn opaque over the body.
   frame(1);
   ASSERT_TRUE(liquid->Ice->visible);

@@ -146,13 +146,13 @@ TEST_F(CrashInputs, LumpCommandTakesOnlyPositiveAmounts) {
   for (const char* line : {"lump Na 0 375 600", "lump Na -1 375 600", "lump Na x 375 600", "lump Na nan 375 600"})
     EXPECT_THROW(run(line), std::runtime_error) << line;
   EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());
-  // Positive but below the least lump (0.5 × 0.8 × 0.49 g at this size): said, not skipped.
-  for (const char* line : {"lump Na 1e-9 375 600", "lump Na 0.19 375 600"}) {
+  // Positive but not above the least lump (0.5 × 0.8 g at this size): said, not skipped.
+  for (const char* line : {"lump Na 1e-9 375 600", "lump Na 0.4 375 600"}) {
     try {
       run(line);
       ADD_FAILURE() << line << " made no error";
     } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("0.196 g"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("0.4 g"), std::string::npos) << e.what();
     }
   }
   EXPECT_TRUE(main::instance->lab.lumps->MassLib.empty());

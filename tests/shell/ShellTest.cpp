@@ -66,7 +66,7 @@ TEST_F(Shell, StartUpRunsInOrderAndStacksTheLayers) {
   // before the first frame, but over the frames that follow it.
   size_t made = 0;
   for (const std::string& n : SoundBank::names()) made += 1 + SoundBank::variants(n);
-  EXPECT_EQ(SoundBank::names().size(), 50u);
+  EXPECT_EQ(SoundBank::names().size(), 52u);  // the 50 named ones and the two fizz loops
   EXPECT_LT(app->audio().soundCount(), made);
   app->frames(60);
   EXPECT_EQ(app->audio().soundCount(), made);

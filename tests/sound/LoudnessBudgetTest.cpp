@@ -1,5 +1,6 @@
-// A family that many lumps play at once shares one loudness, however fast it comes;
-// a lone knock, a contact's knock and the other families play as asked.
+// A family that many bodies play at once shares one loudness, however fast it comes
+// (knocks, drips, laps); a lone knock, drip or lap, a contact's knock and the other
+// families play as asked.
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
@@ -97,20 +98,62 @@ TEST_F(BudgetedBot, ALoneKnockPlaysAsAskedAndARattleSharesItsLoudness) {
   EXPECT_DOUBLE_EQ(audio.starts[0].volume, 0.3);
 }
 
-TEST_F(BudgetedBot, ContactsDripsAndLapsAreNeverScaled) {
-  knock(0.3, 4, 20);  // a rattle has spent the budget
+TEST_F(BudgetedBot, ContactsStayAsTheyAreWhileARainOfDripsOrLapsSharesItsLoudness) {
+  knock(0.3, 4, 20);  // a rattle has spent the knocks' budget
   audio.starts.clear();
   for (int f = 0; f < 45; ++f) {
-    SoundBot::play("Au_Hit_metal", 0.1);   // a contact's knock at its usual volume
+    SoundBot::play("Au_Hit_metal", 0.1);  // a contact's knock at its usual volume
     SoundBot::play("Au_Hit_nonmetal", 0.05);
-    SoundBot::play("Au_Drip2", 1);         // above their usual volume, many a second
-    SoundBot::play("Au_Waterlap1", 1);
     audio.advance(1000.0 / 45);
   }
-  ASSERT_EQ(audio.starts.size(), 4u * 45);
-  const double asked[] = {0.1, 0.05, 1, 1};
+  ASSERT_EQ(audio.starts.size(), 2u * 45);
   for (size_t i = 0; i < audio.starts.size(); ++i)
-    EXPECT_DOUBLE_EQ(audio.starts[i].volume, asked[i % 4]) << audio.starts[i].name;
+    EXPECT_DOUBLE_EQ(audio.starts[i].volume, i % 2 ? 0.05 : 0.1) << audio.starts[i].name;
+
+  // A lone drip and a lone lap play as asked, whatever the knocks spent...
+  for (const char* s : {"Au_Drip2", "Au_Waterlap1"}) {
+    audio.starts.clear();
+    SoundBot::play(s, 0.7);
+    ASSERT_EQ(audio.starts.size(), 1u) << s;
+    EXPECT_DOUBLE_EQ(audio.starts[0].volume, 0.7) << s;
+  }
+  // ...but a drip every frame for a second is heard at about what the budget brings
+  // back, not at 45 drips' power.
+  audio.advance(2000);
+  audio.starts.clear();
+  for (int f = 0; f < 45; ++f) {
+    SoundBot::play("Au_Drip2", 1);
+    audio.advance(1000.0 / 45);
+  }
+  const platform::PlayLevel level = SoundBank::playLevelOf("Au_Drip2");
+  const double usual = std::pow(level.heard(SoundBank::playVolume("Au_Drip2")), 2);
+  double power = 0;
+  for (auto& s : audio.starts) power += std::pow(level.heard(s.volume), 2) / usual;
+  EXPECT_LT(audio.starts.back().volume, 0.5);
+  // Two at once and 2.5 a second, in drips at their usual volume.
+  EXPECT_NEAR(power, 2 + SoundBot::kSplashRefill, 1);
+}
+
+// A blast's splash drips and the chime of a reaction seen first sound in the same
+// frame as the blast: they are drowned by it, before and after.
+TEST_F(BudgetedBot, AnExplosionDrownsTheSmallSoundsThatStartWithIt) {
+  SoundBot::play("Au_Discovery", 1);
+  SoundBot::play("Au_Drip2", 1);
+  ASSERT_EQ(audio.starts.size(), 2u);
+  const std::string drip = audio.starts[1].name;  // one of its variants
+  SoundBot::play("Au_Explosion_gas", 1);
+  EXPECT_EQ(audio.sounding("Au_Discovery"), 0);
+  EXPECT_EQ(audio.sounding(drip), 0);
+  EXPECT_EQ(audio.sounding("Au_Explosion_gas"), 1);
+  audio.advance(30);
+  SoundBot::play("Au_Drip3", 1);
+  SoundBot::play("Au_Explosion_small", 1);  // a second blast still plays
+  ASSERT_EQ(audio.starts.size(), 4u);
+  EXPECT_EQ(SoundBank::baseName(audio.starts[3].name), "Au_Explosion_small");
+  audio.advance(200);
+  SoundBot::play("Au_Drip3", 1);
+  ASSERT_EQ(audio.starts.size(), 5u);
+  EXPECT_EQ(SoundBank::baseName(audio.starts[4].name), "Au_Drip3");
 }
 
 }  // namespace

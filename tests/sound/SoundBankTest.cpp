@@ -20,14 +20,16 @@ const char* const kUsed[] = {
     "Au_Vivuro_paired", "Au_Vivuro_unpaired", "Au_AntiG", "Au_Begin", "Au_Blender", "Au_Boil",
     "Au_Burn_small", "Au_Cap", "Au_CapOff", "Au_CapOn", "Au_Discovery", "Au_Drip1", "Au_Drip2",
     "Au_Drip3", "Au_Drip4", "Au_Explosion_gas", "Au_Explosion_large", "Au_Explosion_medium",
-    "Au_Explosion_small", "Au_Fall_metal", "Au_Fall_nonmetal", "Au_Freeze", "Au_Help_finish",
+    "Au_Explosion_small", "Au_Fall_metal", "Au_Fall_nonmetal", "Au_Fizz", "Au_Fizz_dense", "Au_Freeze",
+    "Au_Help_finish",
     "Au_Hit_metal", "Au_Hit_nonmetal", "Au_Info", "Au_Light", "Au_Pickup_gas", "Au_Pickup_liquid",
     "Au_Pickup_nonmetal", "Au_Pour", "Au_PourIn", "Au_Pour_fast", "Au_Pour_fast_large",
     "Au_Pour_fast_small", "Au_Putdown_liquid", "Au_Reagent_close", "Au_Reagent_close_auto",
     "Au_Reagent_open", "Au_Shake1", "Au_Shake2", "Au_Shake3", "Au_Steam_impact", "Au_Swapname",
     "Au_Swipe", "Au_Touch_drip", "Au_Uncap", "Au_Waterlap1", "Au_Waterlap2", "Au_Waterlap3"};
 
-const char* const kLoops[] = {"Au_Pour", "Au_PourIn", "Au_Boil", "Au_Burn_small", "Au_Blender"};
+const char* const kLoops[] = {"Au_Pour", "Au_PourIn", "Au_Boil", "Au_Burn_small", "Au_Blender", "Au_Fizz",
+                              "Au_Fizz_dense"};
 
 double rms(const std::vector<double>& x, size_t from, size_t to) {
   double e = 0;

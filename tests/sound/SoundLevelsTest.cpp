@@ -1,5 +1,6 @@
 // The bank as a phone plays it: loudness per kind, no clipping in busy scenes, no
-// bare sine beeps, and repeated sounds that vary.
+// beeps, explosions over the gentle scenes, the fizz following the gas, and
+// repeated sounds that vary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +8,16 @@
 #include <complex>
 #include <set>
 
+#include "engine/Timers.h"
 #include "platform/Platform.h"
+#include "sound/Fizz.h"
 #include "sound/Loudness.h"
 #include "sound/Mixer.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundBot.h"
 #include "sound/FakeAudio.h"
 #include "soundcheck/SoundCheck.h"
+#include "soundcheck/Spectrum.h"
 
 namespace mixora {
 namespace {
@@ -30,15 +34,67 @@ TEST(SoundLevels, EachSoundIsHeardAtItsKindsTargetAndNeverAboveTheCeiling) {
   }
 }
 
-TEST(SoundLevels, TheBubblingFizzIsSoftButHeardAndIgnitionsStayLouder) {
+TEST(SoundLevels, IgnitionsStayLouderThanTheHeatersFlame) {
   auto rows = soundcheck::measureBurnVolumes();
-  ASSERT_EQ(rows.size(), 4u);
-  const double fizz = rows[0].phone.lufs;
-  EXPECT_NEAR(fizz, SoundBank::target(SoundBank::Kind::Bed) - 10, 3);
-  for (size_t i = 1; i < rows.size(); ++i) {
-    EXPECT_GT(rows[i].phone.lufs, rows[i - 1].phone.lufs) << rows[i].why;  // louder calls stay louder
-    EXPECT_GE(rows[i].phone.lufs, fizz + 8) << rows[i].why;
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i].phone.lufs, rows[i - 1].phone.lufs) << rows[i].why;
+}
+
+// The fizz follows the rate of gas: louder and denser as it climbs, silent below the
+// quietest rate, and a fast reaction well over a slow one on a phone.
+TEST(SoundLevels, TheFizzFollowsTheRateOfGas) {
+  EXPECT_EQ(Fizz::sparseVolume(Fizz::kQuietest / 2), 0);
+  EXPECT_EQ(Fizz::denseVolume(0), 0);
+  double lastSum = 0, lastShare = -1;
+  for (double rate = Fizz::kQuietest * 1.5; rate < Fizz::kLoudest; rate *= 3) {
+    const double sparse = Fizz::sparseVolume(rate), dense = Fizz::denseVolume(rate);
+    EXPECT_GT(sparse + dense, lastSum) << rate;
+    EXPECT_GT(dense / (sparse + dense), lastShare) << rate;  // denser as it climbs
+    lastSum = sparse + dense;
+    lastShare = dense / (sparse + dense);
   }
+  EXPECT_LE(Fizz::sparseVolume(1), SoundBank::loudestVolume("Au_Fizz"));
+  EXPECT_LE(Fizz::denseVolume(1), SoundBank::loudestVolume("Au_Fizz_dense"));
+  const double fast = soundcheck::fizzAt(soundcheck::kFastFizz).phone.lufs;
+  const double slow = soundcheck::fizzAt(soundcheck::kSlowFizz).phone.lufs;
+  EXPECT_GE(fast - slow, 6);
+  EXPECT_GT(slow, -60);  // still there
+  // A crackle, up where a phone carries it.
+  for (const char* n : {"Au_Fizz", "Au_Fizz_dense"}) {
+    std::vector<float> x;
+    for (int16_t v : SoundBank::make(n).samples) x.push_back(v / 32768.0f);
+    EXPECT_GT(soundcheck::Spectrum(x, SoundBank::kRate).bandShare(2000, 8000), 0.6) << n;
+  }
+}
+
+// Once the reports stop, the fizz dies away over a few frames and its loops stop.
+TEST(SoundLevels, TheFizzStopsSoonAfterTheGas) {
+  soundtest::FakeAudio out;
+  SoundBank::installAll(out);
+  platform::Platform pf;
+  pf.audio = &out;
+  platform::install(pf);
+  SoundBot::reset();
+  engine::Timers::reset();
+  double t = 0;
+  auto frame = [&] {
+    t += 1000.0 / 45;
+    engine::Timers::advanceTo(t);
+    out.advance(1000.0 / 45);
+  };
+  for (int f = 0; f < 45; ++f) {
+    Fizz::gas(soundcheck::kFastFizz);
+    frame();
+  }
+  EXPECT_GE(SoundBot::streamChannel("Au_Fizz"), 0);
+  EXPECT_GE(SoundBot::streamChannel("Au_Fizz_dense"), 0);
+  for (int f = 0; f < 3 * 45 && SoundBot::streamChannel("Au_Fizz") >= 0; ++f) frame();
+  EXPECT_LT(SoundBot::streamChannel("Au_Fizz"), 0);
+  EXPECT_LT(SoundBot::streamChannel("Au_Fizz_dense"), 0);
+  EXPECT_EQ(Fizz::heard(), 0);
+  SoundBot::reset();
+  engine::Timers::reset();
+  platform::reset();
 }
 
 TEST(PlayLevel, TurnsAVolumeIntoAGainThatNeverPassesUnity) {
@@ -120,32 +176,46 @@ TEST(SoundLevels, AShakenVesselRattlesBetweenAnEventAndABigEventAtAnyNumberOfLum
   }
 }
 
-// Share of a sound's energy within ±3 % of its strongest frequency.
-double toneShare(const platform::Pcm& p) {
-  size_t n = std::min<size_t>(p.samples.size(), 4096);
-  std::vector<double> mag(n / 2);
-  double total = 0;
-  for (size_t k = 1; k < n / 2; ++k) {
-    std::complex<double> acc = 0;
-    for (size_t i = 0; i < n; ++i) {
-      double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / n);
-      acc += std::polar(p.samples[i] * w, -2 * M_PI * double(k * i) / n);
-    }
-    mag[k] = std::norm(acc);
-    total += mag[k];
+// No sound is a beep: at most 40 % of any sound's energy lies within ±3 % of one
+// frequency, chimes and glass knocks included.
+TEST(SoundLevels, NoSoundIsABeep) {
+  for (const auto& r : soundcheck::measureBank()) EXPECT_LE(r.tone, 0.4) << r.name << " at " << r.toneHz << " Hz";
+  // The measure itself: a bare sine is all tone, white noise none.
+  std::vector<float> sine(44100), noise(44100);
+  uint32_t s = 1;
+  for (size_t i = 0; i < sine.size(); ++i) {
+    sine[i] = static_cast<float>(std::sin(2 * M_PI * 1000 * i / 44100.0));
+    s = s * 1664525u + 1013904223u;
+    noise[i] = static_cast<float>(s / 4294967296.0 - 0.5);
   }
-  size_t best = 1;
-  for (size_t k = 1; k < n / 2; ++k) if (mag[k] > mag[best]) best = k;
-  double near = 0;
-  for (size_t k = 1; k < n / 2; ++k) if (std::abs(double(k) - best) <= 0.03 * best + 1) near += mag[k];
-  return near / total;
+  EXPECT_GT(soundcheck::Spectrum(sine, 44100).toneShare(), 0.99);
+  EXPECT_NEAR(soundcheck::Spectrum(sine, 44100).toneHz(), 1000, 11);
+  EXPECT_LT(soundcheck::Spectrum(noise, 44100).toneShare(), 0.07);  // the widest band, at the top
 }
 
-TEST(SoundLevels, TicksAndKnocksAreNotBeeps) {
-  for (const char* n : {"Au_Reagent_close_auto", "Au_Swapname", "Au_Hit_metal", "Au_Hit_nonmetal",
-                        "Au_Pickup_nonmetal"}) {
-    EXPECT_LT(toneShare(SoundBank::make(n)), 0.5) << n;
+// A blast is heard over everything gentle: its body lies where a phone's speaker
+// plays, and it stands 3 LU over the loudest of the busy gentle scenes.
+TEST(SoundLevels, ExplosionsOutdoTheGentleBusyScenesOnAPhone) {
+  double gentle = -200;
+  for (const auto& s : soundcheck::renderScenes())
+    for (const char* g : soundcheck::kGentleScenes)
+      if (s.name == g) gentle = std::max(gentle, s.phone.lufs);
+  ASSERT_GT(gentle, -40);
+  for (const char* e : {"Au_Explosion_small", "Au_Explosion_medium", "Au_Explosion_large", "Au_Explosion_gas"}) {
+    EXPECT_GE(soundcheck::explosionAlone(e).phone.lufs, gentle + 3) << e;
   }
+  for (const auto& r : soundcheck::measureBank()) {
+    if (r.kind != SoundBank::Kind::Big) continue;
+    EXPECT_GT(r.body, 0.5) << r.name;      // between 200 and 2,000 Hz
+    EXPECT_LT(r.below500, 0.4) << r.name;  // not a boom a phone drops
+  }
+}
+
+// Sliding the burner in is one swish and the click of it switching on: heard as one
+// event, not as the loudest sound of the lab.
+TEST(SoundLevels, ABurnerSlideSitsWithTheOtherEvents) {
+  const double slide = soundcheck::burnerSlide().phone.lufs;
+  EXPECT_NEAR(slide, SoundBank::target(SoundBank::Kind::Event), 3);
 }
 
 class MixerFixture : public ::testing::Test {

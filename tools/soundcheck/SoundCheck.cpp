@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/Timers.h"
 #include "platform/Platform.h"
+#include "sound/Fizz.h"
+#include "sound/SlideSwipe.h"
 #include "sound/Mixer.h"
 #include "sound/SoundBot.h"
+#include "soundcheck/Spectrum.h"
 
 namespace mixora::soundcheck {
 namespace {
@@ -53,14 +57,17 @@ SceneRow scene(const std::string& name, double seconds, const std::function<void
   pf.audio = &mix;
   pf.clock = &clock;
   SoundBot::reset();
+  engine::Timers::reset();
   Dice d;
   int frames = static_cast<int>(seconds * 45);
   for (int f = 0; f < frames; ++f) {
     clock.ms = f * 1000.0 / 45;
+    engine::Timers::advanceTo(clock.ms);
     frame(f, d);
     mix.render(1000.0 / 45);
   }
   SoundBot::reset();
+  engine::Timers::reset();
   pf.audio = was;
   pf.clock = wasClock;
   SceneRow r;
@@ -104,6 +111,11 @@ std::vector<SoundRow> measureBank() {
     r.phone = loudness::measure(x, SoundBank::kRate, r.playGain, true);
     r.loudestPeakDb = r.asset.peakDb + loudness::toDb(level.heard(r.loudest));
     r.target = SoundBank::target(r.kind);
+    Spectrum sp(x, SoundBank::kRate);
+    r.tone = sp.toneShare();
+    r.toneHz = sp.toneHz();
+    r.below500 = sp.bandShare(0, 500);
+    r.body = sp.bandShare(200, 2000);
     rows.push_back(r);
   }
   return rows;
@@ -114,8 +126,7 @@ std::vector<VolumeRow> measureBurnVolumes() {
   platform::Pcm p = SoundBank::make(n);
   std::vector<float> x = floats(p);
   std::vector<VolumeRow> rows;
-  for (auto [v, why] : {std::pair{0.01, "bubbling reactions"}, {0.3, "ignition (small)"}, {0.35, "heater"},
-                        {0.5, "ignition"}}) {
+  for (auto [v, why] : {std::pair{0.3, "ignition (small)"}, {0.35, "heater"}, {0.5, "ignition"}}) {
     rows.push_back({n, why, v, loudness::measure(x, SoundBank::kRate, p.level.heard(v), true)});
   }
   return rows;
@@ -165,6 +176,37 @@ std::vector<SceneRow> renderScenes() {
     if (f > 5 && d.next() < 0.2) SoundBot::play("Au_Hit_nonmetal", 0.1, d.next() * 2 - 1);
   }));
   return rows;
+}
+
+const char* const kGentleScenes[2] = {"blender with laps", "pour-in with drips"};
+
+SceneRow explosionAlone(const std::string& sound) {
+  return scene(sound, 4, [sound](int f, Dice&) {
+    SoundBot::stream("Au_Burn_small", 0.35);
+    if (f == 10) SoundBot::play(sound, 1);
+  });
+}
+
+SceneRow burnerSlide() {
+  // Quadratic ease-out from out of sight to fully in over 45 frames, as on a phone
+  // 750 px wide, then the click of switching on; a second later it is slid out again.
+  const double W = 750, step = W * 0.05;
+  auto swipe = std::make_shared<SlideSwipe>(0.0);
+  return scene("burner slide", 3, [=](int f, Dice&) {
+    const double ms = f * 1000.0 / 45;
+    auto eased = [](double u) { return 1 - (1 - u) * (1 - u); };
+    double x = 0;
+    if (f <= 45) x = -W * eased(f / 45.0);
+    else if (f < 90) x = -W;
+    else x = -W + W * eased(std::min(1.0, (f - 90) / 45.0));
+    if (swipe->moved(x, ms, step)) SoundBot::play("Au_Swipe", 0.6);
+    if (f == 45) SoundBot::play("Au_CapOn", 1);
+    if (f == 91) SoundBot::play("Au_CapOff", 1);
+  });
+}
+
+SceneRow fizzAt(double molPerSecond, double seconds) {
+  return scene("fizz", seconds, [molPerSecond](int, Dice&) { Fizz::gas(molPerSecond); });
 }
 
 bool writeWav(const std::string& path, const std::vector<float>& x, int channels, int rate) {

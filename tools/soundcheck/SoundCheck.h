@@ -19,6 +19,8 @@ struct SoundRow {
   loudness::Level phone;    // at the play volume, through the small speaker
   double loudestPeakDb;     // the peak heard at the loudest volume
   double target;
+  double tone, toneHz;      // largest share of energy within ±3 % of one frequency
+  double below500, body;    // shares under 500 Hz and between 200 and 2,000 Hz
 };
 
 // One sound streamed at a given volume, as heard through the phone.
@@ -38,9 +40,21 @@ struct SceneRow {
 };
 
 std::vector<SoundRow> measureBank();
-// The burning loop at the volumes the lab streams it at (fizz, ignitions, heater).
+// The burning loop at the volumes the lab streams it at (ignitions, heater).
 std::vector<VolumeRow> measureBurnVolumes();
 std::vector<SceneRow> renderScenes();
+// The two gentle busy scenes of renderScenes, by name, that an explosion must outdo.
+extern const char* const kGentleScenes[2];
+// One explosion sound at full volume over the heater's flame, as a blast in the lab.
+SceneRow explosionAlone(const std::string& sound);
+// The burner flicked in: the strip eases in over a second, as its Open does, with
+// the swish of the slide and the click of it switching on.
+SceneRow burnerSlide();
+// A reaction making gas at `molPerSecond` for `seconds`, reported every frame.
+SceneRow fizzAt(double molPerSecond, double seconds = 4);
+// Representative rates, worked out from the reaction table at the 750 x 1334 device
+// factor: zinc or chalk in hydrochloric acid, and chalk in vinegar.
+constexpr double kFastFizz = 4.5e-3, kSlowFizz = 2e-5;
 // Lumps shaken hard in a dry vessel: about 4.5 knocks a second per lump.
 SceneRow shakenLumps(int lumps, double seconds = 6);
 // The busy scene's count: about 36 knocks a second, as a hard shake of a few lumps

@@ -10,7 +10,9 @@
 #include "chem/Chem.h"
 #include "chem/Reaction.h"
 #include "chem/TableReader.h"
+#include "tablecheck/FactCheck.h"
 #include "tablecheck/Formula.h"
+#include "tablecheck/HeatCheck.h"
 
 namespace mixora::tablecheck {
 
@@ -26,6 +28,12 @@ const char* const kLeadingRows[] = {"H2O", "Litmus"};
 std::string num(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+std::string kj(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
   return buf;
 }
 
@@ -153,6 +161,12 @@ class Checker {
 
     for (const std::string& req : opt_.required)
       if (!cnameIndex_.count(req)) chem(0, Chem::kCName, "no chemical \"" + req + "\", which the lab needs");
+  }
+
+  std::set<std::string> cnames() const {
+    std::set<std::string> out;
+    for (const auto& kv : cnameIndex_) out.insert(kv.first);
+    return out;
   }
 
   void reactions(const std::string& text) {
@@ -463,6 +477,18 @@ std::vector<Problem> check(const std::string& chemicalText, const std::string& r
   c.chemicals(chemicalText);
   c.reactions(reactionText);
   if (options.reachability) c.reachable();
+  checkFacts(options, c.cnames(), out);
+  if (!options.thermoText.empty()) {
+    for (const HeatOfReaction& h : heatsOfReaction(chemicalText, reactionText, options.thermoText)) {
+      if (!h.off(options.heatShare, options.heatFloor)) continue;
+      std::string msg = !h.missing.empty()
+                            ? "no formation enthalpy for " + h.missing
+                            : "heat " + num(h.table) + " kJ is more than " +
+                                  num(options.heatShare * 100) + " % from " + kj(h.computed) +
+                                  " kJ, the heat from formation enthalpies";
+      out.push_back({options.reactionName, h.line, Reaction::kHeat, msg});
+    }
+  }
   return out;
 }
 

@@ -33,6 +33,14 @@ struct Options {
   std::vector<std::string> required;
   // Also report reactions that can never happen and products that never show.
   bool reachability = false;
+
+  // The fact tables, each checked when its text is given. With the thermal table, every
+  // reaction's heat is also held against its formation enthalpies (HeatCheck.h).
+  std::string thermoText, elementText, ionText, mixingText;
+  std::string thermoName = "thermo.csv", elementName = "elements.csv", ionName = "ions.csv",
+              mixingName = "mixing.csv";
+  double heatShare = 0.25;  // a heat this far off the computed one, and
+  double heatFloor = 3;     // this many kJ, is reported
 };
 
 // The formula keys the app itself looks up (water, air, litmus, dyes, aqua regia, the

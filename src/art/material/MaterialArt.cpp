@@ -4,7 +4,9 @@
 #include "art/material/MaterialArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "art/Draw.h"
@@ -467,19 +469,12 @@ void precipitate(Graphics& g) {
 
 }  // namespace
 
-void paintMaterial(engine::Clip& clip, int frame) {
-  clip.graphics.clear();
-  clip.removeChildren();
-  auto pic = engine::make<engine::Node>("pic");
-  pic->cacheAsImage = true;
-  pic->mouseEnabled = false;
-  Graphics& g = pic->graphics;
+namespace {
+// Draws the picture of a look other than a liquid's into g.
+void paintLook(Graphics& g, int frame) {
   if (frame >= 1 && frame <= 30) {
     Seq r(static_cast<uint32_t>(frame));
     kLooks[(frame - 1) % 6](g, r);
-  } else if (frame == 31 || frame == 37) {
-    drop(clip, frame == 31);
-    return;
   } else if (frame == 32) {
     cloud(g, 1, false);
   } else if (frame == 36) {
@@ -495,6 +490,32 @@ void paintMaterial(engine::Clip& clip, int frame) {
   } else if (frame == 40) {
     flakes(g);
   }
+}
+
+// A look is the same picture wherever it shows, so every lump and tile of one look
+// holds the one set of commands, drawn once.
+const Graphics& sharedLook(int frame) {
+  static std::array<std::unique_ptr<Graphics>, kMaterialFrames + 1> looks;
+  auto& g = looks[static_cast<size_t>(frame)];
+  if (!g) {
+    g = std::make_unique<Graphics>();
+    paintLook(*g, frame);
+  }
+  return *g;
+}
+}  // namespace
+
+void paintMaterial(engine::Clip& clip, int frame) {
+  clip.graphics.clear();
+  clip.removeChildren();
+  if (frame == 31 || frame == 37) {
+    drop(clip, frame == 31);
+    return;
+  }
+  auto pic = engine::make<engine::Node>("pic");
+  pic->cacheAsImage = true;
+  pic->mouseEnabled = false;
+  if (frame >= 1 && frame <= kMaterialFrames) pic->graphics.share(sharedLook(frame));
   clip.addChild(pic);
 }
 

@@ -87,10 +87,14 @@ TEST_F(Lumps, HeatMassHeatsOneLumpPerCall) {
   auto heated = main::instance->lab.lumps->heatMass(100, flame);
   ASSERT_TRUE(heated);
   EXPECT_EQ((a->temp > 25) + (b->temp > 25), 1);
-  // ΔT = n × 1000 / KH / mass, at most 1 °C a call.
-  EXPECT_NEAR(heated->temp, 26, 1e-9);
+  // ΔT = n × 1000 / KH / mass, at most the flame's step a call (the vessel's own heat
+  // sources stay at 1 °C a step).
+  EXPECT_NEAR(heated->temp, 25 + Mass::kFlameStep, 1e-9);
+  const double t = heated->temp;
   main::instance->lab.lumps->heatMass(0.1, flame);
-  EXPECT_NEAR(heated->temp, 26 + 0.1 * 1000 / 385 / heated->getMass(), 1e-6);
+  EXPECT_NEAR(heated->temp, t + 0.1 * 1000 / 385 / heated->getMass(), 1e-6);
+  heated->addThermal(100);
+  EXPECT_NEAR(heated->temp, t + 0.1 * 1000 / 385 / heated->getMass() + 1, 1e-6);
   flame.x = 1000;
   EXPECT_FALSE(main::instance->lab.lumps->heatMass(100, flame));
 }

@@ -162,6 +162,23 @@ TEST_F(MaterialTest, SolidTintsTheWholeImage) {
   EXPECT_NEAR(m.ImageColor->engine::Node::tint.amount, 0.95, 1e-12);
 }
 
+TEST_F(MaterialTest, PicturesOfOneLookShareTheirCommands) {
+  auto salt = solid("CuSO4"), other = solid("ZnSO4");
+  Material a, b;
+  a.Set(salt.get(), 40, 0);
+  b.Copy(a);
+  b.semiSet(other.get(), 70, 30);  // another substance, size and turn: the same look
+  auto pa = a.ImageColor->childByName("pic"), pb = b.ImageColor->childByName("pic");
+  ASSERT_TRUE(pa && pb);
+  EXPECT_TRUE(pb->graphics.sharesWith(pa->graphics));
+  EXPECT_FALSE(pa->graphics.isEmpty());
+  // Another look is another picture.
+  b.ImageColor->gotoAndStop(a.ImageColor->currentFrame() % Material::kCompoundFrames + 1);
+  pb = b.ImageColor->childByName("pic");
+  ASSERT_TRUE(pb);
+  EXPECT_FALSE(pb->graphics.sharesWith(pa->graphics));
+}
+
 TEST_F(MaterialTest, CopiesKeepTheLookAndMorphGrowsACompound) {
   auto salt = solid("NaCl");
   Material a;

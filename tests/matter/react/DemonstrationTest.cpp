@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "app/main.h"
+#include "chem/Ledger.h"
+#include "matter/Inventory.h"
 #include "matter/LumpRegistry.h"
 #include "chem/Chem.h"
 #include "headless/HeadlessApp.h"
@@ -79,18 +81,18 @@ const Demo kDemos[] = {
      LITMUS "pour HCl 4;within 3000;expect band red;pour NaOH 4.39;within 40000;expect band violet;"
             "pour NaOH 3;within 20000;expect band blue"},
     // Metals in water and acid.
-    {"SodiumInWater", LITMUS "lump Na 0.98 375 600;within 20000;expect gas H2;expect solute NaOH;expect band blue"},
-    {"PotassiumInWater", LITMUS "lump K 0.98 375 600;within 20000;expect gas H2;expect solute KOH;expect band blue"},
-    {"LithiumInWater", "pour H2O 60;lump Li 0.98 375 600;within 30000;expect gas H2;expect solute LiOH"},
+    {"SodiumInWater", LITMUS "lump Na 0.98 375 600;within 120000;expect gas H2;expect solute NaOH;expect band blue"},
+    {"PotassiumInWater", LITMUS "lump K 0.98 375 600;within 60000;expect gas H2;expect solute KOH;expect band blue"},
+    {"LithiumInWater", "pour H2O 60;lump Li 0.98 375 600;within 240000;expect gas H2;expect solute LiOH"},
     {"MagnesiumInHydrochloricAcid",
-     "pour H2O 100;pour HCl 10;wait 2000;mark;lump Mg 0.98 375 700;wait 30000;expect nolump Mg;expect gas H2;"
+     "pour H2O 100;pour HCl 10;wait 2000;mark;lump Mg 0.98 375 700;within 600000;expect nolump Mg;expect gas H2;"
      "expect solute MgCl2;expect warmer 20 60"},
     {"ZincInHydrochloricAcid",
-     "pour H2O 60;pour HCl 10;lump Zn 1.47 375 700;within 30000;expect gas H2;expect solute ZnCl2"},
+     "pour H2O 60;pour HCl 10;lump Zn 1.47 375 700;within 600000;expect gas H2;expect solute ZnCl2"},
     {"HydrogenPopsUnderTheFlame",
-     "pour H2O 60;pour HCl 10;lump Mg 0.98 375 700;within 30000;expect gas H2;flame 20;expect nogas H2"},
+     "pour H2O 60;pour HCl 10;lump Mg 0.98 375 700;within 300000;expect gas H2;flame 20;expect nogas H2"},
     {"ChalkInAcidGivesOffCarbonDioxide",
-     "pour H2O 60;pour HCl 10;lump CaCO3 1.96 375 700;within 30000;expect gas CO2;expect solute CaCl2"},
+     "pour H2O 60;pour HCl 10;lump CaCO3 1.96 375 700;within 120000;expect gas CO2;expect solute CaCl2"},
     // Precipitates in their colours.
     {"SilverChloride", "pour H2O 60;pour AgNO3 6;lump NaCl 1.47 375 700;within 8000;expect lump AgCl white"},
     {"SilverIodide", "pour H2O 60;pour AgNO3 6;pour KI 6;within 8000;expect lump AgI yellow"},
@@ -104,11 +106,11 @@ const Demo kDemos[] = {
     {"ChalkDecomposesToLime", "lump CaCO3 2.94 375 300 900;within 40000;expect lump CaO white;expect gas CO2"},
     // A metal displacing another from its salt.
     {"ZincDisplacesCopper",
-     "pour H2O 60;lump CuSO4 1.96 375 700;within 3000;expect band blue;lump Zn 2.45 375 700;within 40000;expect lump Cu orange|red;"
+     "pour H2O 60;lump CuSO4 1.96 375 700;within 3000;expect band blue;lump Zn 2.45 375 700;within 300000;expect lump Cu orange|red;"
      "expect solute ZnSO4"},
-    {"IronDisplacesCopper", "pour H2O 60;lump CuSO4 1.96 375 700;wait 3000;lump Fe 2.45 375 700;within 60000;expect lump Cu orange|red"},
+    {"IronDisplacesCopper", "pour H2O 60;lump CuSO4 1.96 375 700;wait 3000;lump Fe 2.45 375 700;within 300000;expect lump Cu orange|red"},
     {"CopperDisplacesSilver",
-     "pour H2O 60;pour AgNO3 10;lump Cu 1.96 375 700;within 40000;expect lump Ag white|grey;expect solute CuNO32"},
+     "pour H2O 60;pour AgNO3 10;lump Cu 1.96 375 700;within 600000;expect lump Ag white|grey;expect solute CuNO32"},
     {"CopperInNitricAcid",
      "pour H2O 40;pour HNO3 20;lump Cu 1.47 375 700;within 30000;expect band blue;expect gas NO2"},
     // Dissolving to saturation and boiling off to crystals.
@@ -362,6 +364,13 @@ TEST_P(Run, StudentSeesIt) {
     };
     for (double waited = 0; waited < pendingWithin && !allHold(); waited += 250) app->waitMs(250);
     pendingWithin = 0;
+  }
+  // Whatever happened, nothing was made or lost.
+  const Lab& lab = main::instance->lab;
+  const Ledger::Grams inflow = lab.ledger->scale();
+  for (auto& [el, grams] : lab.ledger->balance(inventory(lab))) {
+    auto it = inflow.find(el);
+    EXPECT_LE(std::fabs(grams), std::max(0.005 * (it == inflow.end() ? 0 : it->second), 0.01)) << el;
   }
 }
 

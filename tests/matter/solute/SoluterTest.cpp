@@ -61,6 +61,17 @@ struct Solute : ::testing::Test {
     EXPECT_TRUE(m);
     return m;
   }
+  Mass* livingLump(const Chem* c) const {
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib)
+      if (m && m->Life && m->chem == c) return m.get();
+    return nullptr;
+  }
+  double lumpMass(const Chem* c) const {
+    double g = 0;
+    for (auto& [key, m] : main::instance->lab.lumps->MassLib)
+      if (m && m->Life && m->chem == c) g += m->getMass();
+    return g;
+  }
   int livingLumps(const Chem* c) const {
     int n = 0;
     for (auto& [key, m] : main::instance->lab.lumps->MassLib) n += m && m->Life && m->chem == c;
@@ -105,16 +116,18 @@ TEST_F(Solute, UndissolvedEntryBelowTheLimitDissolvesAtOnceWithItsHeatOnce) {
   EXPECT_NEAR(l->getWater()->temp - t0, heat / chem("H2O")->KH / 100 * 1000, 1e-9);
 }
 
-TEST_F(Solute, ExcessOverAnUndissolvedEntryStaysAndWhatDissolvedLeavesTheVolume) {
+TEST_F(Solute, ExcessOverAnUndissolvedEntryStaysAndEveryOtherEntryKeepsItsMass) {
   const Chem* nacl = chem("NaCl");
   water(100);
   l->addVolume(50, nacl);
   Soluter::update(*l);
-  EXPECT_DOUBLE_EQ(noSolo("NaCl"), 14);
-  // 36 mL went from every entry by its share; the water, first, had 100 of 186 g.
-  EXPECT_NEAR(l->getWater()->mass, 100 - 36 * 100.0 / 186, 1e-9);
-  EXPECT_GT(solo("NaCl"), 0);
-  EXPECT_LT(solo("NaCl"), 36);
+  // 36.03 g per 100 g of water at 25 °C on the salt's curve.
+  const double S = Soluter::saturation(*nacl, 100, 25);
+  EXPECT_NEAR(S, 36.03, 0.01);
+  EXPECT_DOUBLE_EQ(noSolo("NaCl"), 50 - S);
+  // What dissolved came from the undissolved salt alone: the water keeps its 100 g.
+  EXPECT_DOUBLE_EQ(l->getWater()->mass, 100);
+  EXPECT_DOUBLE_EQ(solo("NaCl"), S);
   ASSERT_EQ(l->chemList.size(), 3u);
   EXPECT_TRUE(l->chemList[2]->soluted);
 }
@@ -148,12 +161,18 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
     l->addSoloVolume(c.dissolved, ch);
     const auto lumpsBefore = main::instance->lab.lumps->MassLib.size();
     Soluter::update(*l);
-    const double S = ch->Solubility;  // 100 g of water
+    const double S = Soluter::saturation(*ch, 100, 25);  // 100 g of water
     EXPECT_NEAR(solo(c.k), S, 1e-9);
     const double excess = c.dissolved - S;
     const std::string name = c.k;
     if (name == "NaCl") {
+      // Fine grains first, clouding the liquid; they settle into a lump of what they weigh.
+      EXPECT_NEAR(noSolo("NaCl"), excess, 1e-9);
+      EXPECT_TRUE(l->getNoSolo(ch)->isSuspended());
+      for (int i = 0; i < 2000 && main::instance->lab.lumps->MassLib.size() == lumpsBefore; ++i)
+        Soluter::update(*l);
       ASSERT_EQ(main::instance->lab.lumps->MassLib.size(), lumpsBefore + 1);
+      EXPECT_LT(std::max(noSolo("NaCl"), 0.0), 1e-3);  // what the body could not hold, if any
       auto m = main::instance->lab.lumps->MassLib.rbegin()->second;
       ASSERT_TRUE(m);
       EXPECT_EQ(m->chem, ch);
@@ -181,18 +200,23 @@ TEST_F(Solute, ExcessWithNothingUndissolvedComesOutInItsRoomPhase) {
 TEST_F(Solute, BoilingWaterOffASaturatedSolutionPrecipitatesLumps) {
   const Chem* nacl = chem("NaCl");
   water(100);
-  l->addSoloVolume(36, nacl);
+  const double S = Soluter::saturation(*nacl, 100, 25);
+  l->addSoloVolume(S, nacl);
   Soluter::update(*l);
   EXPECT_EQ(livingLumps(nacl), 0);
-  // A crumb too small for a lump stays dissolved until enough has gathered.
+  // A crumb too small for a lump comes out as grains, kept until enough has gathered.
   l->getWater()->setMass(99.9);
   Soluter::update(*l);
-  EXPECT_DOUBLE_EQ(solo("NaCl"), 36);
+  EXPECT_NEAR(solo("NaCl"), S * 0.999, 1e-9);
+  EXPECT_NEAR(noSolo("NaCl"), S * 0.001, 1e-9);
   EXPECT_EQ(livingLumps(nacl), 0);
   l->getWater()->setMass(80);  // boiled down
   Soluter::update(*l);
-  EXPECT_NEAR(solo("NaCl"), 28.8, 1e-9);
+  EXPECT_NEAR(solo("NaCl"), S * 0.8, 1e-9);
+  EXPECT_NEAR(noSolo("NaCl"), S * 0.2, 1e-9);
+  for (int i = 0; i < 2000 && livingLumps(nacl) == 0; ++i) Soluter::update(*l);
   EXPECT_EQ(livingLumps(nacl), 1);
+  EXPECT_NEAR(solo("NaCl") + std::max(noSolo("NaCl"), 0.0) + lumpMass(nacl), S, 1e-6);
 }
 
 TEST_F(Solute, LumpBelowTheLimitDissolvesAndFadesOut) {
@@ -217,23 +241,26 @@ TEST_F(Solute, LumpOverTheLimitStaysAndHoldsTheSolutionSaturated) {
   const Chem* ba = chem("BaNO32");
   water(10);
   auto m = lumpInLiquid("BaNO32", 5);
+  const double whole = m->getMass();
   Soluter::SoluteSolid(*l, *m);
   EXPECT_NEAR(solo("BaNO32"), 10 * ba->Solubility / 100, 1e-9);
-  EXPECT_TRUE(m->Life);
+  // What dissolved came from the lump: it stays, lighter by exactly that.
+  EXPECT_EQ(livingLumps(ba), 1);
+  EXPECT_NEAR(lumpMass(ba) + solo("BaNO32"), whole, 1e-3);
   l->getWater()->setMass(20);
-  Soluter::SoluteSolid(*l, *m);
+  Soluter::SoluteSolid(*l, *livingLump(ba));
   EXPECT_NEAR(solo("BaNO32"), 20 * ba->Solubility / 100, 1e-9);
-  EXPECT_TRUE(m->Life);
+  EXPECT_EQ(livingLumps(ba), 1);
+  EXPECT_NEAR(lumpMass(ba) + solo("BaNO32"), whole, 1e-3);
   // More than the water holds (a reaction's product) is not lost beside the lump: the
-  // liquid's rule brings the excess out as a new lump.
+  // liquid's rule brings the excess out as grains.
   const double saturated = solo("BaNO32");
   l->getSolo(ba)->setMass(saturated + 3);
-  Soluter::SoluteSolid(*l, *m);
+  Soluter::SoluteSolid(*l, *livingLump(ba));
   EXPECT_NEAR(solo("BaNO32"), saturated + 3, 1e-9);
-  const double before = livingLumps(ba);
   Soluter::update(*l);
   EXPECT_NEAR(solo("BaNO32"), saturated, 1e-9);
-  EXPECT_EQ(livingLumps(ba), before + 1);
+  EXPECT_NEAR(noSolo("BaNO32"), 3, 1e-9);
 }
 
 TEST_F(Solute, EndothermicLumpCoolsTheLiquid) {
@@ -271,7 +298,7 @@ TEST_F(Solute, GoldGoesOnlyIntoAquaRegia) {
   ASSERT_TRUE(l->isAquaRegia());
   const double mass = m->getMass();
   Soluter::SoluteAquaRegia(*l, *m);
-  EXPECT_NEAR(solo("Au"), mass / au->Density2, 1e-9);
+  EXPECT_NEAR(solo("Au"), mass, 1e-9);  // gram for gram
   EXPECT_FALSE(m->Life);
 }
 
@@ -291,4 +318,58 @@ TEST_F(Solute, LumpsInTheRunningLabDissolveUnlessDragged) {
   app->frames(5);
   EXPECT_TRUE(au->Life);
   EXPECT_FALSE(l->getSolo(chem("Au")));
+}
+
+// On the curve: more dissolves hot, and crystals come out as the water cools (potassium
+// nitrate; lead iodide's golden rain).
+TEST_F(Solute, SolubilityFollowsTheTemperatureBothWays) {
+  struct Case {
+    const char* k;
+    double grams, hot, hotSolubility, cold, coldSolubility;
+  };
+  for (const Case& c : {Case{"KNO3", 100, 80, 169, 20, 31.6}, Case{"PbI2", 0.3, 100, 0.42, 20, 0.069}}) {
+    SCOPED_TRACE(c.k);
+    l->removeAllChem();
+    const Chem* ch = chem(c.k);
+    ASSERT_TRUE(ch);
+    water(100);
+    l->getWater()->temp = c.hot;
+    l->addSuspended(c.grams, ch, c.hot);
+    for (int i = 0; i < 3; ++i) Soluter::update(*l);
+    EXPECT_NEAR(solo(c.k), std::min(c.grams, c.hotSolubility), 1e-6);
+    l->getWater()->temp = c.cold;
+    Soluter::update(*l);
+    EXPECT_NEAR(solo(c.k), c.coldSolubility, 1e-6);
+    // What came out is crystals carried in the liquid, not lost.
+    EXPECT_NEAR(solo(c.k) + std::max(noSolo(c.k), 0.0) + lumpMass(ch), c.grams, 1e-3);
+  }
+}
+
+// What is dissolved lowers the freezing point and raises the boiling point by its
+// particles' molality: 10 % salt water freezes near −7 °C, sugar water much less.
+TEST_F(Solute, DissolvedParticlesMoveTheFreezingAndBoilingPoints) {
+  struct Case {
+    const char* k;
+    double grams, particles;
+  };
+  for (const Case& c : {Case{"NaCl", 10, 2}, Case{"CaCl2", 10, 3}, Case{"C12H22O11", 10, 1}}) {
+    SCOPED_TRACE(c.k);
+    l->removeAllChem();
+    const Chem* ch = chem(c.k);
+    ASSERT_TRUE(ch);
+    water(90);
+    l->addSoloVolume(c.grams, ch);
+    l->updateColligative();
+    const double molality = c.particles * c.grams / ch->Mm / 0.09;
+    EXPECT_NEAR(l->freezingDepression(), 1.86 * molality, 1e-6);
+    EXPECT_NEAR(l->boilingElevation(), 0.512 * molality, 1e-6);
+    // The water cools below 0 °C without freezing until its own point.
+    const double between = -0.5 * 1.86 * molality;
+    l->getWater()->temp = between;
+    l->getWater()->tempCheck();
+    EXPECT_DOUBLE_EQ(l->getWater()->temp, between);
+    l->getWater()->temp = -40;
+    l->getWater()->tempCheck();
+    EXPECT_NEAR(l->getWater()->temp, -1.86 * molality, 1e-6);
+  }
 }

@@ -290,12 +290,25 @@ TEST_F(HeatTools, ToolInHidesTheOtherSoItsGrabAreaIsNotThere) {
   EXPECT_FALSE(main::instance->lab.MainCooler->contains(app->stage().hitTarget(40, y)));
 }
 
-TEST_F(HeatTools, OneSwipeSoundPerFivePercentOfTheWidth) {
+TEST_F(HeatTools, OneSwipeSoundPerSlide) {
   Burner& b = *main::instance->lab.MainBurner;
+  // Dragged all the way in, a pixel a frame: one swish as it leaves its place.
   for (int px = 1; px <= static_cast<int>(W); ++px) {
     b.x = -px;
     b.updateContent();
+    app->frames(1);
   }
-  // 5 % of 750 is 37.5 px: a sound at every 38 px travelled.
-  EXPECT_EQ(count(sounds(), "Au_Swipe"), static_cast<int>(W) / 38);
+  EXPECT_EQ(count(sounds(), "Au_Swipe"), 1);
+  // Nudged back by less than a step after a rest: no swish; slid out: one more.
+  app->waitMs(500);
+  b.x = -W + 10;
+  b.updateContent();
+  EXPECT_EQ(count(sounds(), "Au_Swipe"), 0);
+  b.x = -W;
+  b.updateContent();
+  app->waitMs(500);
+  b.Open();
+  app->waitMs(1100);
+  EXPECT_EQ(b.x, 0);
+  EXPECT_EQ(count(sounds(), "Au_Swipe"), 1);
 }

@@ -168,11 +168,10 @@ TEST_F(Tools, FilterInPlaceThenPulledPastItAgainstTheRubberBand) {
   EXPECT_FALSE(cap->visible);
   EXPECT_FALSE(separator->visible);
   auto s = sounds();
-  // One swish per 5 % of the width travelled, then the click of it landing.
+  // One swish as it slides, then the click of it landing.
   int swipes = 0;
   for (auto& n : s) swipes += n == "Au_Swipe@0.6";
-  EXPECT_GE(swipes, 15);
-  EXPECT_LE(swipes, 20);
+  EXPECT_EQ(swipes, 1);
   EXPECT_EQ(s.back(), "Au_Cap@0.06");
 
   // Dragged right past its place: off while it is out there, on again once it settles.

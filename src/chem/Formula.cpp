@@ -1,9 +1,9 @@
-#include "tablecheck/Formula.h"
+#include "chem/Formula.h"
 
 #include <cstring>
 #include <vector>
 
-namespace mixora::tablecheck {
+namespace mixora {
 
 namespace {
 
@@ -259,4 +259,4 @@ double molarMass(const Formula& f) {
   return m;
 }
 
-}  // namespace mixora::tablecheck
+}  // namespace mixora
