@@ -81,7 +81,10 @@ Liquid* Reacter::labLiquid() { return lab_ ? lab_->MainLiquid.get() : nullptr; }
 Gas* Reacter::labGas() { return lab_ ? lab_->MainGas.get() : nullptr; }
 
 double Reacter::blending() { return lab_ && lab_->MainBlender ? lab_->MainBlender->blending : 1; }
-double Reacter::dev() { return Window::getDev(); }
+// The rates of the table hold on every screen: a lump of so many grams reacts in as
+// many seconds wherever it lies, so the factor is the one the table was timed at (a
+// screen's own factor scales the picture, not the chemistry).
+double Reacter::dev() { return kTimedDevice; }
 
 void Reacter::show(const Reaction& r) {
   if (showReaction) showReaction(r);

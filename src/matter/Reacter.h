@@ -26,6 +26,7 @@ struct Lab;
 class Reacter {
  public:
   static constexpr double POWER_MAX = 100;
+  static constexpr double kTimedDevice = 0.8;  // the device factor the speed column was timed at
   static Solid* World;
 
   // Stores the lab and its world and puts the lump–lump detection into the contact seam.

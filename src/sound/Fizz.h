@@ -17,7 +17,7 @@ class Fizz {
 
   // The rates heard: below kQuietest nothing; at kLoudest and above the loops at
   // their loudest (3 dB over their usual volume).
-  static constexpr double kQuietest = 3e-6, kLoudest = 3e-3;
+  static constexpr double kQuietest = 3e-6, kLoudest = 1e-3;  // a school amount of magnesium in acid makes about 3e-4
   // The two loops' volumes for a rate (mol/s).
   static double sparseVolume(double rate);
   static double denseVolume(double rate);

@@ -54,7 +54,7 @@ SceneRow burnerSlide();
 SceneRow fizzAt(double molPerSecond, double seconds = 4);
 // Representative rates, worked out from the reaction table at the 750 x 1334 device
 // factor: zinc or chalk in hydrochloric acid, and chalk in vinegar.
-constexpr double kFastFizz = 4.5e-3, kSlowFizz = 2e-5;
+constexpr double kFastFizz = 1e-4, kSlowFizz = 2e-5;
 // Lumps shaken hard in a dry vessel: about 4.5 knocks a second per lump.
 SceneRow shakenLumps(int lumps, double seconds = 6);
 // The busy scene's count: about 36 knocks a second, as a hard shake of a few lumps
