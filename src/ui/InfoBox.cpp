@@ -53,9 +53,11 @@ uint32_t InfoBox::stateColor(const Chem& c) {
   }
 }
 
-double InfoBox::lineAlpha(int age) {
-  static const double a[kShownLines] = {1, 1, 1, 0.65, 0.45};
-  return age >= 0 && age < kShownLines ? a[age] : 0;
+double InfoBox::lineAlpha(int fromOldest, int shown) {
+  // The oldest of three or more is on its way out, the next one following it.
+  if (shown >= 3 && fromOldest == 0) return 0.45;
+  if (shown >= 4 && fromOldest == 1) return 0.7;
+  return 1;
 }
 
 InfoBox::InfoBox() : engine::Clip(1) {
@@ -227,8 +229,6 @@ void InfoBox::layout() {
       }
     }
     if (rows > 0 && rows + static_cast<int>(parts.size()) > kShownLines) break;
-    const double alpha = lineAlpha(static_cast<int>(onScreen_.size() - 1 - i));
-    for (auto& p : parts) p->alpha = alpha;
     for (double x : widths) widest = std::max(widest, x);
     rows += static_cast<int>(parts.size());
     eqs.insert(eqs.begin(), parts);
@@ -236,6 +236,8 @@ void InfoBox::layout() {
     if (rows >= kShownLines) break;
   }
   rows_ = rows;
+  for (size_t e = 0; e < eqs.size(); ++e)
+    for (auto& p : eqs[e]) p->alpha = lineAlpha(static_cast<int>(e), static_cast<int>(eqs.size()));
   scale_ = widest > room ? room / widest : 1;
   txtInfo->scaleX = txtInfo->scaleY = scale_;
   // The rows of one equation close together, a gap between equations.

@@ -46,8 +46,8 @@ class InfoBox : public engine::Clip {
   // The box shows the newest few equations (in this many rows; a long one takes two);
   // older ones fade and leave it, so it never takes more than about a third of the screen.
   static constexpr int kShownLines = 5;
-  // How strongly each shown line is seen, from the newest.
-  static double lineAlpha(int age);
+  // How strongly a shown equation is seen, by its place among the `shown` (0 the oldest).
+  static double lineAlpha(int fromOldest, int shown);
 
   // The lines on screen now, oldest first (empty while hidden).
   std::vector<std::string> lines() const;

@@ -240,13 +240,16 @@ void infoBox(Director& d) {
   d.lab();
   d.run("pour H2O 60");
   d.app().waitMs(300);
-  // Eighteen different equations a quarter of a second apart, the longest first.
+  // Eighteen different equations a quarter of a second apart.
   std::vector<const Reaction*> all;
   for (auto& [key, r] : Database::ReactionPool()) all.push_back(r);
   std::sort(all.begin(), all.end(), [](const Reaction* a, const Reaction* b) {
     auto la = InfoBox::plain(InfoBox::equation(*a)).size(), lb = InfoBox::plain(InfoBox::equation(*b)).size();
     return la != lb ? la > lb : a->Key < b->Key;
   });
+  // The longest make the hardest box; they come in the table's order, long and longer mixed.
+  all.resize(std::min<size_t>(all.size(), 40));
+  std::sort(all.begin(), all.end(), [](const Reaction* a, const Reaction* b) { return a->Key < b->Key; });
   InfoBox& box = *root().lab.MainInfoBox;
   size_t shown = 0;
   for (size_t i = 0; i < all.size() && shown < 18; ++i) {
