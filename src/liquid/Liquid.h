@@ -17,6 +17,7 @@
 namespace mixora {
 
 struct Lab;
+class Froth;
 namespace engine {
 class Stage;
 }
@@ -38,6 +39,8 @@ class Liquid : public engine::Node {
   bool isFrozen = false;
   unsigned smokeNumber = 0;  // live smoke puffs, at most 80
   unsigned bubbleTotal = 0;  // live bubbles, at most 200
+  unsigned fizzTotal = 0;  // the fizz's small bubbles, counted apart: at most kMaxFizz
+  static constexpr unsigned kMaxFizz = 160;
   unsigned turbidNumber = 0; // live precipitate hazes, at most kMaxTurbid
   static constexpr unsigned kMaxTurbid = 24;
   double solutionHeat_ = 0;  // heat of solution still to give, J
@@ -260,6 +263,12 @@ class Liquid : public engine::Node {
   // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
   void makeSoftPlace();
   void addTurbidity(double x, double y, const Chem* chem);
+  // Froth on the surface over screen x, `spread` px either side: `amount` new bubbles
+  // of foam (a fizzing lump's collar, the wake of a metal skating on the water).
+  void addFroth(double x, double spread, double amount, double life = 1);
+  // Gas streaming off a surface: `amount` small bubbles (0.3 to 0.75 % of H) from around screen
+  // (x, y), `spread` px either side, rising in a plume.
+  void addFizz(double x, double y, double spread, double amount);
   void drawVolatilize();
   // The colour and opacity a drop or a stream takes.
   uint32_t dropColor() const;
@@ -273,6 +282,7 @@ class Liquid : public engine::Node {
 
  private:
   std::array<double, 5> iceKey_{};
+  std::weak_ptr<Froth> froth_;
   double floorHeight_ = -1;  // height the floor picture was last drawn at
   void boil(int count);
   void startFreeze();

@@ -215,6 +215,48 @@ void Liquid::addTurbidity(double x, double y, const Chem* chem) {
   }
 }
 
+void Liquid::addFroth(double x, double spread, double amount, double life) {
+  if (isFrozen || !DropPlace || !(realVolume > 0) || !(amount > 0)) return;
+  auto froth = froth_.lock();
+  if (!froth || froth->parent() != DropPlace.get()) {
+    froth = std::make_shared<Froth>();
+    DropPlace->addChild(froth);
+    froth_ = froth;
+  }
+  // Whole bubbles, the fraction by chance, so a slow fizz still froths now and then.
+  int n = static_cast<int>(amount);
+  if (Random::look() < amount - n) ++n;
+  const platform::Point at = DropPlace->globalToLocal({x, Window::H - liquidY - std::tan(angle) * (x - liquidX)});
+  froth->add(at.x, spread, n, life);
+}
+
+void Liquid::addFizz(double x, double y, double spread, double amount) {
+  if (!BubblePlace || isFrozen || !(realVolume > 0) || !(amount > 0)) return;
+  auto self = std::static_pointer_cast<Liquid>(shared_from_this());
+  int n = static_cast<int>(amount);
+  if (Random::look() < amount - n) ++n;
+  for (int i = 0; i < n && fizzTotal < kMaxFizz; ++i) {
+    const platform::Point p = PointTransform::rotatePoint(
+        {x + (Random::look() * 2 - 1) * spread, y + (Random::look() * 2 - 1) * spread * 0.5},
+        {liquidX, Window::H - liquidY}, -angle);
+    const platform::Point at = BubblePlace->globalToLocal(p);
+    if (at.y < 0) continue;  // born above the surface: nothing to rise through
+    auto b = std::make_shared<Bubble>(self);
+    b->x = at.x;
+    b->y = at.y;
+    // Small and many: fizz, not the boil's big bubbles.
+    const double s = Window::getHeight(0.3 + 0.45 * Random::look() * Random::look());
+    b->scaleX = b->scaleY = s / 100;
+    b->alpha = 0.55 + Random::look() * 0.4;
+    b->ysp = Window::getHeight(0.5 + 0.4 * Random::look());
+    b->xsp = (Random::look() * 2 - 1) * Window::getWidth(0.08);  // the plume fans out
+    b->yth = Random::look() * 8 - 2;
+    b->fizz = true;
+    ++fizzTotal;
+    BubblePlace->addChild(b);
+  }
+}
+
 void Liquid::addLeak(double x, double y, const Chem* chem) {
   auto place = EffectPlaceUp ? EffectPlaceUp : EffectPlace;
   if (!place || !chem) return;

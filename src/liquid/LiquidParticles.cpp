@@ -232,23 +232,26 @@ Bubble::Bubble(std::weak_ptr<Liquid> liquid) : engine::Node("Bubble"), liquid_(s
 void Bubble::pop() {
   if (popped_) return;
   popped_ = true;
-  if (auto l = liquid_.lock())
-    if (l->bubbleTotal > 0) --l->bubbleTotal;
+  if (auto l = liquid_.lock()) {
+    unsigned& count = fizz ? l->fizzTotal : l->bubbleTotal;
+    if (count > 0) --count;
+  }
   removeFromParent();
 }
 
 void Bubble::enterFrame() {
   if (popped_) return;
   const double TW = Macro::TW;
-  double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::next();
+  double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::look();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
   if (y <= yth) {
     // Held just under the surface line, never above it, until it pops.
     y = std::max(yth - 4, 50 * std::fabs(scaleY));
     x += drift * TW;
-    if (Random::next() < 0.03) pop();
+    if (Random::look() < 0.03) pop();
   } else {
     y -= ysp * TW;
+    x += xsp * TW;
   }
 }
 
@@ -347,6 +350,48 @@ void Turbidity::enterFrame() {
   y += sink * TW;
   scaleX *= 1 + 0.0015 * TW;
   scaleY *= 1 + 0.0008 * TW;
+}
+
+Froth::Froth() : engine::Node("Froth") { mouseEnabled = mouseChildren = false; }
+
+void Froth::add(double x, double spread, int n, double life) {
+  for (int i = 0; i < n && cells_.size() < kMost; ++i) {
+    const double u = Random::look() * 2 - 1;
+    const double cx = x + u * std::fabs(u) * spread;  // thickest over the source
+    // Bubbles already there push new ones up, so a busy collar stands proud.
+    int near = 0;
+    for (const Cell& c : cells_) near += std::fabs(c.x - cx) < Window::getHeight(0.4);
+    const double r = Window::getHeight(0.12 + 0.3 * Random::look() * Random::look());
+    const double lift = std::min(near * 0.5, 12.0) * Window::getHeight(0.1);
+    cells_.push_back({cx, r * 0.4 - lift - Random::look() * r, r, 0, 45 * (1.5 + 2.5 * Random::look()) * life});
+  }
+  draw();
+}
+
+void Froth::enterFrame() {
+  for (Cell& c : cells_) c.age += 1;
+  cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.age >= c.life; }),
+               cells_.end());
+  if (cells_.empty()) {
+    removeFromParent();
+    return;
+  }
+  draw();
+}
+
+void Froth::draw() {
+  engine::Graphics& g = graphics;
+  g.clear();
+  for (const Cell& c : cells_) {
+    // Swells in, thins and pops at the end.
+    const double u = c.age / c.life;
+    const double a = std::min(1.0, c.age / 6) * (u > 0.85 ? (1 - u) / 0.15 : 1);
+    const double r = c.r * (0.7 + 0.3 * std::min(1.0, c.age / 10));
+    g.beginGradientFill(engine::radialGradient(c.x, c.y, r, {{0, 0xFFFFFF, 0.1 * a}, {0.7, 0xFFFFFF, 0.22 * a},
+                                                            {0.9, 0xFFFFFF, 0.75 * a}, {1, 0xFFFFFF, 0}}));
+    g.drawCircle(c.x, c.y, r);
+    g.endFill();
+  }
 }
 
 Leak::Leak(uint32_t color) : engine::Clip(kFrames) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Clip.h"
 
@@ -31,6 +32,8 @@ class Bubble : public engine::Node, public LiquidParticle {
   explicit Bubble(std::weak_ptr<Liquid> liquid);
   double ysp = 0;  // rise speed, px per frame
   double yth = 0;  // surface level, px from the surface line
+  double xsp = 0;  // sideways wander while it rises, px per frame
+  bool fizz = false;  // one of a reaction's small bubbles, counted in fizzTotal
   void enterFrame() override;
   void pop();
   uint64_t pictureKey() const override { return 1; }  // every bubble shows one picture
@@ -79,6 +82,28 @@ class Turbidity : public engine::Node, public LiquidParticle {
   void end();
   std::weak_ptr<Liquid> liquid_;
   bool ended_ = false;
+};
+
+// Foam on the surface: small bubbles gathered where gas comes out (a collar round a
+// fizzing lump) or left behind a metal skating on the water. Each bubble lasts a
+// while and pops; where many gather they pile up into a band. Lives in the drop
+// layer (at the surface centre, turned with it) and leaves it once the last is gone.
+class Froth : public engine::Node, public LiquidParticle {
+ public:
+  static constexpr size_t kMost = 240;
+  Froth();
+  // n new bubbles around x (the froth's own coordinates), `spread` px either side,
+  // lasting `life` times the usual 1.5 to 4 s.
+  void add(double x, double spread, int n, double life);
+  size_t cells() const { return cells_.size(); }
+  void enterFrame() override;
+
+ private:
+  struct Cell {
+    double x, y, r, age, life;
+  };
+  void draw();
+  std::vector<Cell> cells_;
 };
 
 // 45 frames of a reagent's stream meeting the liquid; stops on the last and goes.

@@ -127,7 +127,14 @@ void Mass::breakFormMass(const Mass& parent, double p) {
   isUnderWater = parent.isUnderWater;
   // A piece of a burning lump joins the parent's flame where it loops.
   Reacting = parent.Reacting;
-  if (parent.movEffect && !parent.movEffect->idle()) movEffect->gotoAndPlay(Reacter::getStartFrame(parent));
+  if (parent.movEffect && !parent.movEffect->idle()) {
+    movEffect->gotoAndPlay(Reacter::getStartFrame(parent));
+    // ...with the parent's flame as it looked: its size, colour, opacity and place.
+    movEffect->setScale(parent.movEffect->scaleX);
+    movEffect->tint = parent.movEffect->tint;
+    movEffect->alpha = parent.movEffect->alpha;
+    movEffect->y = parent.movEffect->y;
+  }
   que0->Copy(*parent.que0);
   que0->changeSize(parent.que0->imageHeight() * p);
   uw = parent.uw * p;

@@ -15,7 +15,7 @@ class Material : public engine::Clip {
   static constexpr int kCompoundFrames = 30;  // 1..30 solid compounds
   static constexpr int kLiquidTile = 31, kGasColoured = 32, kMetal = 34, kNonMetal = 35,
                        kGasColourless = 36, kLiquid = 37, kPrecipitate = 38, kWax = 39, kFlakes = 40,
-                       kFrames = 40;
+                       kMolten = 41, kFrames = 41;
 
   Material();
 

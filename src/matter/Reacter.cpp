@@ -24,7 +24,9 @@
 #include "matter/Gas.h"
 #include "matter/GasRate.h"
 #include "matter/Mass.h"
+#include "matter/ReactionLooks.h"
 #include "matter/ReactionStep.h"
+#include "matter/Skater.h"
 #include "matter/Material.h"
 #include "matter/Smoke.h"
 #include "matter/Solid.h"
@@ -44,6 +46,15 @@ namespace {
 constexpr const char* kBurn = "Au_Burn_small";
 
 uint32_t colorOf(const Reaction& r) { return static_cast<uint32_t>(r.EffectColor); }
+// The colour k of the way to white.
+uint32_t paler(uint32_t c, double k) {
+  uint32_t out = 0;
+  for (int s = 0; s <= 16; s += 8) {
+    const double v = (c >> s) & 0xFF;
+    out |= static_cast<uint32_t>(std::lround(v + (255 - v) * k)) << s;
+  }
+  return out;
+}
 // Surface centre on the screen and its height above the floor.
 double surfaceY(const Liquid& l) { return Window::getY(l.getLiquidY()); }
 bool inLiquid(const Mass& m) {
@@ -505,7 +516,7 @@ void Reacter::DetectGasGasReaction() {
         place(*r, e, Meet::GasGas, nullptr);
         takeGas(*x, ReactionStep::reactantGrams(*r, 0) * e);
         takeGas(*y, ReactionStep::reactantGrams(*r, 1) * e);
-        DoGasEffect(*r);
+        DoGasEffect(*r, e);
       }
     }
   }
@@ -554,7 +565,11 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     }
   } else if (k == "BUBBLE") {
     if (liq) liq->addBubble(lump->x, lump->y, 2, true);
-    if (inLiquid(*lump)) Fizz::gas(GasRate::lumpInLiquid(r));
+    if (inLiquid(*lump)) {
+      const double rate = GasRate::lumpInLiquid(r);
+      Fizz::gas(rate);
+      if (liq) ReactionLooks::fizzing(*liq, *lump, rate);
+    }
   } else if (k == "BURN0") {
     if (e->idle()) {
       e->tintBy(color, 0.9, 0.1);
@@ -565,19 +580,28 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
       e->gotoAndPlay(Effect::kSmallLoop);
     }
   } else if (k == "BURN1") {
-    if (inLiquid(*lump)) {
+    const bool wet = inLiquid(*lump);
+    if (wet) {
       if (hasBody) push(*lump, offset(2 * rnd() - 1, 0), 10, std::min((1 + 3 * rnd()) * mass, POWER_MAX));
       if (liq) liq->addBubble(lump->x, lump->y, 1);
       Fizz::gas(GasRate::lumpInLiquid(r));  // the hiss of the metal on the water
     }
+    // On the water a metal darting about burns faintly; a large piece, or one held
+    // still against the wall, burns with a bright flame of its colour.
+    const bool onWater = liq && Skater::skates(*lump, *liq);
+    const double s = onWater ? ReactionLooks::alkaliFlame(*lump) : -1;
+    const double opacity = s >= 0 ? 0.2 + 0.75 * s : 0.5;
+    e->y = s >= 0 ? -0.35 * lump->uw : 0;  // the flame stands on the bead, not over it
     if (e->idle()) {
-      e->tintBy(color, 0.9, 0.5);
-      e->setScale(0.5 + 0.2 * rnd());
+      e->tintBy(color, 0.9, opacity);
+      e->setScale(s >= 0 ? 0.6 + 1.6 * s + 0.2 * rnd() : 0.5 + 0.2 * rnd());
       e->gotoAndPlay("SmallBurn");
     } else if (e->currentFrame() == Effect::kSmallLoopEnd) {
-      e->tintBy(color, 0.9, 0.5);
+      e->tintBy(color, 0.9, opacity);
+      if (s >= 0) e->setScale(0.6 + 1.6 * s + 0.2 * rnd());
       e->gotoAndPlay(Effect::kSmallLoop);
     }
+    if (s > 0.4 && lab_) ReactionLooks::flameLight(*lab_, std::static_pointer_cast<Mass>(lump->shared_from_this()), color, s);
   } else if (k == "BURN2" || k == "BURN3") {
     const bool three = k == "BURN3";
     if (inLiquid(*lump)) {
@@ -590,20 +614,37 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
         if (hasBody) push(*lump, offset(0, 15), 150, 80 * mass);
         explosionSound();
         e->gotoAndPlay("BigExplosion");
+        if (lab_) ReactionLooks::lumpBlast(*lab_, *lump, r, 80 * mass);
       }
       if (rnd() < 0.3) {
         makeSmoke(lump->x, lump->y, r);
         makeSpark(lump->x, lump->y, r);
       }
+      if (ReactionLooks::burnsWhite(color) && lab_)
+        ReactionLooks::flare(*lab_, std::static_pointer_cast<Mass>(lump->shared_from_this()), r);
+    }
+    // Potassium on the water bursts into a tall flame of its colour, lighting the water.
+    const bool burst = !three && liq && Skater::skates(*lump, *liq);
+    e->y = burst ? -0.35 * lump->uw : 0;
+    if (burst && lab_) {
+      ReactionLooks::flameLight(*lab_, std::static_pointer_cast<Mass>(lump->shared_from_this()), color, 0.9);
+      if (rnd() < 0.15) makeSpark(lump->x, lump->y, r);
     }
     const int loopEnd = three ? Effect::kLargeLoopEnd : Effect::kSmallLoopEnd;
+    // A flame lit by the water's own reaction burns bright: its colour paled toward white.
+    const uint32_t flameColor = burst ? paler(color, 0.35) : color;
     if (e->idle()) {
-      e->tintBy(color, 0.9);
-      e->setScale(three ? 3.5 + 0.5 * rnd() : 1 + 0.3 * rnd());
-      e->gotoAndPlay(three ? "LargeBurn" : "SmallBurn");
+      e->tintBy(flameColor, 0.9);
+      // Magnesium's white flame is the largest of all.
+      const double big = ReactionLooks::burnsWhite(color) ? 1.35 : 1;
+      e->setScale(three ? (3.5 + 0.5 * rnd()) * big : burst ? 2.6 + 0.6 * rnd() : 1 + 0.3 * rnd());
+      // It bursts into flame: straight into the steady part, no slow kindling.
+      if (burst) e->gotoAndPlay(Effect::kSmallLoop);
+      else e->gotoAndPlay(three ? "LargeBurn" : "SmallBurn");
       SoundBot::stream(kBurn, 0.3);
     } else if (e->currentFrame() == loopEnd) {
-      e->tintBy(color, 0.9);
+      e->tintBy(flameColor, 0.9);
+      if (burst) e->setScale(2.6 + 0.6 * rnd());
       e->gotoAndPlay(three ? Effect::kLargeLoop : Effect::kSmallLoop);
       SoundBot::stream(kBurn, 0.3);
     }
@@ -613,6 +654,7 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     e->setScale(2 + 0.5 * rnd());
     e->gotoAndPlay("BigExplosion");
     explosionSound();
+    if (lab_) ReactionLooks::lumpBlast(*lab_, *lump, r, power);
     if (hasBody) push(*lump, offset(0, 15), 150, power);
   }
 }
@@ -640,7 +682,7 @@ void Reacter::DoLiquidEffect(const Reaction& r) {
   }
 }
 
-void Reacter::DoGasEffect(const Reaction& r) {
+void Reacter::DoGasEffect(const Reaction& r, double extent) {
   if (r.Effect != "EXPLODE3") return;
   Effect* clip = lab_ ? lab_->gasEffect.get() : nullptr;
   if (clip && !clip->idle()) return;
@@ -652,13 +694,18 @@ void Reacter::DoGasEffect(const Reaction& r) {
     const double x = rnd() * Window::W;
     liq->addDropLiquid(x, surfaceY(*liq), 50, 0);
   }
+  // The blast and its sound follow the gas that burnt: one portion of hydrogen
+  // booms, a whiff made by a reaction pops.
+  const double size = std::sqrt(std::max(extent, 0.0) / 2.5);
   if (clip) {
     clip->x = Window::getWidth(50);
     clip->y = Window::getHeight(50);
-    clip->setScale(2 + 0.5 * rnd());
+    clip->setScale((2 + 0.5 * rnd()) * std::clamp(size, 0.3, 2.5));
     clip->gotoAndPlay("BigExplosion");
   }
-  SoundBot::play("Au_Explosion_gas", 1);
+  if (lab_) ReactionLooks::gasBlast(*lab_, r, extent);
+  SoundBot::play("Au_Explosion_gas", std::clamp(0.45 + 0.35 * size, 0.45, 1.0));
+  if (extent > 6) SoundBot::play(extent > 10 ? "Au_Explosion_large" : "Au_Explosion_medium", 1);
 }
 
 int Reacter::getStartFrame(const Mass& lump) {

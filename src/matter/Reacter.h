@@ -44,7 +44,8 @@ class Reacter {
   // Effects.
   static void DoEffect(Mass* lump, const Reaction& r);
   static void DoLiquidEffect(const Reaction& r);
-  static void DoGasEffect(const Reaction& r);
+  // extent: the mol of reaction that went off, which sizes the blast (0: a whiff).
+  static void DoGasEffect(const Reaction& r, double extent = 0);
   static int getStartFrame(const Mass& lump);
   static void explosionSound();
   static void makeSmoke(double x, double y, const Reaction& r);

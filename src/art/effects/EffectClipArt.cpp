@@ -45,22 +45,24 @@ double flameStrength(int frame, int start, int loop, int loopEnd, int end) {
   return std::max(0.0, 1 - (frame - loopEnd) / double(end - loopEnd));
 }
 
+// The heart of a blast: a ball of fire boiling outwards in uneven lobes that cool
+// from white through orange to a smoky red as it swells (the shock ring, the flash
+// and the flying bits are the blast's own, round it).
 void explosion(Graphics& g, int frame) {
   const double t = (frame - 91) / 20.0;  // 0 .. 1
-  const double r = 8 + 40 * std::sqrt(t);
-  const double a = std::pow(1 - t, 1.4);
-  // The shock ring, the fire ball and its white core.
-  pen(g, 2.5 * (1 - t) + 0.5, 0xFFE8B0, 0.45 * a);
-  g.drawCircle(0, 0, r * 1.15);
-  g.noLine();
-  glow(g, 0, 0, r, r, 0.85 * a, 0xFFF6DC, 0xFF9A30, 0xC02A08);
-  for (int i = 0; i < 7; ++i) {
-    const double ang = i * 2 * kPi / 7 + 0.4;
-    const double d = r * (0.55 + 0.1 * (i % 3));
-    glow(g, d * std::cos(ang), d * std::sin(ang), r * 0.38, r * 0.38, 0.6 * a, 0xFFD08A, 0xFF7A22,
-         0x902008);
+  const double r = 9 + 30 * std::sqrt(t);
+  const double a = std::pow(1 - t, 1.2);
+  const double heat = std::exp(-3 * t);
+  glow(g, 0, 0, r * 1.25, r * 1.15, 0.55 * a, 0xFFE4B0, 0xFF8A30, 0x6A1808);
+  static const double kLobes[][4] = {{0.2, 0.62, 0.5, 0.9}, {1.3, 0.5, 0.42, 0.7}, {2.2, 0.7, 0.36, 0.8},
+                                     {3.1, 0.45, 0.48, 0.6}, {4.0, 0.66, 0.33, 0.75}, {5.1, 0.55, 0.4, 0.85}};
+  for (const auto& l : kLobes) {
+    const double ang = l[0] + 0.5 * t, d = r * l[1] * (0.6 + 0.4 * t), rr = r * l[2] * (1 + 0.3 * t);
+    glow(g, d * std::cos(ang), d * std::sin(ang) - 2 * t * r * 0.3, rr, rr * 0.9, l[3] * a,
+         heat > 0.5 ? 0xFFF2D8 : 0xFFC070, 0xFF7A22, 0x7A2008);
   }
-  glow(g, 0, 0, r * 0.45, r * 0.45, a, 0xFFFFFF, 0xFFF3D0, 0xFFC060);
+  glow(g, 0, -t * 4, r * 0.55 * (1 - 0.4 * t), r * 0.5 * (1 - 0.4 * t), a * (0.5 + 0.5 * heat), 0xFFFFFF, 0xFFF3D0,
+       0xFFC060);
 }
 
 }  // namespace

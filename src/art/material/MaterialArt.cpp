@@ -319,6 +319,25 @@ void metal(Graphics& g) {
   g.lineTo(6, 28);
 }
 
+// A molten bead of metal riding on water: a rounded drop, brighter than any solid,
+// that mirrors the light above it in a broad band, the dark of the room round its
+// waist and the water below, with a hard glint up on the left.
+void moltenBead(Graphics& g) {
+  const double rx = 38, ry = 33;
+  brush(g, engine::linearGradient(0, -ry, 0, ry,
+                                  {{0, grey(1.0), 1}, {0.22, grey(0.96), 1}, {0.42, grey(0.55), 1},
+                                   {0.52, grey(0.22), 1}, {0.68, grey(0.5), 1}, {0.9, grey(0.82), 1},
+                                   {1, grey(0.62), 1}}));
+  g.drawEllipse(0, 0, rx, ry);
+  // A bright rim where it curves away, and the hard light on top.
+  brush(g, ellipseGradient(0, 0, rx, ry, {{0, kWhite, 0}, {0.8, kWhite, 0}, {0.95, kWhite, 0.35}, {1, kWhite, 0}}));
+  g.drawEllipse(0, 0, rx, ry);
+  glow(g, -13, -17, 15, 8, kWhite, 1);
+  brush(g, kWhite, 0.95);
+  g.drawEllipse(-13, -18, 7, 3.5);
+  glow(g, 17, 14, 8, 4, kWhite, 0.45);
+}
+
 // A non-metal: a matte, rounded lump with pits, dull and grainy.
 void nonMetal(Graphics& g) {
   glow(g, 0, 36, 48, 12, kWhite, 0.16);
@@ -489,6 +508,8 @@ void paintLook(Graphics& g, int frame) {
     wax(g);
   } else if (frame == 40) {
     flakes(g);
+  } else if (frame == 41) {
+    moltenBead(g);
   }
 }
 

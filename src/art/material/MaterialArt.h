@@ -14,7 +14,7 @@ constexpr double kMaterialHeight = 100;
 // graphics are cleared and its children replaced. Liquid frames get a child "body"
 // (white, so that a tint gives it the liquid's colour) under a child "gloss".
 void paintMaterial(engine::Clip& clip, int frame);
-constexpr int kMaterialFrames = 40;
+constexpr int kMaterialFrames = 41;
 
 // 11 frames: a soft cloud that swells and fades over frames 1 to 10, empty on 11.
 // Drawn in light grey so that a tint colours it. Nominal diameter 100 at its peak.
