@@ -23,14 +23,15 @@ uint32_t colorOf(const Reaction& r) { return static_cast<uint32_t>(r.EffectColor
 
 void fizzing(Liquid& liquid, const Mass& lump, double rate) {
   if (!(rate > 0) || !(liquid.realVolume > 0)) return;
-  // About one bubble a frame at a slow fizz, six at a vigorous one, streaming from
+  // About one bubble a frame at a slow fizz, six at a vigorous one (a school amount of
+  // chalk or magnesium in acid makes 2e-4 to 3e-4 mol of gas a second), streaming from
   // all over it (a chip is never so small that its bubbles come in single file).
-  const double n = std::clamp(0.7 * std::sqrt(rate / 1e-4), 0.2, 4.5);
+  const double n = std::clamp(0.7 * std::sqrt(rate / 2e-5), 0.2, 4.5);
   const double half = std::max(lump.uw * 0.6, Window::getWidth(3));
   liquid.addFizz(lump.x, lump.y - lump.uw * 0.2, half, n);
   // The froth gathers on the surface over it, spreading wider the harder it fizzes.
-  const double u = std::clamp(std::log10(rate / 1e-5) / 2.5, 0.0, 1.0);
-  liquid.addFroth(lump.x, half + Window::getWidth(3 + 9 * u), std::clamp(rate / 5e-4, 0.0, 5.0), 1 + u);
+  const double u = std::clamp(std::log10(rate / 2e-6) / 2.5, 0.0, 1.0);
+  liquid.addFroth(lump.x, half + Window::getWidth(3 + 9 * u), std::clamp(rate / 1e-4, 0.0, 5.0), 1 + u);
 }
 
 double alkaliFlame(const Mass& lump) {
