@@ -360,9 +360,10 @@ void labScenes(Director& d) {
   shoot("burner boils the water");
 
   d.lab();
-  d.run("pour H2O 120");
+  // Down to 0 °C, then the heat of fusion: half of 40 g is ice within a minute.
+  d.run("pour H2O 40");
   d.run("open cooler");
-  d.app().waitMs(20000);
+  d.app().waitMs(60000);
   shoot("cooler freezes the water");
 
   d.lab();
