@@ -192,18 +192,31 @@ void Renderer::drawBaked(Node& n, const Matrix& m, double alpha) {
     if (!lin.drawable()) return;
     Rect r = n.contentBounds().transformed(lin);
     if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
+    // A speck of the reduced layer (a far puff, a small cloud) costs less drawn as it is
+    // than kept as a picture: making an image is the dearer part in a browser.
+    if (r.w * r.h <= 256) {
+      drawContent(n, m, alpha);
+      return;
+    }
     r = {std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.w) + 3, std::ceil(r.h) + 3};
     int iw = std::min(4096, static_cast<int>(r.w)), ih = std::min(4096, static_cast<int>(r.h));
     if (iw <= 0 || ih <= 0) return;
-    // Soft as they are, the pictures are drawn at half size and enlarged: a quarter
-    // of the gradients' work, and no difference to see.
-    auto half = canvas_.beginImage((iw + 1) / 2 + 2, (ih + 1) / 2 + 2);
-    drawContent(n, Matrix::translate(1, 1) * Matrix::scale(0.5, 0.5) * Matrix::translate(-r.x, -r.y) * lin, 1);
-    canvas_.endImage();
-    n.cache_ = canvas_.beginImage(iw, ih);
-    canvas_.setTransform(Matrix::translate(-2, -2) * Matrix::scale(2, 2));
-    canvas_.drawImage(*half, 1);
-    canvas_.endImage();
+    if (static_cast<double>(iw) * ih <= 4096) {
+      // Small: one image at its size, no halving.
+      n.cache_ = canvas_.beginImage(iw, ih);
+      drawContent(n, Matrix::translate(-r.x, -r.y) * lin, 1);
+      canvas_.endImage();
+    } else {
+      // Soft as they are, the pictures are drawn at half size and enlarged: a quarter
+      // of the gradients' work, and no difference to see.
+      auto half = canvas_.beginImage((iw + 1) / 2 + 2, (ih + 1) / 2 + 2);
+      drawContent(n, Matrix::translate(1, 1) * Matrix::scale(0.5, 0.5) * Matrix::translate(-r.x, -r.y) * lin, 1);
+      canvas_.endImage();
+      n.cache_ = canvas_.beginImage(iw, ih);
+      canvas_.setTransform(Matrix::translate(-2, -2) * Matrix::scale(2, 2));
+      canvas_.drawImage(*half, 1);
+      canvas_.endImage();
+    }
     n.cacheSignature_ = h;
     n.cacheScale_ = -1;  // marks the picture as baked
     n.cacheRect_ = r;

@@ -260,8 +260,9 @@ class Liquid : public engine::Node {
   void addSolution(double x, double y, const Chem* chem, double lumpWidth, double lumpAlpha,
                    double amount = 1, bool sinking = false);
   void addLeak(double x, double y, const Chem* chem);
-  // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
+  // Makes SoftPlace at the bottom of EffectPlace (from init).
   void makeSoftPlace();
+  // A fresh precipitate clouds the liquid around (x, y) in its colour before it settles.
   void addTurbidity(double x, double y, const Chem* chem);
   // Froth on the surface over screen x, `spread` px either side: `amount` new bubbles
   // of foam (a fizzing lump's collar, the wake of a metal skating on the water).
