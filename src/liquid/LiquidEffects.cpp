@@ -7,6 +7,7 @@
 #include "app/Window.h"
 #include "device/PointTransform.h"
 #include "engine/Random.h"
+#include "liquid/AverageColor.h"
 #include "liquid/Liquid.h"
 #include "liquid/LiquidParticles.h"
 #include "matter/Smoke.h"
@@ -251,8 +252,8 @@ void Liquid::addLeak(double x, double y, const Chem* chem) {
   double k = 0, opacity = 1;
   if (chem->CName == "Litmus") {
     double ph = pH();
-    if (ph < 4) tint = 0xFF0000, k = 0.9;
-    else if (ph > 8) tint = 0x0000FF, k = 0.8;
+    if (ph < 4) tint = AverageColor::kLitmusAcid, k = 0.9;
+    else if (ph > 8) tint = AverageColor::kLitmusBase, k = 0.8;
     else tint = chem->Color4, k = 0.9, opacity = chem->Alpha4 * 0.5;
   } else if (chem->Solubility > 0) {
     tint = chem->Color4, k = 0.8, opacity = chem->Alpha4 * 0.5;
