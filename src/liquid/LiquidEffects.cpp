@@ -196,8 +196,11 @@ void Liquid::addTurbidity(double x, double y, const Chem* chem) {
     t->rotation = angle * kDeg;
     t->alpha = 0;
     t->peak = 0.22 + Random::next() * 0.18;
-    t->life = 45 * (4 + Random::next() * 3);
-    t->sink = H * (0.0002 + Random::next() * 0.0003);
+    // A precipitate hangs in the liquid: the fine grains for up to a minute, the coarse
+    // ones settling within twenty seconds, sinking the faster the coarser they are.
+    const double grain = Random::next();
+    t->life = 45 * (20 + 40 * (1 - grain));
+    t->sink = H * (0.00002 + 0.00018 * grain);
     ++turbidNumber;
     EffectPlace->addChild(t);
   }
