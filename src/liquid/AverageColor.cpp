@@ -1,5 +1,6 @@
 #include "liquid/AverageColor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "liquid/ConvertColor.h"
@@ -11,29 +12,37 @@ namespace {
 
 bool isLitmus(const LiquidMass& e) { return e.soluted && e.chem->CName == "Litmus"; }
 
-double opacityOf(const LiquidMass& e) {
-  return e.soluted ? e.chem->getSolAlpha() : e.chem->getAlpha(e.temp);
+
+// Clear liquids (water, most solvents) are white at a low opacity: alone they show as
+// themselves, but beside a coloured substance they only thin its opacity, they do not
+// whiten its hue (a copper solution is blue, not pale steel).
+bool colourless(uint32_t colour) {
+  const RGB c = ConvertColor::HexToRGB(colour);
+  return c.r >= 235 && c.g >= 235 && c.b >= 235;
 }
 
-// What a coloured solution lends the liquid's opacity: the vessel is dark behind it, so
-// even a pale one must not let the dark through as grey.
-double shownOpacity(const LiquidMass& e) {
-  const double o = opacityOf(e);
-  return e.soluted && o > 0 ? 0.4 + 0.6 * o : o;
-}
+// Litmus at a few grams in a beaker shows its table look; see-through, not a paint.
+constexpr double kLitmusRef = 0.025, kLitmusAlpha = 0.6;
 
-// A dissolved substance tints by its strength per gram, set by its dissolved opacity on
-// a scale of powers of ten: 0.5 weighs 10 g of water per gram, 0.7 about 160, 0.85
-// about 1,300 (permanganate, which a tenth of a gram turns deep purple). Colourless
-// water weighs its own mass, so how much is dissolved still decides how deep it looks.
-double weightOf(const LiquidMass& e, const LiquidMass*) {
-  if (!e.soluted) return e.mass;
-  return e.mass * std::pow(10.0, 6 * e.chem->getSolAlpha() - 2);
-}
-
-// Litmus is a strong dye: its colour rules the liquid at any sensible dose, and it shows
-// violet, not clear, between its red and its blue.
-constexpr double kLitmusWeight = 300, kLitmusNeutralAlpha = 0.75;
+// The two other indicators of the library turn with the pH as litmus does. They absorb
+// thousands of times more strongly than a coloured salt, so the little of them that
+// dissolves colours a beaker.
+struct IndicatorBand {
+  double below;  // pH under which this band holds
+  uint32_t colour;
+  double alpha;  // 0: clear in this band
+};
+struct Indicator {
+  const char* cname;
+  double refConc;
+  IndicatorBand bands[3];
+};
+constexpr Indicator kIndicators[] = {
+    // Phenolphthalein: clear in acid and neutral water, pink from pH 8.2.
+    {"C20H14O4", 1.5e-4, {{8.2, 0xFFFFFF, 0}, {100, 0xE0218A, 0.7}, {100, 0xE0218A, 0.7}}},
+    // Methyl orange: red below 3.1, orange to 4.4, yellow above.
+    {"C14H14N3NaO3S", 1.5e-3, {{3.1, 0xE0301E, 0.7}, {4.4, 0xF07820, 0.65}, {100, 0xF2C12E, 0.6}}},
+};
 
 struct Sum {
   double r = 0, g = 0, b = 0, w = 0;
@@ -47,98 +56,122 @@ struct Sum {
   uint32_t mean() const { return w > 0 ? ConvertColor::RGBToHex(r / w, g / w, b / w) : 0; }
 };
 
-// Clear liquids (water, most solvents) are white at a low opacity: alone they show as
-// themselves, but beside a coloured substance they only thin its opacity, they do not
-// whiten its hue (a copper solution is blue, not pale steel).
-bool colourless(uint32_t colour) {
-  const RGB c = ConvertColor::HexToRGB(colour);
-  return c.r >= 235 && c.g >= 235 && c.b >= 235;
+uint32_t mix(uint32_t from, uint32_t to, double k) {
+  const RGB a = ConvertColor::HexToRGB(from), b = ConvertColor::HexToRGB(to);
+  return ConvertColor::RGBToHex(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k);
 }
 
-// The two other indicators of the library turn with the pH as litmus does, but barely
-// dissolve, so each gram of them tints as strongly as a few thousand grams of water.
-struct IndicatorBand {
-  double below;  // pH under which this band holds
-  uint32_t colour;
-  double alpha;  // 0: clear in this band
-};
-struct Indicator {
-  const char* cname;
-  double weight;  // per gram
-  IndicatorBand bands[3];
-};
-constexpr Indicator kIndicators[] = {
-    // Phenolphthalein: clear in acid and neutral water, pink from pH 8.2.
-    {"C20H14O4", 5000, {{8.2, 0xFFFFFF, 0}, {100, 0xE0218A, 0.85}, {100, 0xE0218A, 0.85}}},
-    // Methyl orange: red below 3.1, orange to 4.4, yellow above.
-    {"C14H14N3NaO3S", 3000, {{3.1, 0xE0301E, 0.85}, {4.4, 0xF07820, 0.8}, {100, 0xF2C12E, 0.7}}},
-};
-const IndicatorBand* indicatorBand(const LiquidMass& e, double ph, double& weight) {
-  if (!e.soluted) return nullptr;
-  for (const Indicator& i : kIndicators) {
-    if (e.chem->CName != i.cname) continue;
-    weight = e.mass * i.weight;
-    for (const IndicatorBand& b : i.bands)
-      if (ph < b.below) return &b;
-    return &i.bands[2];
+// The liquid as parts: the solution (water, the clear solvents and all that is dissolved
+// in them) and each undissolved coloured liquid, which shows as it is.
+struct Look {
+  Sum hue;             // mass-weighted colour of the coloured parts
+  Sum clear;           // and of the colourless ones
+  double alpha = 0, weight = 0;  // mass-weighted opacity
+  void part(uint32_t colour, double opacity, double mass, bool coloured) {
+    (coloured ? hue : clear).add(colour, mass);
+    alpha += opacity * mass;
+    weight += mass;
   }
-  return nullptr;
+};
+
+Look lookOf(const ChemList& entries, double path) {
+  const double ph = pHer::getPh(entries);
+  double total = 0;
+  for (auto& ep : entries)
+    if (ep->Life && ep->mass > 0) total += ep->mass;
+  Look look;
+  if (!(total > 0)) return look;
+  path = std::max(path, 0.0);
+  // The solution: its clear share and the dyes in it.
+  double clearMass = 0, clearAlpha = 0, solMass = 0, strength = 0, transmitted = 1;
+  Sum dye, clearHue;
+  for (auto& ep : entries) {
+    const LiquidMass& e = *ep;
+    if (!e.Life || !(e.mass > 0)) continue;
+    if (e.soluted) {
+      solMass += e.mass;
+      AverageColor::Dye d;
+      if (!AverageColor::dyeOf(e, ph, d)) continue;
+      const double s = e.mass / total / d.refConc * path;
+      dye.add(d.colour, s);
+      strength += s;
+      transmitted *= std::pow(1 - std::clamp(d.alpha, 0.0, 0.99), s);
+      continue;
+    }
+    const uint32_t c = e.chem->getColor(e.temp);
+    const double o = e.chem->getAlpha(e.temp);
+    if (!(o > 0)) continue;
+    if (colourless(c)) {
+      clearMass += e.mass;
+      clearAlpha += o * e.mass;
+      clearHue.add(c, e.mass);
+      solMass += e.mass;
+    } else {
+      look.part(c, o, e.mass, true);
+    }
+  }
+  if (Liquid::aquaRegiaIn(entries)) {
+    // Nitrosyl chloride and chlorine tint it yellow, lightly.
+    dye.add(AverageColor::kAquaRegia, 0.6);
+    strength += 0.6;
+  }
+  if (solMass > 0 && (clearMass > 0 || strength > 0)) {
+    const double waterAlpha = clearMass > 0 ? clearAlpha / clearMass : 0;
+    if (strength > 0) {
+      // A weak solution keeps most of the white; past a few times its reference it
+      // grows dark, though never so dark that its hue is lost.
+      uint32_t c = mix(clearMass > 0 ? clearHue.mean() : 0xFFFFFF, dye.mean(), 1 - std::exp(-3 * strength));
+      if (strength > 3) {
+        const RGB rgb = ConvertColor::HexToRGB(c);
+        const double top = std::max({rgb.r, rgb.g, rgb.b});
+        const double k = std::max(1 / (1 + 0.12 * (strength - 3)), top > 0 ? std::min(1.0, 105 / top) : 1.0);
+        c = ConvertColor::RGBToHex(rgb.r * k, rgb.g * k, rgb.b * k);
+      }
+      look.part(c, 1 - (1 - waterAlpha) * transmitted, solMass, true);
+    } else {
+      look.part(clearHue.mean(), waterAlpha, solMass, false);
+    }
+  }
+  return look;
 }
 
 }  // namespace
 
-uint32_t AverageColor::CalcColor(const ChemList& entries) {
-  double ph = pHer::getPh(entries);
-  const LiquidMass* water = Liquid::waterOf(entries);
-  Sum sum, clear;
-  for (auto& ep : entries) {
-    const LiquidMass& e = *ep;
-    if (!e.Life) continue;
-    if (isLitmus(e)) {
-      uint32_t c = ph < 4 ? kLitmusAcid : ph > 8 ? kLitmusBase : kLitmusNeutral;
-      sum.add(c, e.mass * kLitmusWeight);
-      continue;
-    }
-    double iw = 0;
-    if (const IndicatorBand* b = indicatorBand(e, ph, iw)) {
-      if (b->alpha > 0) sum.add(b->colour, iw);
-      continue;
-    }
-    if (!(opacityOf(e) > 0)) continue;
-    uint32_t c = e.soluted ? e.chem->getSolColor() : e.chem->getColor(e.temp);
-    (colourless(c) ? clear : sum).add(c, weightOf(e, water));
+double AverageColor::refConcOf(double alpha) { return 6 * std::pow(10.0, 2 - 6 * alpha); }
+
+bool AverageColor::dyeOf(const LiquidMass& e, double ph, Dye& out) {
+  if (!e.soluted || !e.chem) return false;
+  if (isLitmus(e)) {
+    out = {ph < 4 ? kLitmusAcid : ph > 8 ? kLitmusBase : kLitmusNeutral, kLitmusAlpha, kLitmusRef};
+    return true;
   }
-  if (Liquid::aquaRegiaIn(entries)) sum.add(kAquaRegia, 100);
-  return sum.w > 0 ? sum.mean() : clear.mean();
+  for (const Indicator& i : kIndicators) {
+    if (e.chem->CName != i.cname) continue;
+    const IndicatorBand* b = &i.bands[2];
+    for (const IndicatorBand& band : i.bands)
+      if (ph < band.below) {
+        b = &band;
+        break;
+      }
+    if (!(b->alpha > 0)) return false;
+    out = {b->colour, b->alpha, i.refConc};
+    return true;
+  }
+  const double a = e.chem->getSolAlpha();
+  const uint32_t c = e.chem->getSolColor();
+  if (!(a > 0) || colourless(c)) return false;
+  out = {c, a, refConcOf(a)};
+  return true;
 }
 
-double AverageColor::CalcAlpha(const ChemList& entries, bool blenderOpen) {
-  double ph = pHer::getPh(entries);
-  const LiquidMass* water = Liquid::waterOf(entries);
-  double a = 0, w = 0;
-  for (auto& ep : entries) {
-    const LiquidMass& e = *ep;
-    if (!e.Life) continue;
-    if (isLitmus(e)) {
-      a += e.mass * kLitmusWeight * (ph < 4 || ph > 8 ? 1 : kLitmusNeutralAlpha);
-      w += e.mass * kLitmusWeight;
-      continue;
-    }
-    double iw = 0;
-    if (const IndicatorBand* b = indicatorBand(e, ph, iw)) {
-      if (b->alpha > 0) {
-        a += b->alpha * iw;
-        w += iw;
-      }
-      continue;
-    }
-    double o = shownOpacity(e);
-    if (!(o > 0)) continue;
-    double weight = weightOf(e, water);
-    a += o * weight;
-    w += weight;
-  }
-  double alpha = w > 0 ? a / w : 0;
+uint32_t AverageColor::CalcColor(const ChemList& entries, double path) {
+  const Look l = lookOf(entries, path);
+  return l.hue.w > 0 ? l.hue.mean() : l.clear.mean();
+}
+
+double AverageColor::CalcAlpha(const ChemList& entries, bool blenderOpen, double path) {
+  const Look l = lookOf(entries, path);
+  double alpha = l.weight > 0 ? l.alpha / l.weight : 0;
   if (blenderOpen && alpha > 0.3 && alpha < 0.8) alpha = 0.8;
   return alpha;
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Window.h"
 #include "liquid/AverageColor.h"
 #include "liquid/ConvertColor.h"
 #include "liquid/Liquid.h"
@@ -10,8 +11,13 @@ namespace mixora {
 
 void Liquid::calcColor() {
   bool blending = hooks.blenderOpen && hooks.blenderOpen();
-  uint32_t target = AverageColor::CalcColor(chemList);
-  double targetAlpha = AverageColor::CalcAlpha(chemList, blending);
+  // Seen from the side the light crosses the vessel; laid flat, one looks down through
+  // the whole depth of the liquid, and a deep solution shows darker.
+  const double H = Window::H > 0 ? Window::H : 1;
+  const double flat = std::clamp(depth / (H * depthRatio), 0.0, 1.0);
+  const double path = 1 + flat * std::max(liquidY, 0.0) / (0.25 * H);
+  uint32_t target = AverageColor::CalcColor(chemList, path);
+  double targetAlpha = AverageColor::CalcAlpha(chemList, blending, path);
   if (realVolume == 0) {
     // The first drop into an empty vessel shows its own colour at once.
     color = target;

@@ -7,6 +7,7 @@
 #include "app/Window.h"
 #include "device/PointTransform.h"
 #include "engine/Random.h"
+#include "liquid/AverageColor.h"
 #include "liquid/Liquid.h"
 #include "liquid/LiquidParticles.h"
 #include "matter/Smoke.h"
@@ -208,8 +209,11 @@ void Liquid::addTurbidity(double x, double y, const Chem* chem) {
     t->rotation = angle * kDeg;
     t->alpha = 0;
     t->peak = 0.22 + Random::next() * 0.18;
-    t->life = 45 * (4 + Random::next() * 3);
-    t->sink = H * (0.0002 + Random::next() * 0.0003);
+    // A precipitate hangs in the liquid: the fine grains for up to a minute, the coarse
+    // ones settling within twenty seconds, sinking the faster the coarser they are.
+    const double grain = Random::next();
+    t->life = 45 * (20 + 40 * (1 - grain));
+    t->sink = H * (0.00002 + 0.00018 * grain);
     ++turbidNumber;
     SoftPlace->addChild(t);
   }
@@ -264,8 +268,8 @@ void Liquid::addLeak(double x, double y, const Chem* chem) {
   double k = 0, opacity = 1;
   if (chem->CName == "Litmus") {
     double ph = pH();
-    if (ph < 4) tint = 0xFF0000, k = 0.9;
-    else if (ph > 8) tint = 0x0000FF, k = 0.8;
+    if (ph < 4) tint = AverageColor::kLitmusAcid, k = 0.9;
+    else if (ph > 8) tint = AverageColor::kLitmusBase, k = 0.8;
     else tint = chem->Color4, k = 0.9, opacity = chem->Alpha4 * 0.5;
   } else if (chem->Solubility > 0) {
     tint = chem->Color4, k = 0.8, opacity = chem->Alpha4 * 0.5;

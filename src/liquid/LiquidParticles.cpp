@@ -344,12 +344,14 @@ void Turbidity::enterFrame() {
     end();
     return;
   }
-  // Spreads within half a second, stays a while, then thins as it settles.
+  // Spreads within half a second, billows out over the first few seconds, hangs, then
+  // thins as it settles.
   const double in = 20, hold = life * 0.35;
   alpha = age < in ? peak * age / in : age < hold ? peak : peak * (life - age) / (life - hold);
   y += sink * TW;
-  scaleX *= 1 + 0.0015 * TW;
-  scaleY *= 1 + 0.0008 * TW;
+  const double billow = std::exp(-age / 90);
+  scaleX *= 1 + 0.004 * billow * TW;
+  scaleY *= 1 + 0.002 * billow * TW;
 }
 
 Froth::Froth() : engine::Node("Froth") { mouseEnabled = mouseChildren = false; }

@@ -68,7 +68,8 @@ class SolutionEffect : public engine::Node, public LiquidParticle {
 };
 
 // A fresh precipitate's haze: it spreads through the liquid in the substance's colour,
-// then sinks and thins out as the grains settle. Counted in the liquid's turbidNumber.
+// hangs there (20 to 60 s by the size of its grains), then sinks and thins out as the
+// grains settle. Counted in the liquid's turbidNumber.
 class Turbidity : public engine::Node, public LiquidParticle {
  public:
   Turbidity(std::weak_ptr<Liquid> liquid, uint32_t color);

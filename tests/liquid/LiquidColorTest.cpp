@@ -106,55 +106,82 @@ TEST_F(Colour, ShiftedGradientColour) {
   EXPECT_EQ(liquid->colorArray[1], 0xF0FFFFu);  // (240, 255, 255)
 }
 
-TEST_F(Colour, LitmusTurnsWithPh) {
-  // 10 mL of litmus: 9 g of water (white, 0.1) and 5 g of litmus weighing 1,500; it
-  // shows violet at 0.75 between its red and its blue, and fully outside.
+// The hue of a colour: 0 red, 120 green, 240 blue.
+double hueOf(uint32_t colour) {
+  const RGB c = rgb(colour);
+  const double r = c.r, g = c.g, b = c.b, mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  if (mx == mn) return -1;
+  if (mx == r) return std::fmod((g - b) / (mx - mn) * 60 + 360, 360);
+  if (mx == g) return (b - r) / (mx - mn) * 60 + 120;
+  return (r - g) / (mx - mn) * 60 + 240;
+}
+// How far a colour is from grey: 0 white or grey, 255 a pure hue.
+int chroma(uint32_t colour) {
+  const RGB c = rgb(colour);
+  return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+TEST_F(Colour, LitmusIsSeeThroughInTheColourOfItsPh) {
+  // 5 mL of litmus in 60 g of water: violet in neutral water, pink-red in acid,
+  // blue in base, always see-through.
   struct Case {
     const char* add;
-    double grams;
     uint32_t litmus;
-    double alpha;
-  } cases[] = {
-      {nullptr, 0, 0x9933CC, (0.1 * 9 + 0.75 * 1500) / 1509},
-      {"HA", 1, 0xFF0000, (0.1 * 9 + 1500) / 1509},
-      {"MOH", 1, 0x0000FF, (0.1 * 9 + 1500) / 1509},
-  };
+  } cases[] = {{nullptr, AverageColor::kLitmusNeutral}, {"HA", AverageColor::kLitmusAcid}, {"MOH", AverageColor::kLitmusBase}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.add ? c.add : "none");
     liquid->removeAllChem();
-    liquid->addVolume(10, chem("Litmus"));
-    if (c.add) liquid->addSoloVolume(c.grams, chem(c.add));
-    // The clear water thins the opacity but leaves the hue to the litmus.
-    EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), c.litmus);
-    EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
+    liquid->addVolume(60, chem("H2O"));
+    liquid->addVolume(5, chem("Litmus"));
+    if (c.add) liquid->addSoloVolume(1, chem(c.add));
+    const uint32_t got = AverageColor::CalcColor(liquid->chemList);
+    EXPECT_NEAR(hueOf(got), hueOf(c.litmus), 8);
+    EXPECT_GT(chroma(got), 80);
+    const double a = AverageColor::CalcAlpha(liquid->chemList);
+    EXPECT_GT(a, 0.35);
+    EXPECT_LT(a, 0.8);
   }
+  EXPECT_LT(hueOf(AverageColor::kLitmusAcid), 360);
+  EXPECT_GT(hueOf(AverageColor::kLitmusAcid), 340);  // pink-red, not pure red
+  // Blue just short of pure blue: the liquid eases towards it from violet and settles
+  // in between, on a violet-blue.
+  EXPECT_GT(hueOf(AverageColor::kLitmusBase), 225);
+  EXPECT_LT(hueOf(AverageColor::kLitmusBase), 240);
 }
 
-TEST_F(Colour, DissolvedTintsByItsStrengthPerGram) {
-  // Salt dissolved: black at 0.5, so a gram of it weighs 10 g of water.
-  // Its opacity 0.5 shows as 0.4 + 0.6 × 0.5 = 0.7 over the dark vessel; the water
-  // thins that by its weight but does not whiten the hue.
-  struct Case {
-    double water, salt;
-    double alpha;
-  } cases[] = {
-      {100, 36, (10 + 0.7 * 360) / 460},
-      {100, 18, (10 + 0.7 * 180) / 280},
-      {100, 0.1, (10 + 0.7 * 1) / 101},
-      {0, 36, 0.7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.salt);
+TEST_F(Colour, DilutionPalesAndStrengthDeepensByAbsorbance) {
+  // A blue salt in water: the same grams in six times the water absorb a sixth as much,
+  // so the solution is markedly paler and more see-through; twice the salt, deeper.
+  auto look = [&](double water, double salt, double path = 1) {
     liquid->removeAllChem();
-    if (c.water > 0) liquid->addVolume(c.water, chem("H2O"));
-    liquid->addSoloVolume(c.salt, chem("Salt"));
-    EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0x000000u);
-    EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), c.alpha, 1e-12);
-  }
-  // Water alone still shows as itself.
+    liquid->addVolume(water, chem("H2O"));
+    liquid->addSoloVolume(salt, chem("BlueSalt"));
+    return std::pair{AverageColor::CalcColor(liquid->chemList, path), AverageColor::CalcAlpha(liquid->chemList, false, path)};
+  };
+  const auto strong = look(25, 4), weak = look(150, 4), stronger = look(25, 8);
+  EXPECT_GT(strong.second, 0.75);
+  EXPECT_LT(weak.second, 0.55);
+  EXPECT_GT(strong.second - weak.second, 0.3);  // not 0.70 to 0.53
+  EXPECT_GT(chroma(strong.first), chroma(weak.first) + 30);  // the weak one is whiter
+  EXPECT_NEAR(hueOf(weak.first), hueOf(strong.first), 10);   // but the same blue
+  EXPECT_GT(stronger.second, strong.second);
+  EXPECT_LT(stronger.second, 1);
+  // Looking down through a deep layer: darker and more opaque than seen from the side.
+  const auto side = look(150, 4, 1), down = look(150, 4, 3);
+  EXPECT_GT(down.second, side.second + 0.15);
+  EXPECT_GT(chroma(down.first), chroma(side.first));
+  // Very strong, it darkens, though its hue stays to be seen.
+  const auto ink = look(10, 40);
+  const RGB c = rgb(ink.first);
+  EXPECT_LT(std::max({c.r, c.g, c.b}), rgb(strong.first).b);
+  EXPECT_GE(std::max({c.r, c.g, c.b}), 100);
+  // Water alone still shows as itself; a colourless salt changes nothing.
   liquid->removeAllChem();
   liquid->addVolume(100, chem("H2O"));
   EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xFFFFFFu);
+  liquid->addSoloVolume(10, chem("ClearSalt"));
+  EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xFFFFFFu);
+  EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), 0.1, 1e-9);
 }
 
 TEST_F(Colour, AquaRegiaPullsTowardsYellow) {
@@ -162,8 +189,10 @@ TEST_F(Colour, AquaRegiaPullsTowardsYellow) {
   liquid->addSoloVolume(1, chem("HNO3"));
   EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xFFFFFFu);
   liquid->addSoloVolume(1, chem("HCl"));
-  EXPECT_EQ(AverageColor::CalcColor(liquid->chemList), 0xF0E60Au);
-  EXPECT_DOUBLE_EQ(AverageColor::CalcAlpha(liquid->chemList), 0.1);
+  const uint32_t c = AverageColor::CalcColor(liquid->chemList);
+  EXPECT_NEAR(hueOf(c), hueOf(AverageColor::kAquaRegia), 5);
+  EXPECT_GT(chroma(c), 120);
+  EXPECT_NEAR(AverageColor::CalcAlpha(liquid->chemList), 0.1, 0.02);  // a tint, still clear
 }
 
 TEST_F(Colour, BlenderCloudsMiddlingOpacity) {

@@ -93,6 +93,15 @@ class LiquidTest : public ::testing::Test {
     salt.set(Chem::kSol, "36").set(Chem::kDensity1, "2.16").set(Chem::kDensity2, "1.55");
     salt.set(Chem::kColor4, "0x000000").set(Chem::kAlpha4, "0.5");
     out.push_back(salt.line());
+    // A blue salt as copper sulfate is, and one that dissolves clear.
+    ChemRow blueSalt("BlueSalt", "Solid", "BlueSalt", "BlueSalt", 159.6, 99999, 99999);
+    blueSalt.set(Chem::kSol, "22").set(Chem::kDensity1, "3.6");
+    blueSalt.set(Chem::kColor4, "0x2A8CE0").set(Chem::kAlpha4, "0.67");
+    out.push_back(blueSalt.line());
+    ChemRow clearSalt("ClearSalt", "Solid", "ClearSalt", "ClearSalt", 58.44, 801, 1465);
+    clearSalt.set(Chem::kSol, "36").set(Chem::kDensity1, "2.16");
+    clearSalt.set(Chem::kColor4, "0xFFFFFF").set(Chem::kAlpha4, "0");
+    out.push_back(clearSalt.line());
     return out;
   }
 

@@ -1,6 +1,7 @@
 // Drops, bubbles, air bubbles, smoke, clouds and poured streams, and their caps.
 #include <cmath>
 
+#include "liquid/AverageColor.h"
 #include "liquid/LiquidParticles.h"
 #include "liquid/VesselFixture.h"
 #include "matter/FreezeEffect.h"
@@ -121,11 +122,12 @@ TEST_F(Vessel, PouredStreamTakesTheIndicatorsLookEndsOnTheSurfaceAndPlaysOnce) {
   EXPECT_EQ(leak.alpha, 1);
   EXPECT_NEAR(leak.localToGlobal({0, 0}).y, line, 1e-6);
   EXPECT_NEAR(leak.scaleY * 100, screenH() * 0.2, 1e-9);  // the picture is 100 high
-  // Red in acid: white tinted by 0.9 towards 0xFF0000.
+  // Pink-red in acid: white tinted by 0.9 towards litmus's acid colour.
   frame(8);
   bool red = false;
+  const uint32_t want = liquidart::mix(0xFFFFFF, AverageColor::kLitmusAcid, 0.9);
   for (auto& sh : leak.graphics.shapes())
-    for (auto& st : sh.fill.stops) red = red || st.color == 0xFF1919u;
+    for (auto& st : sh.fill.stops) red = red || st.color == want;
   EXPECT_TRUE(red);
   // A clear liquid is still seen falling.
   liquid->addLeak(300, line, LiquidTest::chem("H2O"));
