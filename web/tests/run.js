@@ -100,6 +100,21 @@ test('tap through the welcome screen on the real clock, and the begin flag survi
   }
 });
 
+test('a touch on the welcome flask or its name begins the lab once they show', async (env) => {
+  for (const y of [0.34, 0.445]) {
+    const { ctx, page, errors } = await openLab(env, { context: BIG });
+    try {
+      const s = await waitState(page, (t) => t.isWelcome === 0 && t.icons.welcomeAlpha === 1);
+      await finger(page, [await toPage(page, s.W * 0.5, s.H * y)]);
+      const after = await waitState(page, (t) => t.isWelcome === 2 && t.library.isOpen, 5000);
+      assert.ok(!after.icons.welcomeShown, 'the welcome picture stays');
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('a tap asks for motion once (as iPhones want) and for full screen in portrait whenever the page left it', async (env) => {
   const init = () => {
     window.__asked = [];
@@ -1141,23 +1156,24 @@ async function setPose(page, cdp, phone, from, to, order) {
     screenOrientation: { type: to.type, angle: to.angle },
   });
   await frames(page);
-  const send = (target, type) => page.evaluate(([t, e]) => window.__dev.send(t, e), [target, type]);
-  if (order === 'orientationchange first') {
-    await send('window', 'orientationchange');
-    await send('so', 'change');
-    await frames(page);
-    await page.evaluate(() => { window.__dev.inner = null; });
-    await send('window', 'resize');
-  } else if (order === 'resize first') {
-    await send('window', 'resize');
-    await send('vv', 'resize');
-    await frames(page);
-    await page.evaluate(() => { window.__dev.orient = null; });
-    await send('window', 'orientationchange');
-    await send('so', 'change');
-  } else {
-    await send('vv', 'resize');
-  }
+  // Back to back, as a phone sends them: the stale values show to the first only.
+  await page.evaluate((order) => {
+    const d = window.__dev;
+    if (order === 'orientationchange first') {
+      d.send('window', 'orientationchange');
+      d.send('so', 'change');
+      d.inner = null;
+      d.send('window', 'resize');
+    } else if (order === 'resize first') {
+      d.send('window', 'resize');
+      d.send('vv', 'resize');
+      d.orient = null;
+      d.send('window', 'orientationchange');
+      d.send('so', 'change');
+    } else {
+      d.send('vv', 'resize');
+    }
+  }, order);
   await frames(page);
   await page.evaluate(() => { window.__dev.block = false; });
 }
