@@ -1,11 +1,12 @@
-// The page around the lab: picks the language, sizes the canvas in device pixels and
-// keeps it following the viewport (turned to stay portrait on a phone), starts the
+// The page around the lab: picks the language, picks the lab's size in device pixels
+// once and fits the canvas to every later viewport (turned to stay portrait on a
+// phone), starts the
 // wasm and table downloads at once with a progress bar, tells load failures with a
 // retry, feeds touch, mouse and keys in, asks for what needs a user gesture on a tap
 // (sound, motion permission, full screen, the screen wake lock), registers the
-// offline worker and exposes small hooks for tests and benchmarks. The R key
-// records; a recording becomes a link of this page with it compressed into the
-// fragment, and a page opened from such a link plays it.
+// offline worker and exposes small hooks for tests and benchmarks. The R key (or the
+// settings page's button) records; a recording becomes a link of this page with it
+// compressed into the fragment, and a page opened from such a link plays it.
 (function () {
   'use strict';
   // Times of the start-up steps since the navigation began (bench/web/startup.js).
@@ -53,7 +54,7 @@
           copied: "Recording stopped. The link to it ({size}) is copied.",
           linked: "Recording stopped. Its link is in the address bar ({size}).",
           damaged: "This recording is damaged and cannot be played. The lab starts as usual.",
-          reload: "Recording starts from the lab as it opened: reload the page, then press R.",
+          recordingTouch: "Recording. To stop, tap the gear, then \u201cStop recording\u201d.",
           other: "This recording was made with another version of Mixora and cannot be played here. The lab starts as usual." },
     zh: { wasm: '\u65e0\u6cd5\u52a0\u8f7d Mixora\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
           table: '\u65e0\u6cd5\u52a0\u8f7d\u5b9e\u9a8c\u5ba4\u6570\u636e\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u8fde\u63a5\u540e\u91cd\u8bd5\u3002',
@@ -64,7 +65,7 @@
           copied: "\u5f55\u5236\u5df2\u505c\u6b62\u3002\u5b83\u7684\u94fe\u63a5\uff08{size}\uff09\u5df2\u590d\u5236\u3002",
           linked: "\u5f55\u5236\u5df2\u505c\u6b62\u3002\u5b83\u7684\u94fe\u63a5\u5728\u5730\u5740\u680f\u4e2d\uff08{size}\uff09\u3002",
           damaged: "\u6b64\u5f55\u5236\u5df2\u635f\u574f\uff0c\u65e0\u6cd5\u64ad\u653e\u3002\u5b9e\u9a8c\u5ba4\u5c06\u7167\u5e38\u542f\u52a8\u3002",
-          reload: "\u5f55\u5236\u9700\u8981\u4ece\u5b9e\u9a8c\u5ba4\u521a\u6253\u5f00\u65f6\u5f00\u59cb\uff1a\u8bf7\u91cd\u65b0\u52a0\u8f7d\u9875\u9762\uff0c\u7136\u540e\u6309 R\u3002",
+          recordingTouch: "\u6b63\u5728\u5f55\u5236\u3002\u8981\u505c\u6b62\uff0c\u8bf7\u70b9\u6309\u9f7f\u8f6e\uff0c\u518d\u70b9\u6309\u201c\u505c\u6b62\u5f55\u5236\u201d\u3002",
           other: "\u6b64\u5f55\u5236\u6765\u81ea\u5176\u4ed6\u7248\u672c\u7684 Mixora\uff0c\u65e0\u6cd5\u5728\u6b64\u64ad\u653e\u3002\u5b9e\u9a8c\u5ba4\u5c06\u7167\u5e38\u542f\u52a8\u3002" },
     tw: { wasm: '\u7121\u6cd5\u8f09\u5165 Mixora\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
           table: '\u7121\u6cd5\u8f09\u5165\u5be6\u9a57\u5ba4\u8cc7\u6599\u3002\u8acb\u6aa2\u67e5\u7db2\u8def\u9023\u7dda\u5f8c\u518d\u8a66\u4e00\u6b21\u3002',
@@ -75,7 +76,7 @@
           copied: "\u9304\u88fd\u5df2\u505c\u6b62\u3002\u5b83\u7684\u9023\u7d50\uff08{size}\uff09\u5df2\u8907\u88fd\u3002",
           linked: "\u9304\u88fd\u5df2\u505c\u6b62\u3002\u5b83\u7684\u9023\u7d50\u5728\u7db2\u5740\u5217\u4e2d\uff08{size}\uff09\u3002",
           damaged: "\u6b64\u9304\u88fd\u5df2\u640d\u58de\uff0c\u7121\u6cd5\u64ad\u653e\u3002\u5be6\u9a57\u5ba4\u5c07\u7167\u5e38\u555f\u52d5\u3002",
-          reload: "\u9304\u88fd\u9700\u8981\u5f9e\u5be6\u9a57\u5ba4\u525b\u958b\u555f\u6642\u958b\u59cb\uff1a\u8acb\u91cd\u65b0\u8f09\u5165\u9801\u9762\uff0c\u7136\u5f8c\u6309 R\u3002",
+          recordingTouch: "\u6b63\u5728\u9304\u88fd\u3002\u8981\u505c\u6b62\uff0c\u8acb\u9ede\u4e00\u4e0b\u9f52\u8f2a\uff0c\u518d\u9ede\u300c\u505c\u6b62\u9304\u88fd\u300d\u3002",
           other: "\u6b64\u9304\u88fd\u4f86\u81ea\u5176\u4ed6\u7248\u672c\u7684 Mixora\uff0c\u7121\u6cd5\u5728\u6b64\u64ad\u653e\u3002\u5be6\u9a57\u5ba4\u5c07\u7167\u5e38\u555f\u52d5\u3002" },
     jp: { wasm: 'Mixora\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
           table: '\u5b9f\u9a13\u30c7\u30fc\u30bf\u3092\u8aad\u307f\u8fbc\u3081\u307e\u305b\u3093\u3067\u3057\u305f\u3002\u63a5\u7d9a\u3092\u78ba\u8a8d\u3057\u3066\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66\u3057\u304f\u3060\u3055\u3044\u3002',
@@ -86,7 +87,7 @@
           copied: "\u9332\u753b\u3092\u505c\u6b62\u3057\u307e\u3057\u305f\u3002\u30ea\u30f3\u30af\uff08{size}\uff09\u3092\u30b3\u30d4\u30fc\u3057\u307e\u3057\u305f\u3002",
           linked: "\u9332\u753b\u3092\u505c\u6b62\u3057\u307e\u3057\u305f\u3002\u30ea\u30f3\u30af\u306f\u30a2\u30c9\u30ec\u30b9\u30d0\u30fc\u306b\u3042\u308a\u307e\u3059\uff08{size}\uff09\u3002",
           damaged: "\u3053\u306e\u9332\u753b\u306f\u58ca\u308c\u3066\u3044\u308b\u305f\u3081\u518d\u751f\u3067\u304d\u307e\u305b\u3093\u3002\u5b9f\u9a13\u5ba4\u306f\u901a\u5e38\u3069\u304a\u308a\u59cb\u307e\u308a\u307e\u3059\u3002",
-          reload: "\u9332\u753b\u306f\u5b9f\u9a13\u5ba4\u3092\u958b\u3044\u305f\u3068\u304d\u304b\u3089\u59cb\u307e\u308a\u307e\u3059\u3002\u30da\u30fc\u30b8\u3092\u518d\u8aad\u307f\u8fbc\u307f\u3057\u3066\u304b\u3089 R \u3092\u62bc\u3057\u3066\u304f\u3060\u3055\u3044\u3002",
+          recordingTouch: "\u9332\u753b\u4e2d\u3067\u3059\u3002\u6b62\u3081\u308b\u306b\u306f\u3001\u6b6f\u8eca\u3092\u30bf\u30c3\u30d7\u3057\u3066\u304b\u3089\u300c\u9332\u753b\u3092\u505c\u6b62\u300d\u3092\u30bf\u30c3\u30d7\u3057\u3066\u304f\u3060\u3055\u3044\u3002",
           other: "\u3053\u306e\u9332\u753b\u306f\u5225\u306e\u30d0\u30fc\u30b8\u30e7\u30f3\u306e Mixora \u3067\u4f5c\u3089\u308c\u305f\u305f\u3081\u3001\u3053\u3053\u3067\u306f\u518d\u751f\u3067\u304d\u307e\u305b\u3093\u3002\u5b9f\u9a13\u5ba4\u306f\u901a\u5e38\u3069\u304a\u308a\u59cb\u307e\u308a\u307e\u3059\u3002" },
     ko: { wasm: 'Mixora\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
           table: '\uc2e4\ud5d8 \ub370\uc774\ud130\ub97c \ubd88\ub7ec\uc62c \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc5f0\uacb0\uc744 \ud655\uc778\ud558\uace0 \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc138\uc694.',
@@ -97,7 +98,7 @@
           copied: "\ub179\ud654\ub97c \uba48\ucd94\uc5c8\uc2b5\ub2c8\ub2e4. \ub9c1\ud06c({size})\uac00 \ubcf5\uc0ac\ub418\uc5c8\uc2b5\ub2c8\ub2e4.",
           linked: "\ub179\ud654\ub97c \uba48\ucd94\uc5c8\uc2b5\ub2c8\ub2e4. \ub9c1\ud06c\ub294 \uc8fc\uc18c\ucc3d\uc5d0 \uc788\uc2b5\ub2c8\ub2e4({size}).",
           damaged: "\uc774 \ub179\ud654\ub294 \uc190\uc0c1\ub418\uc5b4 \uc7ac\uc0dd\ud560 \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc2e4\ud5d8\uc2e4\uc740 \ud3c9\uc18c\ucc98\ub7fc \uc2dc\uc791\ub429\ub2c8\ub2e4.",
-          reload: "\ub179\ud654\ub294 \uc2e4\ud5d8\uc2e4\uc744 \ucc98\uc74c \uc5f0 \uc0c1\ud0dc\uc5d0\uc11c \uc2dc\uc791\ud569\ub2c8\ub2e4. \ud398\uc774\uc9c0\ub97c \uc0c8\ub85c \uace0\uce5c \ub4a4 R\uc744 \ub204\ub974\uc138\uc694.",
+          recordingTouch: "\ub179\ud654 \uc911\uc785\ub2c8\ub2e4. \uba48\ucd94\ub824\uba74 \ud1b1\ub2c8\ubc14\ud034\ub97c \ub204\ub978 \ub2e4\uc74c \u2018\ub179\ud654 \uc911\uc9c0\u2019\ub97c \ub204\ub974\uc138\uc694.",
           other: "\uc774 \ub179\ud654\ub294 \ub2e4\ub978 \ubc84\uc804\uc758 Mixora\ub85c \ub9cc\ub4e4\uc5b4\uc838 \uc5ec\uae30\uc11c \uc7ac\uc0dd\ud560 \uc218 \uc5c6\uc2b5\ub2c8\ub2e4. \uc2e4\ud5d8\uc2e4\uc740 \ud3c9\uc18c\ucc98\ub7fc \uc2dc\uc791\ub429\ub2c8\ub2e4." },
   }[LANG];
   document.documentElement.lang = { en: 'en', zh: 'zh-Hans', tw: 'zh-Hant', jp: 'ja', ko: 'ko' }[LANG];
@@ -128,7 +129,9 @@
     toastTimer = setTimeout(function () { t.style.display = 'none'; }, 6000);
   }
 
-  // ---- the viewport: the lab is a portrait device of the viewport's size ----
+  // ---- the viewport: the lab is a portrait device, and keeps its size ----
+  // The lab is made once at a size and never made anew: a turn, the browser's bars or
+  // full screen only fit its canvas to the room again, so nothing in the vessel is lost.
   var fixed = /^(\d+)x(\d+)$/.exec(params.get('size') || '');
   var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
   var probe = document.getElementById('safe');
@@ -144,31 +147,57 @@
     var land = screen.orientation.type.indexOf('landscape') === 0;
     return land === (screenAngle() % 180 === 0) ? 90 : 0;
   }
-  var geo = null;
-  function geometry() {
-    var vw = window.innerWidth, vh = window.innerHeight;
+  // The room the page has: the viewport less the notch, the bars and the edge gestures.
+  function room() {
     var cs = getComputedStyle(probe);
     var top = parseFloat(cs.paddingTop) || 0, right = parseFloat(cs.paddingRight) || 0;
     var bottom = parseFloat(cs.paddingBottom) || 0, left = parseFloat(cs.paddingLeft) || 0;
-    var aw = Math.max(1, vw - left - right), ah = Math.max(1, vh - top - bottom);
-    // On a phone the lab keeps its portrait picture however the page is turned.
-    var rot = coarse ? (((portraitAngle() - screenAngle()) % 360) + 360) % 360 : 0;
+    var aw = Math.max(1, window.innerWidth - left - right), ah = Math.max(1, window.innerHeight - top - bottom);
+    return { aw: aw, ah: ah, cx: left + aw / 2, cy: top + ah / 2 };
+  }
+  // On a phone the lab keeps its portrait picture however the page is turned. The page's
+  // own shape decides whether it is turned a quarter (browsers tell of a turn before or
+  // after they lay the page out anew); the screen's angle tells which way.
+  var lastQuarter = 90;
+  function turn(r) {
+    if (!coarse) return 0;
+    var rot = (((portraitAngle() - screenAngle()) % 360) + 360) % 360;
     if (rot > 180) rot -= 360;
-    var across = Math.abs(rot) === 90;
-    var fw = across ? ah : aw, fh = across ? aw : ah;  // the room in the lab's own frame
-    var w = fw, h = fh;
-    // On a wide desktop window the lab takes a phone-shaped column.
-    if (!coarse && w > h * 0.75) w = Math.round(h * 9 / 16);
-    var dpr = window.devicePixelRatio || 1;
-    var W = Math.max(1, Math.round(w * dpr)), H = Math.max(1, Math.round(h * dpr));
-    if (fixed) {
-      W = +fixed[1];
-      H = +fixed[2];
-      var k = Math.min(fw / W, fh / H);
-      w = W * k;
-      h = H * k;
+    var quarter = Math.abs(rot) === 90, wide = r.aw > r.ah;
+    if (wide && quarter) lastQuarter = rot;
+    if (wide) return quarter ? rot : lastQuarter;
+    return quarter ? 0 : rot;
+  }
+  // The lab's own frame of the room: its width and height as the lab stands in it.
+  function frameOf(r, rot) {
+    return Math.abs(rot) === 90 ? { w: r.ah, h: r.aw } : { w: r.aw, h: r.ah };
+  }
+  function fullScreenLikely() {
+    var standalone = (window.matchMedia && matchMedia('(display-mode: standalone)').matches) || navigator.standalone;
+    return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled) && !standalone;
+  }
+  // The size the lab starts at, in device pixels.
+  function startSize() {
+    if (fixed) return { W: +fixed[1], H: +fixed[2] };
+    var r = room(), f = frameOf(r, turn(r)), w = f.w, h = f.h;
+    if (coarse) {
+      if (w > h) { var t = w; w = h; h = t; }
+      // A first tap asks for full screen, where the bars go: the lab takes the whole
+      // screen from the start (shown fitted until then) when only the bars differ.
+      var sw = Math.min(screen.width, screen.height), sh = Math.max(screen.width, screen.height);
+      if (fullScreenLikely() && Math.abs(sw - w) <= 2 && sh >= h) { w = sw; h = sh; }
+    } else if (w > h * 0.75) {
+      w = Math.round(h * 9 / 16);  // on a wide desktop window, a phone-shaped column
     }
-    return { W: W, H: H, cssW: w, cssH: h, rot: rot, cx: left + aw / 2, cy: top + ah / 2 };
+    var dpr = window.devicePixelRatio || 1;
+    return { W: Math.max(1, Math.round(w * dpr)), H: Math.max(1, Math.round(h * dpr)) };
+  }
+  var lab = startSize();
+  // Where the canvas goes in the room as it is now: as large as fits, centred, turned.
+  function geometry() {
+    var r = room(), rot = turn(r), f = frameOf(r, rot);
+    var k = Math.min(f.w / lab.W, f.h / lab.H);
+    return { W: lab.W, H: lab.H, cssW: lab.W * k, cssH: lab.H * k, rot: rot, cx: r.cx, cy: r.cy };
   }
   function place(g) {
     canvas.style.width = g.cssW + 'px';
@@ -177,25 +206,22 @@
     canvas.style.top = (g.cy - g.cssH / 2) + 'px';
     canvas.style.transform = g.rot ? 'rotate(' + g.rot + 'deg)' : '';
   }
-  geo = geometry();
+  var geo = geometry();
   place(geo);
   var running = false;
-  // While recording or replaying, the lab keeps its size: the canvas is scaled instead.
-  var askedSize = fixed;
-  function fixSize(W, H) {
-    fixed = W ? [null, W, H] : askedSize;
-    follow();
-  }
   function follow() {
-    var g = geometry();
-    place(g);
-    var grew = g.W !== geo.W || g.H !== geo.H;
-    geo = g;
-    if (grew && running && Module._mixora_resize) Module._mixora_resize(g.W, g.H);
+    geo = geometry();
+    place(geo);
+  }
+  // The lab's size once it is known: a link's recording plays at its own.
+  function labSize(W, H) {
+    lab = { W: W, H: H };
+    follow();
   }
   window.addEventListener('resize', follow);
   window.addEventListener('orientationchange', follow);
   document.addEventListener('fullscreenchange', follow);
+  document.addEventListener('webkitfullscreenchange', follow);
   if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', follow);
   if (window.visualViewport) visualViewport.addEventListener('resize', follow);
 
@@ -294,7 +320,7 @@
       return {};
     },
     mixoraFailure: function () { failure('table'); },
-    mixoraFixSize: function (W, H) { fixSize(W, H); },
+    mixoraLabSize: function (W, H) { labSize(W, H); },
     mixoraReplayRefused: function (why) {
       // Another format or version is not damage: say which, so nobody hunts for a fault.
       var other = /version|format/.test(why);
@@ -307,9 +333,7 @@
       status.style.display = 'none';
       bar.parentNode.style.display = 'none';
       running = true;
-      // The viewport may have changed while the lab was loading.
-      var g = geometry();
-      if (g.W !== geo.W || g.H !== geo.H) follow();
+      follow();  // the viewport may have changed while the lab was loading
       wakeLock();
       readyResolve();
     },
@@ -346,12 +370,19 @@
     var lx = (x / g.W - 0.5) * g.cssW, ly = (y / g.H - 0.5) * g.cssH;
     return [g.cx + lx * Math.cos(r) - ly * Math.sin(r), g.cy + lx * Math.sin(r) + ly * Math.cos(r)];
   };
-  window.mixoraPour = function (name, ml) {
-    Module.ccall('mixora_pour', null, ['string', 'number'], [name, ml]);
-  };
+  // One of the headless driver's lab commands ("pour H2O 50", "lump Na 2 300 400"), recorded.
+  window.mixoraCommand = function (line) { return Module.ccall('mixora_command', 'number', ['string'], [line]) === 1; };
+  window.mixoraPour = function (name, ml) { return window.mixoraCommand('pour ' + name + ' ' + ml); };
+  // The state at the last recording's stop, and a replay's at its end ("" before).
+  window.mixoraRecordedState = function () { return Module.UTF8ToString(Module._mixora_recorded_state()); };
+  window.mixoraReplayEndState = function () { return Module.UTF8ToString(Module._mixora_replay_end_state()); };
   window.mixoraLibraryPage = function (n) { Module._mixora_library_page(n); };
   window.mixoraSlowFrames = function (ms) { Module._mixora_slow_frames(ms); };
   window.mixoraFirstSolidPage = function () { return Module._mixora_first_solid_page(); };
+  window.mixoraTile = function (cname) {
+    var t = Module.UTF8ToString(Module.ccall('mixora_tile', 'number', ['string'], [cname]));
+    return t ? JSON.parse(t) : null;
+  };
   window.mixoraReplaying = function () { return Module._mixora_replaying() !== 0; };
 
   // ---- pointer: the first touch point is the finger; the mouse works too ----
@@ -432,11 +463,18 @@
   }
   // A recording is a few kilobytes; far more than any could be is not inflated.
   var MAX_RECORDING = 32 << 20;
+  // Chat apps and editors may append an invisible character or a space to a link they
+  // pass on; base64url never holds one, so such characters are no damage.
+  function linkText(hash) {
+    var t = hash;
+    try { t = decodeURIComponent(hash); } catch (e) { /* stray percent signs: judged below */ }
+    return t.replace(/[\s\u00ad\u180e\u200b-\u200f\u2028-\u202e\u2060-\u2064\ufeff]/g, '');
+  }
   function linkRecording() {
     var m = /^#rec=(.*)$/.exec(location.hash);
     if (!m) return Promise.resolve('');
     return Promise.resolve().then(function () {
-      var reader = new Blob([fromBase64Url(m[1])]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+      var reader = new Blob([fromBase64Url(linkText(m[1]))]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
       var parts = [], n = 0;
       var pump = function () {
         return reader.read().then(function (x) {
@@ -449,13 +487,10 @@
       };
       return pump();
     }).then(function (parts) {
+      var whole = new Uint8Array(parts.reduce(function (n, p) { return n + p.length; }, 0)), at = 0;
+      parts.forEach(function (p) { whole.set(p, at); at += p.length; });
       // Not valid text is damage too; the lab's own parser judges the rest.
-      return new TextDecoder('utf-8', { fatal: true }).decode(new Uint8Array(parts.reduce(function (a, p) {
-        var out = new Uint8Array(a.length + p.length);
-        out.set(a);
-        out.set(p, a.length);
-        return out;
-      }, new Uint8Array(0)))) || 'empty';
+      return new TextDecoder('utf-8', { fatal: true }).decode(whole) || 'empty';
     }).catch(function (err) {
       // Not even a recording's bytes: handed on so the lab refuses it in the usual way.
       return 'not a recording (' + err.message + ')';
@@ -474,18 +509,14 @@
     setTimeout(toggleRecord, 0);
   };
   function toggleRecord() {
-    var was = Module._mixora_recording();
     var text = Module.UTF8ToString(Module._mixora_record_toggle());
     if (Module._mixora_recording()) {
-      toast(TEXT.recording, 'recording');
+      // On a phone the settings page's button stops it; with a keyboard, R too.
+      toast(coarse ? TEXT.recordingTouch : TEXT.recording, 'recording');
       return;
     }
-    if (!was) {
-      toast(TEXT.reload, 'norecord');
-      return;
-    }
-    fixSize(0, 0);
     if (!text) return;
+    window.mixoraLastRecordingState = window.mixoraRecordedState();
     recordingLink(text).then(function (link) {
       var size = (link.length / 1024).toFixed(1) + ' KB';
       // Told once the link is where the message says.

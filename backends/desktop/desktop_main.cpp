@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -393,35 +394,48 @@ int main(int argc, char** argv) {
   Uint64 t0 = SDL_GetPerformanceCounter();
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   auto nowMs = [&] { return (SDL_GetPerformanceCounter() - t0) * 1000.0 / freq; };
+  const double sdlStart = SDL_GetTicks();  // SDL's event stamps, on nowMs()'s clock
   // The lab runs on a tick clock of its own: tick k happens at app time k periods,
   // whatever the real time, so a recording of its inputs plays back exactly. The
-  // real clock only paces it (faster or not at all during a replay).
+  // real clock only paces it (faster or not at all during a replay). A mouse event
+  // reaches the lab before the first tick at or after its own time, so a slow frame
+  // changes no gesture.
   double appNow = 0, appNext = 1000.0 / rate.get(), lastReal = nowMs();
+  // Behind by more than this (the window held still), the missed time is let go; the
+  // ticks of one frame stop after the budget, so the window still draws now and then.
+  const double kMaxLagMs = 1000, kTickBudgetMs = 250;
+  struct Press {
+    char kind;
+    double x, y, at;
+  };
+  std::deque<Press> presses;
+  auto pace = [] { return Session::replaying() ? (Session::paused ? 0 : Session::speed) : 1; };
+  // SDL stamps its events in milliseconds since it started, the clock nowMs() reads.
+  auto pointer = [&](char kind, int wx, int wy, Uint32 stamp) {
+    double x = wx / scale, y = wy / scale;
+    if (Session::replaying()) return Session::devicePointer(kind, x, y);  // the replay's controls
+    double at = appNow - std::max(0.0, nowMs() - (stamp - sdlStart)) * pace();
+    presses.push_back({kind, x, y, at});
+  };
   bool running = true;
   double shownPose = 1e18;
-  auto toApp = [&](int x, int y) { return std::pair<double, double>{x / scale, y / scale}; };
   while (running) {
+    double real = nowMs();
+    appNow += (real - lastReal) * pace();
+    lastReal = real;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            auto [x, y] = toApp(e.button.x, e.button.y);
-            Session::devicePointer('D', x, y);
-          }
+          if (e.button.button == SDL_BUTTON_LEFT) pointer('D', e.button.x, e.button.y, e.button.timestamp);
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            auto [x, y] = toApp(e.button.x, e.button.y);
-            Session::devicePointer('U', x, y);
-          }
+          if (e.button.button == SDL_BUTTON_LEFT) pointer('U', e.button.x, e.button.y, e.button.timestamp);
           break;
-        case SDL_MOUSEMOTION: {
-          auto [x, y] = toApp(e.motion.x, e.motion.y);
-          Session::devicePointer('M', x, y);
+        case SDL_MOUSEMOTION:
+          pointer('M', e.motion.x, e.motion.y, e.motion.timestamp);
           break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           bool d = e.type == SDL_KEYDOWN;
@@ -453,22 +467,28 @@ int main(int argc, char** argv) {
         default: break;
       }
     }
-    double real = nowMs();
-    double pace = Session::replaying() ? (Session::paused ? 0 : Session::speed) : 1;
-    appNow += (real - lastReal) * pace;
-    lastReal = real;
-    // Behind after a stall: the clock waits for the lab rather than skipping ticks.
-    if (appNow - appNext > 5 * 1000.0 / rate.get()) appNow = appNext;
+    double period = 1000.0 / rate.get();
+    if (appNow - appNext > kMaxLagMs) {
+      double skip = appNow - appNext - period * 0.5;
+      appNow -= skip;
+      for (auto& p : presses) p.at = std::max(appNext - period, p.at - skip);
+    }
     int ran = 0;
+    double started = nowMs();
     while (appNow >= appNext || (Session::skipping() && ran < 400)) {
+      if (ran > 0 && !Session::skipping() && nowMs() - started > kTickBudgetMs) break;
+      while (!presses.empty() && presses.front().at <= appNext) {
+        Session::devicePointer(presses.front().kind, presses.front().x, presses.front().y);
+        presses.pop_front();
+      }
       Session::beforeTick();
       engine::Timers::advanceTo(appNext);
       engine::Tween::stepAll(appNext);
       stage->advanceClips();
       stage->runFrameHooks();
       appNext += 1000.0 / rate.get();
+      ++ran;
       if (Session::skipping()) appNow = appNext;
-      if (++ran >= 8 && !Session::skipping()) break;
     }
     if (ran) {
       renderer.render(*stage, 0x000000);

@@ -3,13 +3,13 @@
 // browser, Web Audio on 32 channels, DeviceMotion (with the desktop keys standing in
 // when the device sends no motion), Geolocation with permission changes, Vibration,
 // localStorage, fetch for shipped files and HTTP GET, the browser's WebSocket, the
-// frame loop on requestAnimationFrame at a fixed tick rate, links opened in a new tab.
-// The lab follows every change of the viewport by building itself anew at the new
-// size, carrying the vessel's liquid and lumps over.
-// A recording (the R key) becomes a link the page makes; a link's recording plays
-// at its recorded size, scaled to fit, before the lab takes any other size.
-// Lacks: a settable WebSocket origin (the browser sends the page's own); a rebuild
-// for a new viewport closes the tools and starts Vivuro over.
+// frame loop on requestAnimationFrame at a fixed tick rate (touches reach the lab at
+// the tick of their own time, so a slow frame changes no gesture), links opened in a
+// new tab. The lab keeps the size it started with; the page fits the canvas to every
+// later viewport, so no turn, bar or full screen can lose the experiment.
+// A recording (the R key, or the settings page's button) becomes a link the page
+// makes; a link's recording plays at its recorded size, fitted to the page.
+// Lacks: a settable WebSocket origin (the browser sends the page's own).
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 #include <emscripten/html5.h>
@@ -20,12 +20,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <stdexcept>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/LabCommands.h"
 #include "app/StateJson.h"
 #include "chem/Chem.h"
 #include "link/VivUro.h"
@@ -95,12 +98,9 @@ EM_JS(char*, page_text, (const char* name), {
 EM_JS(void, page_failure, (const char* what), {
   if (Module.mixoraFailure) Module.mixoraFailure(UTF8ToString(what));
 });
-EM_JS(void, page_resized, (int w, int h), {
-  if (Module.mixoraResized) Module.mixoraResized(w, h);
-});
-// The lab keeps this size whatever the viewport does (a recording plays at its own).
-EM_JS(void, page_fix_size, (int w, int h), {
-  if (Module.mixoraFixSize) Module.mixoraFixSize(w, h);
+// The lab's size, which it keeps whatever the viewport does (a recording plays at its own).
+EM_JS(void, page_lab_size, (int w, int h), {
+  if (Module.mixoraLabSize) Module.mixoraLabSize(w, h);
 });
 EM_JS(void, page_replay_refused, (const char* why), {
   if (Module.mixoraReplayRefused) Module.mixoraReplayRefused(UTF8ToString(why));
@@ -445,19 +445,11 @@ std::string labTag(const std::string& code) {
   return "en_us";
 }
 
-// What the vessel holds, carried over when the lab is built anew at another size.
-struct Contents {
-  struct Entry {
-    std::string cname;
-    double mass, temp;
-    bool soluted;
-  };
-  struct Lump {
-    std::string cname;
-    double mass, temp, fx, fy;
-  };
-  std::vector<Entry> liquid;
-  std::vector<Lump> lumps;
+// A touch as the page saw it, waiting for the tick of its time.
+struct Touch {
+  char kind;
+  double x, y;
+  double at;  // app time (ms) it happened at, -1 when unknown
 };
 
 struct App {
@@ -478,18 +470,25 @@ struct App {
   ConsoleLog log;
   platform::Platform pf;
   std::shared_ptr<engine::Stage> stage;
-  std::shared_ptr<main> root;  // the lab of this viewport
+  std::shared_ptr<main> root;
+
+  // Behind by more than this (a hidden tab, a stall), the lab lets the missed time go
+  // rather than running it all at once.
+  static constexpr double kMaxLagMs = 1000;
+  // Ticks of one animation frame stop after this much real time, so a slow phone still
+  // draws now and then; the rest run in the next frames.
+  static constexpr double kTickBudgetMs = 250;
 
   bool manual = false;     // ticks only when the page asks (tests)
   double t0 = -1;          // real time of the first frame
   double lastFrame = -1;   // real time of the last animation frame
   double appNow = 0;       // app time: real time, or the page's steps, at a replay's pace
   bool shownPaused = false;
-  bool rebuilt = false;    // built anew for a viewport, with what it carried over
   double nextTick = 1000.0 / 45;  // app time of the next tick: the first one is one period in
   double eventTime = -1;
   double slowMs = 0;
   long ticks = 0;
+  std::deque<Touch> touches;
   std::vector<double> frameMs;  // tick + render time of recent frames
   // Drawn frames for the benchmark: the animation frame's time, and the ms spent in
   // ticks and in the render of it (the browser's raster comes after, outside).
@@ -499,6 +498,8 @@ struct App {
   std::vector<Drawn> drawn;
   double renderMs = 0;
   std::string stateText;
+  std::string recordedState;   // the state the lab stood in when the last recording stopped
+  std::string replayEndState;  // the state a replay stood in at its end
 
   void tick() {
     engine::Timers::advanceTo(nextTick);
@@ -521,99 +522,78 @@ struct App {
     renderMs = realNow() - t;
   }
 
-  std::unique_ptr<Contents> carry;  // waits for the tables of the new lab
-
-  Contents snapshot() const {
-    Contents c;
-    if (!root) return c;
-    if (auto l = root->lab.MainLiquid)
-      for (auto& e : l->chemList)
-        if (e && e->Life && e->chem) c.liquid.push_back({e->chem->CName, e->mass, e->temp, e->soluted});
-    for (auto& [key, m] : root->lab.lumps->MassLib)
-      if (m && m->Life && m->chem)
-        c.lumps.push_back({m->chem->CName, m->getMass(), m->temp, m->x / W, m->y / H});
-    return c;
-  }
-
-  void restore() {
-    if (!carry || Database::ChemList().empty()) return;
-    if (!root) return;
-    auto c = std::move(carry);
-    if (auto l = root->lab.MainLiquid) {
-      for (auto& e : c->liquid)
-        if (const Chem* chem = Database::GetChem(e.cname)) l->addVolume(0.001, chem, e.temp);
-      for (auto& e : c->liquid)
-        for (auto& have : l->chemList)
-          if (have && have->chem && have->chem->CName == e.cname && have->soluted == e.soluted) {
-            have->setMass(e.mass);
-            have->temp = e.temp;
-          }
-    }
-    for (auto& m : c->lumps)
-      if (const Chem* chem = Database::GetChem(m.cname)) root->lab.lumps->produceMass(chem, m.fx * W, m.fy * H, m.mass, m.temp);
-  }
-
-  // The lab at a new viewport: as a device of that size, from the next frame.
-  void resize(int w, int h) {
-    if (w <= 0 || h <= 0 || (w == W && h == H)) return;
-    // A new lab would end the replay or the recording: both keep their size.
-    if (Session::replaying() || Session::isRecording()) return;
-    carry = std::make_unique<Contents>(snapshot());
-    rebuilt = true;
-    root->shutdown();
-    root.reset();
-    W = w;
-    H = h;
-    canvas->resize(W, H);
-    pf.screen = {W, H};
-    platform::install(pf);
-    WSocket::entryURL = entry;
-    stage = std::make_shared<engine::Stage>(W, H);
-    root = main::start(*stage);
-    // The logo belongs to the start of the app, not to a new size.
-    if (root->logo) {
-      root->logo->stop();
-      root->logo->visible = false;
-    }
-    stage->addFrameHook([this] { if (carry) restore(); });
-    render();
-    page_resized(W, H);
-  }
-  std::string entry;
-
   // How fast app time runs against real time (or the page's steps): a replay may
   // be paused or run at 4x.
   static double pace() { return Session::replaying() ? (Session::paused ? 0 : Session::speed) : 1; }
 
+  // The app time of a page event, on the clock of the animation frames.
+  double appTimeOf(double pageMs) const {
+    if (manual || t0 < 0 || pageMs < 0) return -1;
+    return std::max(0.0, appNow + (pageMs - lastFrame) * pace());
+  }
+
+  void touch(const Touch& t) {
+    // Through the session, which records it (or, during a replay, steers the replay).
+    Session::devicePointer(t.kind, t.x, t.y, t.at);
+    // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
+    // pair, so the position is asked for then (and a refusal is explained).
+    auto viv = root ? root->VivUroIcon : nullptr;
+    if (t.kind == 'U' && viv && viv->visible && !VivUro::isPaired && viv->stageBounds().contains(t.x, t.y)) {
+      location.request();
+      EM_ASM({ if (Module.mixoraVivuroTapped) Module.mixoraVivuroTapped(); });
+    }
+  }
+
+  // A touch reaches the lab before the first tick at or after its time, whatever the
+  // frames do: a hold or a swipe lasts the same ticks on a slow phone as on a fast one.
+  // The replay's own controls, and a clock the page steps, take touches at once.
+  void pointer(char kind, double x, double y, double at) {
+    Touch t{kind, x, y, at};
+    if (at < 0 || Session::replaying()) {
+      while (!touches.empty()) {
+        touch(touches.front());
+        touches.pop_front();
+      }
+      touch(t);
+      return;
+    }
+    touches.push_back(t);
+  }
+
   // Runs every tick that fell due by app time `appNow` at the fixed period, then
-  // draws once. After a stall (a hidden tab) the clock skips ahead instead of
-  // running the missed ticks. A replay runs the part before its record press at
-  // once, and stops at its end so the lab stands where the recording stopped.
+  // draws once. A replay runs the part before its record press at once, and stops at
+  // its end so the lab stands where the recording stopped.
   void advanceTo() {
     double period = 1000.0 / rate.get();
-    if (!manual && appNow - nextTick > 10 * period) nextTick = appNow - period * 0.5;
+    if (!manual && appNow - nextTick > kMaxLagMs) {
+      double skip = appNow - nextTick - period * 0.5;
+      appNow -= skip;
+      for (auto& t : touches) t.at = std::max(nextTick - period, t.at - skip);
+    }
     int ran = 0;
     double start = realNow();
-    // A shipped file still on its way during a replay: the clock waits for it,
-    // as it arrived at a recorded tick.
-    while ((nextTick <= appNow + 1e-6 || (Session::skipping() && ran < 400)) &&
-           !(Session::replaying() && files.loading())) {
+    for (;;) {
+      bool skipping = Session::skipping();
+      if (!(nextTick <= appNow + 1e-6 || (skipping && ran < 400))) break;
+      // A shipped file still on its way during a replay: the clock waits for it,
+      // as it arrived at a recorded tick.
+      if (Session::replaying() && files.loading()) break;
+      if (!manual && !skipping && ran > 0 && realNow() - start > kTickBudgetMs) break;
+      while (!touches.empty() && touches.front().at <= nextTick) {
+        touch(touches.front());
+        touches.pop_front();
+      }
       bool was = Session::replaying();
       Session::beforeTick();
       if (was && !Session::replaying()) {
+        replayEndState = stateJson(ticks);
         appNow = std::min(appNow, nextTick);
         break;
       }
       tick();
       nextTick += 1000.0 / rate.get();
       ++ran;
-      if (Session::skipping()) {
-        appNow = std::max(appNow, nextTick - period);
-        continue;
-      }
-      if (manual || ran < 10) continue;
-      nextTick = std::max(nextTick, appNow);
-      break;
+      if (Session::skipping()) appNow = std::max(appNow, nextTick - period);
     }
     if (!ran) {
       // The replay's pause button shows its new state without a tick.
@@ -635,6 +615,7 @@ struct App {
     frameMs.push_back((realNow() - start) / ran);
     if (frameMs.size() > 600) frameMs.erase(frameMs.begin(), frameMs.begin() + 300);
   }
+  std::string entry;
 };
 
 App* app = nullptr;
@@ -653,28 +634,16 @@ EM_BOOL onAnimationFrame(double time, void*) {
 extern "C" {
 
 // The next pointer event's own time (the page's event.timeStamp, on the clock of the
-// animation frames); gestures are judged by it rather than by the ticks that ran.
+// animation frames): the touch reaches the lab at the tick of that time.
 EMSCRIPTEN_KEEPALIVE void mixora_pointer_time(double pageMs) {
-  if (app) app->eventTime = app->manual || app->t0 < 0 ? -1 : std::max(0.0, pageMs - app->t0);
+  if (app) app->eventTime = pageMs;
 }
 
 EMSCRIPTEN_KEEPALIVE void mixora_pointer(int kind, double x, double y) {
   if (!app) return;
-  double t = app->eventTime;
+  double at = app->appTimeOf(app->eventTime);
   app->eventTime = -1;
-  // Through the session, which records it (or, during a replay, steers the replay).
-  Session::devicePointer(kind == 0 ? 'D' : kind == 1 ? 'M' : 'U', x, y, t);
-  // The Vivuro icon takes no taps until paired; a tap on it is the user's wish to
-  // pair, so the position is asked for then (and a refusal is explained).
-  auto viv = app->root ? app->root->VivUroIcon : nullptr;
-  if (kind == 2 && viv && viv->visible && !VivUro::isPaired && viv->stageBounds().contains(x, y)) {
-    app->location.request();
-    EM_ASM({ if (Module.mixoraVivuroTapped) Module.mixoraVivuroTapped(); });
-  }
-}
-
-EMSCRIPTEN_KEEPALIVE void mixora_resize(int w, int h) {
-  if (app) app->resize(w, h);
+  app->pointer(kind == 0 ? 'D' : kind == 1 ? 'M' : 'U', x, y, at);
 }
 
 EMSCRIPTEN_KEEPALIVE void mixora_file_done(int id, int ok, const char* data, int len) {
@@ -686,10 +655,18 @@ EMSCRIPTEN_KEEPALIVE void mixora_slow_frames(double ms) {
   if (app) app->slowMs = ms;
 }
 
-// For tests: what the headless `pour` does.
-EMSCRIPTEN_KEEPALIVE void mixora_pour(const char* cname, double ml) {
-  const Chem* c = Database::GetChem(cname);
-  if (c && app && app->root && app->root->lab.MainLiquid) app->root->lab.MainLiquid->addVolume(ml, c);
+// For tests: one of the headless driver's lab commands (pour, lump, ...), recorded as
+// the driver records it; 0 when the line is refused.
+EMSCRIPTEN_KEEPALIVE int mixora_command(const char* line) {
+  if (!app || !app->root || Session::replaying() || !isLabCommand(line)) return 0;
+  Session::noteCommand(line);
+  try {
+    runLabCommand(line);
+  } catch (const std::runtime_error& e) {
+    platform::log(e.what());
+    return 0;
+  }
+  return 1;
 }
 
 // For the benchmark: the library open on page n.
@@ -708,6 +685,24 @@ EMSCRIPTEN_KEEPALIVE int mixora_first_solid_page() {
   for (auto& t : lib->tiles)
     if (t->chem && t->chem->Type == "Solid") return t->pageOf();
   return -1;
+}
+
+// For tests: the library page of the tile of a chemical, and where its picture stands
+// (lab pixels) while that page shows, as JSON [page, x, y]; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* mixora_tile(const char* cname) {
+  static std::string text;
+  text.clear();
+  auto lib = app && app->root ? app->root->lab.ReagentLibrary : nullptr;
+  if (!lib) return "";
+  for (auto& t : lib->tiles)
+    if (t->chem && t->chem->CName == cname) {
+      int page = t->pageOf();
+      char b[96];
+      std::snprintf(b, sizeof b, "[%d,%.3f,%.3f]", page, t->x - page * double(app->W), t->y);
+      text = b;
+      break;
+    }
+  return text.c_str();
 }
 
 // 1 Left, 2 Right, 3 Up, 4 Down, 5 Space, 6 T.
@@ -792,16 +787,18 @@ EMSCRIPTEN_KEEPALIVE const char* mixora_record_toggle() {
   text.clear();
   if (!app || Session::replaying()) return "";
   if (!Session::isRecording()) {
-    // A replay starts the lab from its start: one built anew, with its contents
-    // carried over, would not play back as it ran.
-    if (app->rebuilt) return "";
     Session::startRecording();
-    page_fix_size(app->W, app->H);  // a new lab would lose the run
   } else {
     text = Session::stopRecording().serialize();
+    app->recordedState = stateJson(app->ticks);
   }
   return text.c_str();
 }
+
+// The state the lab stood in when the last recording stopped (tests compare a replay's end with it).
+EMSCRIPTEN_KEEPALIVE const char* mixora_recorded_state() { return app ? app->recordedState.c_str() : ""; }
+// The state a replay stood in at its end, "" before that.
+EMSCRIPTEN_KEEPALIVE const char* mixora_replay_end_state() { return app ? app->replayEndState.c_str() : ""; }
 
 EMSCRIPTEN_KEEPALIVE int mixora_recording() { return Session::isRecording() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int mixora_replaying() { return Session::replaying() ? 1 : 0; }
@@ -833,17 +830,15 @@ int main() {
     if (!rec.empty()) {
       if (!Recording::parse(rec, buildId(), r, why)) {
         page_replay_refused(why.c_str());
-      } else if (r.usesDriverCommands()) {
-        page_replay_refused("made with the headless driver's own commands");
       } else {
         app->W = r.width, app->H = r.height;
         lang = r.lang;
         engine::Random::seed(r.seed);
-        Session::prepareReplay(r);
-        page_fix_size(app->W, app->H);
+        Session::prepareReplay(std::move(r));
       }
     }
   }
+  page_lab_size(app->W, app->H);
 
   app->canvas = std::make_unique<web::WebCanvas>(app->W, app->H);
   app->renderer = std::make_unique<engine::Renderer>(*app->canvas);
@@ -879,6 +874,14 @@ int main() {
   WSocket::entryURL = app->entry;
   app->stage = std::make_shared<engine::Stage>(app->W, app->H);
   app->root = main::start(*app->stage);
+  // A recording made by the headless driver holds its lab commands: they play here too.
+  Session::commandHandler = [](const std::string& line) {
+    try {
+      runLabCommand(line);
+    } catch (const std::runtime_error&) {
+      // Refused when recorded, refused again, to the same effect.
+    }
+  };
   app->render();
   page_ready();
   emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);

@@ -546,7 +546,6 @@ void Session::handOver() {
     Recording kept = std::move(s.replay);
     s.replay = Recording();
     s.replay.startTick = kept.startTick, s.replay.endTick = kept.endTick;
-    kept.events.shrink_to_fit();
     s.run = std::move(kept);
   } else {
     for (auto& e : ev) {

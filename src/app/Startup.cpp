@@ -85,11 +85,15 @@ void main::startUp() {
   makeLogo();
   step("logo");
 
-  // 6. The locator arrow, hidden and deaf to the pointer; the welcome clip ignores the pointer.
+  // 6. The locator arrow, hidden and deaf to the pointer; the welcome clip ignores the
+  // pointer until it has faded in, when a tap on the flask or the name begins the lab.
   makeArrow();
   step("arrow");
   movWelcome = art::makeWelcome();
   movWelcome->mouseEnabled = movWelcome->mouseChildren = false;
+  movWelcome->on(engine::PointerType::Click, [this](engine::PointerEvent&) {
+    if (isWelcome == 0) tapLibraryIcon();
+  });
   step("welcome-clip");
 
   // 7. The physics world, then the frame loop.

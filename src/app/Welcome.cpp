@@ -58,6 +58,7 @@ void main::startWelcome() {
   stage_.addChild(movWelcome);
   isWelcome = 0;
   movWelcome->alpha = 0;
+  movWelcome->mouseEnabled = false;
   movWelcome->setWidth(Window::getWidth(75));
   movWelcome->scaleY = movWelcome->scaleX;
   movWelcome->x = Window::getWidth(50);
@@ -79,6 +80,8 @@ void main::startWelcome() {
       if (!movWelcome) return;
       Tween::to(movWelcome, &movWelcome->alpha, 0, 1, 0.1, Ease::Linear);
       SoundBot::play("Au_Begin", 1);
+      // Once shown, the flask and the name begin the lab as the library icon does.
+      movWelcome->mouseEnabled = true;
     });
   });
 }

@@ -13,6 +13,7 @@
 #include "app/Input.h"
 #include "app/Window.h"
 #include "app/main.h"
+#include "ui/Library.h"
 #include "matter/LumpRegistry.h"
 #include "liquid/Liquid.h"
 #include "chem/Database.h"
@@ -155,6 +156,28 @@ TEST_F(Shell, TapDuringTheFirstSecondsEndsWelcomeYetTheChimeStillPlays) {
   soundNames();
   app->waitMs(2200 - app->now() + 30);
   EXPECT_EQ(soundNames(), std::vector<std::string>{"Au_Begin"});
+}
+
+// The flask and the name take a tap once they show: before that the tap passes, after
+// it the lab begins as from the library icon.
+TEST_F(Shell, ATapOnTheWelcomeFlaskOrNameBeginsTheLabOnceTheyShow) {
+  for (double y : {0.34, 0.445}) {  // the flask, the name
+    start();
+    const double x = Window::getWidth(50), at = Window::getHeight(y * 100);
+    app->waitMs(1500);
+    app->press(x, at);
+    app->release(x, at);
+    app->frames(2);
+    EXPECT_EQ(main::instance->isWelcome, 0) << "a tap on the unseen picture at " << y;
+    app->waitMs(2400 - app->now());
+    app->press(x, at);
+    app->release(x, at);
+    app->frames(2);
+    EXPECT_EQ(main::instance->isWelcome, 2) << "a tap at " << y;
+    EXPECT_TRUE(main::instance->lab.ReagentLibrary->isOpen);
+    EXPECT_FALSE(main::instance->movWelcome->onStage());
+    std::filesystem::remove(storage);  // a first start again
+  }
 }
 
 TEST_F(Shell, LumpKeysStartAtM2AndAreNeverReused) {

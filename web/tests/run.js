@@ -100,6 +100,21 @@ test('tap through the welcome screen on the real clock, and the begin flag survi
   }
 });
 
+test('a touch on the welcome flask or its name begins the lab once they show', async (env) => {
+  for (const y of [0.34, 0.445]) {
+    const { ctx, page, errors } = await openLab(env, { context: BIG });
+    try {
+      const s = await waitState(page, (t) => t.isWelcome === 0 && t.icons.welcomeAlpha === 1);
+      await finger(page, [await toPage(page, s.W * 0.5, s.H * y)]);
+      const after = await waitState(page, (t) => t.isWelcome === 2 && t.library.isOpen, 5000);
+      assert.ok(!after.icons.welcomeShown, 'the welcome picture stays');
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('a tap asks for motion once (as iPhones want) and for full screen in portrait whenever the page left it', async (env) => {
   const init = () => {
     window.__asked = [];
@@ -544,33 +559,34 @@ test('a turned page keeps the portrait lab, reads the tilt in the portrait frame
   }
 });
 
-test('the lab follows the viewport after full screen from the next frame, keeping the vessel', async (env) => {
+test('full screen grows the canvas to the lab, which took the whole screen from the start and keeps the vessel', async (env) => {
   const init = () => {
     localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
     Element.prototype.requestFullscreen = function () { window.__full = true; return Promise.resolve(); };
   };
-  const { ctx, page, errors } = await openLab(env, { init, context: { viewport: { width: 360, height: 728 }, deviceScaleFactor: 3 } });
+  // Chromium on a phone of 360 x 800: its bars take 72 px until the page goes full screen.
+  const { ctx, page, errors } = await openLab(env, { init, context: { viewport: { width: 360, height: 728 },
+    screen: { width: 360, height: 800 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
   try {
     let s = await waitState(page, (s) => s.isWelcome === 2);
-    assert.deepStrictEqual([s.W, s.H], [1080, 2184]);
+    assert.deepStrictEqual([s.W, s.H], [1080, 2400], 'the lab is the screen\'s size');
+    const fitted = await page.evaluate(() => document.getElementById('lab').getBoundingClientRect().height);
+    assert.ok(Math.abs(fitted - 728) < 0.5, `fitted into the viewport: ${fitted}`);
     await page.evaluate(() => window.mixoraPour('H2O', 120));
     const before = await waitState(page, (t) => t.liquid.realVolume > 100);
     await finger(page, [[180, 400]]);
     await page.waitForFunction(() => window.__full);
-    // The browser's bars go: the viewport grows.
+    // The browser's bars go: the viewport grows to the lab's own size.
     await page.setViewportSize({ width: 360, height: 800 });
-    await page.waitForFunction(() => window.mixoraTicks() > 0);
-    const ticks = await page.evaluate(() => window.mixoraTicks());
-    await page.waitForFunction((t) => window.mixoraTicks() > t, ticks);
+    await page.waitForTimeout(200);
     s = await state(page);
-    assert.deepStrictEqual([s.W, s.H], [1080, 2400], 'the next frame is at the new size');
+    assert.deepStrictEqual([s.W, s.H], [1080, 2400], 'the same lab');
     const box = await page.evaluate(() => {
       const c = document.getElementById('lab'), r = c.getBoundingClientRect();
       return [c.width, c.height, r.left, r.top, r.width, r.height];
     });
     assert.deepStrictEqual(box, [1080, 2400, 0, 0, 360, 800], 'the canvas fills the viewport');
-    s = await waitState(page, (t) => t.liquid.realVolume > 0);
-    assert.ok(Math.abs(s.liquid.realVolume - before.liquid.realVolume) < 2, `${before.liquid.realVolume} mL became ${s.liquid.realVolume}`);
+    assert.ok(Math.abs(s.liquid.realVolume - before.liquid.realVolume) < 0.5, `${before.liquid.realVolume} mL became ${s.liquid.realVolume}`);
     // A touch at the very bottom, where the black band was, reaches the lab: the burner.
     const from = await toPage(page, s.W - 20, s.H - 30), to = await toPage(page, s.W * 0.15, s.H - 30);
     assert.ok(from[1] > 728, 'the grab area lies in the grown part');
@@ -1029,13 +1045,6 @@ test('a damaged link or one from another build is refused in the device language
     await advance(maker.page, 500);
     await maker.page.keyboard.press('r');
     good = await maker.page.waitForFunction(() => window.mixoraLastRecording).then((h) => h.jsonValue());
-    // A lab built anew for another viewport carried its contents over: not recorded, as
-    // a replay could not make that run again.
-    await maker.page.setViewportSize({ width: 320, height: 600 });
-    await waitState(maker.page, (s) => s.W === 640);
-    await maker.page.keyboard.press('r');
-    assert.strictEqual(await maker.page.evaluate(() => document.getElementById('toast').dataset.kind), 'norecord');
-    assert.strictEqual(await maker.page.evaluate(() => Module._mixora_recording()), 0);
   } finally {
     await maker.ctx.close();
   }
@@ -1073,6 +1082,322 @@ test('a damaged link or one from another build is refused in the device language
   }
   // The English damage message is not the other-build one.
   assert.ok(!/version/i.test(seen['cut short']) && /damaged/i.test(seen['cut short']), seen['cut short']);
+  // A link passed on by a chat app, with an invisible character or a space appended, still plays.
+  for (const stray of ['\u200b', '%E2%80%8B', '\ufeff', '%20']) {
+    const ctx1 = await env.browser.newContext();
+    const maker1 = await ctx1.newPage();
+    await maker1.goto(env.base + '?nosw');
+    const link = await linkFor(maker1, env.base + '?clock=manual', good);
+    await ctx1.close();
+    const { ctx, page, errors } = await openLink(env, link + stray);
+    try {
+      assert.strictEqual(await page.evaluate(() => window.mixoraReplayRefusal), undefined, `${JSON.stringify(stray)} appended`);
+      assert.ok(await page.evaluate(() => window.mixoraReplaying()), `${JSON.stringify(stray)} appended: no replay`);
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+// ---- phones as users hold them: turns, bars, full screen, slow CPUs, exact replays ----
+
+// A phone whose bars take room until full screen, told of each turn in an order of the
+// test's choosing: the browser's own events are held back while a pose is set through
+// the devtools protocol, and the test sends them itself, with the old window size or
+// the old orientation still showing where a phone would show it.
+const turnable = () => {
+  localStorage.setItem('Mixora2', JSON.stringify({ Begin: '1' }));
+  const d = window.__dev = { block: false, pass: false, inner: null, orient: null, full: null, asked: 0 };
+  const getter = (obj, proto, name) => (Object.getOwnPropertyDescriptor(obj, name) || Object.getOwnPropertyDescriptor(proto, name)).get;
+  const iw = getter(window, Window.prototype, 'innerWidth'), ih = getter(window, Window.prototype, 'innerHeight');
+  Object.defineProperty(window, 'innerWidth', { get() { return d.inner ? d.inner[0] : iw.call(window); }, configurable: true });
+  Object.defineProperty(window, 'innerHeight', { get() { return d.inner ? d.inner[1] : ih.call(window); }, configurable: true });
+  const ot = getter(ScreenOrientation.prototype, ScreenOrientation.prototype, 'type');
+  const oa = getter(ScreenOrientation.prototype, ScreenOrientation.prototype, 'angle');
+  Object.defineProperty(ScreenOrientation.prototype, 'type', { get() { return d.orient ? d.orient[0] : ot.call(this); }, configurable: true });
+  Object.defineProperty(ScreenOrientation.prototype, 'angle', { get() { return d.orient ? d.orient[1] : oa.call(this); }, configurable: true });
+  Object.defineProperty(Document.prototype, 'fullscreenElement', { get: () => d.full, configurable: true });
+  Element.prototype.requestFullscreen = function () { d.full = this; d.asked++; return Promise.resolve(); };
+  screen.orientation.lock = () => Promise.resolve();
+  const targets = { window, doc: document, vv: window.visualViewport, so: screen.orientation };
+  const hold = (t, type) => t.addEventListener(type, (e) => { if (d.block && !d.pass) e.stopImmediatePropagation(); }, true);
+  hold(window, 'resize');
+  hold(window, 'orientationchange');
+  hold(document, 'fullscreenchange');
+  hold(targets.vv, 'resize');
+  hold(targets.so, 'change');
+  d.send = (target, type) => {
+    d.pass = true;
+    try { targets[target].dispatchEvent(new Event(type)); } finally { d.pass = false; }
+  };
+};
+
+// A phone's pose: landscape or not, in full screen or with its bars.
+function pose(phone, landscape, full) {
+  const bars = landscape ? phone.barsLandscape : phone.barsPortrait;
+  const w = landscape ? phone.h : phone.w, h = (landscape ? phone.w : phone.h) - (full ? 0 : bars);
+  return { width: w, height: h, landscape, type: landscape ? 'landscapePrimary' : 'portraitPrimary', angle: landscape ? 90 : 0 };
+}
+const ANDROID = { w: 360, h: 800, barsPortrait: 72, barsLandscape: 56 };
+const frames = (page, n = 2) => page.evaluate((n) => new Promise((r) => {
+  const step = () => (--n > 0 ? requestAnimationFrame(step) : r());
+  requestAnimationFrame(step);
+}), n);
+
+// The browser sets the pose; the page hears of it in the order given.
+async function setPose(page, cdp, phone, from, to, order) {
+  await page.evaluate(() => { window.__dev.block = true; });
+  if (order === 'orientationchange first') await page.evaluate((v) => { window.__dev.inner = v; }, [from.width, from.height]);
+  if (order === 'resize first') await page.evaluate((v) => { window.__dev.orient = v; }, [from.type, from.angle]);
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    width: to.width, height: to.height, deviceScaleFactor: 3, mobile: true,
+    screenWidth: to.landscape ? phone.h : phone.w, screenHeight: to.landscape ? phone.w : phone.h,
+    screenOrientation: { type: to.type, angle: to.angle },
+  });
+  await frames(page);
+  // Back to back, as a phone sends them: the stale values show to the first only.
+  await page.evaluate((order) => {
+    const d = window.__dev;
+    if (order === 'orientationchange first') {
+      d.send('window', 'orientationchange');
+      d.send('so', 'change');
+      d.inner = null;
+      d.send('window', 'resize');
+    } else if (order === 'resize first') {
+      d.send('window', 'resize');
+      d.send('vv', 'resize');
+      d.orient = null;
+      d.send('window', 'orientationchange');
+      d.send('so', 'change');
+    } else {
+      d.send('vv', 'resize');
+    }
+  }, order);
+  await frames(page);
+  await page.evaluate(() => { window.__dev.block = false; });
+}
+
+// Full screen as a phone goes into it: asked on a tap, then the bars go.
+async function fullScreen(page, cdp, phone, landscape, on, order) {
+  if (on) {
+    await finger(page, [await toPage(page, (await state(page)).W * 0.5, (await state(page)).H * 0.5)]);
+    await page.waitForFunction(() => window.__dev.full);
+  } else {
+    await page.evaluate(() => { window.__dev.full = null; });
+  }
+  await setPose(page, cdp, phone, pose(phone, landscape, !on), pose(phone, landscape, on), order);
+  await page.evaluate(() => window.__dev.send('doc', 'fullscreenchange'));
+  await frames(page);
+}
+
+const grams = (s) => s.liquid.chemList.reduce((a, e) => a + e.mass, 0);
+const lumpKeys = (s) => s.lumps.filter((l) => l.Life).map((l) => l.key).sort();
+
+test('turned ten times each way in three event orders, with full screen entered and left, the vessel keeps its liquid and every lump', async (env) => {
+  const phone = ANDROID;
+  for (const order of ['orientationchange first', 'resize first', 'visualViewport only']) {
+    const portrait = pose(phone, false, false);
+    const { ctx, page, errors } = await openLab(env, { query: 'seed=3', init: turnable, context: {
+      viewport: { width: portrait.width, height: portrait.height }, screen: { width: phone.w, height: phone.h },
+      deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+    const cdp = await ctx.newCDPSession(page);
+    try {
+      let s = await waitState(page, (t) => t.isWelcome === 2);
+      assert.deepStrictEqual([s.W, s.H], [1080, 2400], `${order}: the lab takes the phone's screen`);
+      for (const line of ['pour H2O 67', 'lump Au 5 540 1500', 'lump Zn 3 300 1200', 'lump Cu 4 760 1300'])
+        assert.ok(await page.evaluate((l) => window.mixoraCommand(l), line), line);
+      await page.waitForTimeout(1500);
+      const before = await state(page);
+      assert.strictEqual(lumpKeys(before).length, 3, JSON.stringify(before.lumps));
+      let full = false;
+      for (let i = 0; i < 10; ++i) {
+        if (i === 3 || i === 7) {
+          full = i === 3;
+          await fullScreen(page, cdp, phone, false, full, order);
+        }
+        for (const landscape of [true, false]) {
+          await setPose(page, cdp, phone, pose(phone, !landscape, full), pose(phone, landscape, full), order);
+          s = await state(page);
+          const g = await page.evaluate(() => window.mixoraGeometry());
+          const where = `${order}, turn ${i} to ${landscape ? 'landscape' : 'portrait'}${full ? ' in full screen' : ''}`;
+          assert.deepStrictEqual([s.W, s.H], [1080, 2400], `${where}: the lab was made anew`);
+          assert.ok(Math.abs(grams(s) - grams(before)) <= 0.005 * grams(before), `${where}: ${grams(before)} g became ${grams(s)} g`);
+          assert.deepStrictEqual(lumpKeys(s), lumpKeys(before), `${where}: lumps`);
+          assert.strictEqual(Math.abs(g.rot), landscape ? 90 : 0, `${where}: turned by ${g.rot}`);
+          const room = pose(phone, landscape, full);
+          const fits = landscape ? [g.cssH, g.cssW] : [g.cssW, g.cssH];
+          assert.ok(fits[0] <= room.width + 0.5 && fits[1] <= room.height + 0.5 &&
+            (Math.abs(fits[0] - room.width) < 0.5 || Math.abs(fits[1] - room.height) < 0.5), `${where}: canvas ${fits} in ${room.width}x${room.height}`);
+        }
+      }
+      // Every touch still lands where the lab shows: the library icon opens the library.
+      s = await state(page);
+      await finger(page, [await toPage(page, s.icons.LibraryMenuIcon.x, s.icons.LibraryMenuIcon.y)]);
+      await waitState(page, (t) => t.library.isOpen, 5000);
+      assert.deepStrictEqual(errors, []);
+      console.log(`    ${order}: 20 turns, full screen entered and left, ${grams(before).toFixed(2)} g and ${lumpKeys(before).length} lumps kept`);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+// The tap point (lab pixels) of a chemical's tile, with its library page.
+async function tile(page, cname) {
+  const t = await page.evaluate((c) => window.mixoraTile(c), cname);
+  assert.ok(t, 'no tile for ' + cname);
+  const s = await state(page);
+  return { page: t[0], x: t[1], y: t[2] - s.H * 0.03 };
+}
+
+test('a hold dispenses by the lab\'s ticks: the same portions at 1x, 4x and 6x slower CPU', async (env) => {
+  const got = [];
+  for (const rate of [1, 4, 6]) {
+    const { ctx, page, errors } = await openLab(env, { query: 'seed=5', init: begin, context: BIG });
+    const cdp = await ctx.newCDPSession(page);
+    try {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+      let s = await waitState(page, (t) => t.isWelcome === 2);
+      const icon = s.icons.LibraryMenuIcon;
+      const holdOn = async (cname, ms) => {
+        const t = await tile(page, cname);
+        await finger(page, [await toPage(page, icon.x, icon.y)]);
+        await waitState(page, (x) => x.library.isOpen, 10000);
+        await page.evaluate((n) => window.mixoraLibraryPage(n), t.page);
+        await waitState(page, (x) => x.library.page === t.page);
+        await page.waitForTimeout(1000);
+        await finger(page, [await toPage(page, t.x, t.y)], 16, ms);
+        await page.waitForTimeout(2500);  // the last portion lands
+      };
+      // Held in the middle between two portions, so a tick either way cannot tip the count.
+      await holdOn('H2O', 3060);
+      const water = (await state(page)).liquid.realVolume;
+      await holdOn('Zn', 1170);
+      s = await state(page);
+      got.push({ rate, water, lumps: lumpKeys(s).length });
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  }
+  const per = 0.0028 * 2532;  // mL a held liquid portion brings at this height
+  console.log('    ' + got.map((g) => `${g.rate}x: ${(g.water / per).toFixed(2)} portions of water, ${g.lumps} lumps`).join('; '));
+  assert.ok(got[0].water > 10 * per, `a 3 s hold gave ${got[0].water} mL`);
+  for (const g of got.slice(1)) {
+    assert.ok(Math.abs(g.water - got[0].water) < 0.01, `${g.rate}x: ${g.water} mL of water, ${got[0].water} at 1x`);
+    assert.strictEqual(g.lumps, got[0].lumps, `${g.rate}x: ${g.lumps} lumps, ${got[0].lumps} at 1x`);
+  }
+});
+
+// Motion as a phone sends it: g along the screen's axes, turned by deg.
+async function holdTilt(page, deg, ms) {
+  const r = deg * Math.PI / 180;
+  for (let t = 0; t < ms; t += 50) {
+    await motion(page, G * Math.sin(r), G * Math.cos(r), 0);
+    await page.waitForTimeout(50);
+  }
+}
+
+test('a 30 s experiment recorded on a phone after a turn and full screen replays to its last tick at 1x, 4x and 6x slower CPU', async (env) => {
+  const phone = { w: 390, h: 844, barsPortrait: 72, barsLandscape: 56 };
+  const portrait = pose(phone, false, false);
+  const { ctx, page, errors } = await openLab(env, { query: 'seed=11', init: turnable, context: {
+    viewport: { width: portrait.width, height: portrait.height }, screen: { width: phone.w, height: phone.h },
+    deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  const cdp = await ctx.newCDPSession(page);
+  let link, recorded, swipes = 0;
+  try {
+    let s = await waitState(page, (t) => t.isWelcome === 2);
+    const tapAt = async (x, y) => finger(page, [await toPage(page, x, y)]);
+    // Full screen on the first tap, then the phone turned over and back.
+    await fullScreen(page, cdp, phone, false, true, 'orientationchange first');
+    await setPose(page, cdp, phone, pose(phone, false, true), pose(phone, true, true), 'resize first');
+    await setPose(page, cdp, phone, pose(phone, true, true), pose(phone, false, true), 'orientationchange first');
+    s = await state(page);
+    assert.deepStrictEqual([s.W, s.H], [1170, 2532]);
+    // The settings page's button starts the recording; the message speaks of taps.
+    const gear = () => tapAt(s.W * 0.12, s.H * 0.09);
+    const pill = () => tapAt(s.W * 0.5, s.H * 0.9145);
+    await gear();
+    await waitState(page, (t) => t.setting.isOpen, 5000);
+    await page.waitForTimeout(700);
+    await pill();
+    await page.waitForFunction(() => Module._mixora_recording() === 1, null, { timeout: 5000 });
+    const started = Date.now();
+    const message = await page.evaluate(() => document.getElementById('toast').textContent);
+    assert.ok(/tap/i.test(message) && !/\bR\b|press/i.test(message), `the message speaks of keys: ${message}`);
+    // A hold on water, swipes to the sodium, a tap on it, a tilt and a shake.
+    const icon = s.icons.LibraryMenuIcon;
+    await page.waitForTimeout(600);
+    await tapAt(icon.x, icon.y);
+    await waitState(page, (t) => t.library.isOpen, 5000);
+    await page.waitForTimeout(900);
+    const water = await tile(page, 'H2O');
+    await page.evaluate((n) => window.mixoraLibraryPage(n), water.page);
+    await waitState(page, (t) => t.library.page === water.page);
+    await page.waitForTimeout(500);
+    await finger(page, [await toPage(page, water.x, water.y)], 16, 2500);
+    await page.waitForTimeout(1500);
+    await tapAt(icon.x, icon.y);
+    await waitState(page, (t) => t.library.isOpen, 5000);
+    await page.waitForTimeout(900);
+    const na = await tile(page, 'Na');
+    const from = await toPage(page, s.W * 0.8, s.H * 0.5), to = await toPage(page, s.W * 0.2, s.H * 0.5);
+    while ((await state(page)).library.page < na.page) {
+      await finger(page, line(from, to, 8), 16);
+      ++swipes;
+      await page.waitForTimeout(450);
+      assert.ok(swipes < 20, 'the swipes do not reach the sodium');
+    }
+    await tapAt(na.x, na.y);
+    await waitState(page, (t) => !t.library.isOpen, 5000);
+    await page.waitForTimeout(1500);
+    await holdTilt(page, 28, 2000);
+    await holdTilt(page, 0, 800);
+    for (let i = 0; i < 16; ++i) {
+      await motion(page, (i % 2 ? -1.2 : 1.2) * G, G, 0);
+      await page.waitForTimeout(50);
+    }
+    await holdTilt(page, 0, Math.max(0, 28500 - (Date.now() - started)));
+    await gear();
+    await waitState(page, (t) => t.setting.isOpen, 5000);
+    await page.waitForTimeout(700);
+    await pill();
+    link = await page.waitForFunction(() => window.mixoraLastRecordingLink).then((h) => h.jsonValue());
+    recorded = JSON.parse(await page.evaluate(() => window.mixoraLastRecordingState));
+    assert.ok(recorded.lumps.some((l) => l.CName === 'Na' || l.CName === 'NaOH') || recorded.liquid.chemList.some((e) => /Na/.test(e.CName)),
+      'the sodium never reached the vessel');
+    assert.ok(grams(recorded) > 10, `the hold gave ${grams(recorded)} g`);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await ctx.close();
+  }
+  console.log(`    recorded ${recorded.frame} ticks with ${swipes} swipes, link ${link.length} characters`);
+  for (const rate of [1, 4, 6]) {
+    const ctx2 = await env.browser.newContext({ ...BIG, serviceWorkers: 'block' });
+    const replayer = await ctx2.newPage();
+    const errs = [];
+    replayer.on('pageerror', (e) => errs.push(e.message));
+    try {
+      const cdp2 = await ctx2.newCDPSession(replayer);
+      await cdp2.send('Emulation.setCPUThrottlingRate', { rate });
+      await replayer.goto(link);
+      await replayer.waitForFunction(() => window.Module && Module._mixora_ticks && window.mixoraState, null, { timeout: 60000 });
+      await replayer.evaluate(() => window.mixoraReady);
+      assert.ok(await replayer.evaluate(() => window.mixoraReplaying()), `${rate}x: the link does not replay`);
+      const W = (await state(replayer)).W;
+      // The replay's own 4x button, by touch.
+      await finger(replayer, [await toPage(replayer, W * 0.69, W * 0.05)]);
+      const end = await replayer.waitForFunction(() => window.mixoraReplayEndState(), null, { timeout: 100000, polling: 200 })
+        .then((h) => h.jsonValue());
+      assert.deepStrictEqual(JSON.parse(end), recorded, `${rate}x: the replay ends elsewhere`);
+      assert.deepStrictEqual(errs, []);
+      console.log(`    ${rate}x slower CPU: the same state at tick ${recorded.frame}`);
+    } finally {
+      await ctx2.close();
+    }
+  }
 });
 
 // ---- runner ----
