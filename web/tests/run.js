@@ -643,7 +643,7 @@ test('a progress bar shows while the wasm and the tables arrive, whose requests 
     const held = new Promise((r) => { release = r; });
     await page.route(/mixora\.wasm$/, async (route) => { await held; route.continue(); });
     await page.goto(env.base);
-    await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => /\.csv$/.test(e.name) && e.responseEnd > 0).length === 2);
+    await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => /\.csv$/.test(e.name) && e.responseEnd > 0).length === 6);
     const width = await page.evaluate(() => document.getElementById('progress').style.width);
     assert.ok(parseFloat(width) > 0 && parseFloat(width) < 100, `progress ${width} with the tables in and the wasm not`);
     assert.ok(await page.isVisible('#bar'));
