@@ -271,6 +271,11 @@ class Liquid : public engine::Node {
   // (x, y), `spread` px either side, rising in a plume.
   void addFizz(double x, double y, double spread, double amount);
   void drawVolatilize();
+  // How hard the liquid boils, 0..1: 0 well below the boiling point of every liquid in
+  // it, 1 at it. The boil's bubbles, its rolling surface and its sound follow it.
+  double boilVigour() const;
+  // The boil's sound: heard only while something boils, as loud as it boils.
+  void boilSound();
   // The colour and opacity a drop or a stream takes.
   uint32_t dropColor() const;
   double dropAlpha() const;

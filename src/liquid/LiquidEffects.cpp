@@ -36,23 +36,31 @@ void Liquid::createSmoke(double strength, double x, double y) {
   // The puff raises the shared count and gives it back when it ends. Its look is made
   // by hand before it starts: steam white and dense enough to see, aqua regia's fumes
   // orange-yellow (nitrosyl chloride and chlorine).
-  if (!Smoke::takePlace(*this)) return;
   auto self = std::static_pointer_cast<Liquid>(shared_from_this());
-  auto p = engine::make<Smoke>();
-  p->x = px;
-  p->y = py;
-  SmokePlace->addChild(p);
-  if (isAquaRegia()) {
-    p->tintTo(0xE8A030, 0.8);
-    p->gain = 3.5;
-  } else {
-    // Steam thickens towards the boil; warm water only breathes a little.
-    const double t = getAvgTemp();
-    p->tintTo(0xF4F8FF, 0.5);
-    p->gain = 3.5 * std::clamp(std::isfinite(t) ? (t - 25) / 70 : 0.0, 0.25, 1.0);
+  // Steam comes in wisps, two at a time where fumes come as one puff.
+  const bool fumes = isAquaRegia();
+  for (int k = 0; k < (fumes ? 1 : 2); ++k) {
+    if (!Smoke::takePlace(*this)) return;
+    auto p = engine::make<Smoke>();
+    p->x = px;
+    p->y = py;
+    SmokePlace->addChild(p);
+    if (fumes) {
+      p->tintTo(0xE8A030, 0.8);
+      p->gain = 3.5;
+      p->rise = 0.2;
+    } else {
+      // Steam rises from the surface in thin wisps that thin out as they go; they
+      // thicken towards the boil, while warm water only breathes a little.
+      const double t = getAvgTemp();
+      p->tintTo(0xF4F8FF, 0.5);
+      p->gain = 6 * std::clamp(std::isfinite(t) ? (t - 25) / 70 : 0.0, 0.25, 1.0);
+      p->size = 0.18 + 0.14 * Random::look();
+      p->x = x != 0 ? x + Window::getWidth(8 * k) : Window::getWidth(Random::look() * 70 - 35);
+      p->rise = 0.45;
+    }
+    p->init(strength, Smoke::giveBack(self));
   }
-  p->rise = 0.2;
-  p->init(strength, Smoke::giveBack(self));
 }
 
 void Liquid::createDrop(double x, double y, double size, uint32_t colour, bool silent) {
@@ -95,21 +103,54 @@ void Liquid::createBubble(double x, double y, double amount) {
   }
 }
 
+double Liquid::boilVigour() const {
+  double v = 0;
+  for (auto& e : chemList) {
+    if (!e->Life || e->soluted || !e->chem || !(e->mass > 0)) continue;
+    const double bp = e->chem->BP;
+    if (!std::isfinite(bp) || bp > 5000) continue;
+    v = std::max(v, std::clamp((e->temp - (bp - 6)) / 6, 0.0, 1.0));
+  }
+  return v;
+}
+
+void Liquid::boilSound() {
+  const double v = boilVigour();
+  if (v > 0) SoundBot::stream("Au_Boil", 0.035 + 0.05 * v);
+  else SoundBot::streamStop("Au_Boil");
+}
+
+// Bubbles of a boil start on the floor, from a few spots where the glass is hottest,
+// swell as they rise and break through the surface; below the boil they are few and
+// small and collapse on the way up.
 void Liquid::boil(int count) {
-  if (!BubblePlace) return;
+  if (!BubblePlace || isFrozen) return;
   auto self = std::static_pointer_cast<Liquid>(shared_from_this());
-  for (int i = 0; i < count && bubbleTotal < 200; ++i) {
+  const double v = boilVigour();
+  static const double kSites[] = {0.09, 0.2, 0.31, 0.42, 0.5, 0.58, 0.69, 0.8, 0.91};
+  const double floor = std::max(liquidY, 1.0);
+  // A rolling boil makes many more; a simmer its few.
+  const int n = count + static_cast<int>(std::round(v * v * 10));
+  for (int i = 0; i < n && bubbleTotal < 200; ++i) {
     auto b = std::make_shared<Bubble>(self);
-    b->x = Window::getWidth(Random::next() * 100 - 50);
-    b->y = Random::next() * std::max(liquidY, 1.0);
-    double s = 8 + Random::next() * 8;
+    const double site = kSites[static_cast<int>(Random::look() * 9) % 9];
+    b->x = Window::getWidth(100 * site - 50 + (Random::look() - 0.5) * 3);
+    const double s = Window::getHeight(0.3 + 0.35 * Random::look());
+    b->y = floor - s * 0.6 - Window::getHeight(1.5);
     b->scaleX = b->scaleY = s / 100;
-    b->alpha = 0.2 + Random::next() * 0.3;
-    b->rotation = Random::next() * 30 - 15;
-    b->yth = Random::next() * 20 - 5;
+    b->alpha = 0.3 + Random::look() * 0.35;
+    b->rotation = Random::look() * 30 - 15;
+    b->yth = Random::look() * 6 - 3;
+    // Faster and swelling near the boil; slow, shrinking and gone below it.
+    b->ysp = Window::getHeight(0.15 + 0.5 * v);
+    b->grow = v > 0.3 ? 0.015 + 0.03 * v : -0.02;
+    b->xsp = (Random::look() - 0.5) * Window::getWidth(0.06);
+    b->burst = v > 0.3;
     ++bubbleTotal;
     BubblePlace->addChild(b);
   }
+  // The surface rolls where the big bubbles break it.
+  if (v > 0.6 && Random::look() < 0.25 * v) startSpread(Random::look() * Window::W, 6 + 10 * v);
 }
 
 void Liquid::addBubble(double x, double y, double amount, bool lazy) {

@@ -1,9 +1,11 @@
-// Frozen liquid: an opaque, white-blue block with crystal facets, trapped air and a
-// frosted top, drawn once per shape into its own cached layer over the body.
+// Frozen liquid: a block clear at its top and walls and milky white in its core, with
+// cracks, streaks of trapped air and a frosted top, drawn once per shape into its own
+// cached layer over the body.
 #include <algorithm>
 #include <cmath>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "app/Window.h"
 #include "liquid/Liquid.h"
@@ -40,7 +42,7 @@ void Liquid::drawIce() {
   g.clear();
   const double top = H - liquidY;
   // Ice of a coloured liquid keeps a little of its colour.
-  const uint32_t light = liquidart::mix(0xF2FAFF, color, 0.18), deep = liquidart::mix(0x9FCBEB, color, 0.3);
+  const uint32_t light = liquidart::mix(0xE6F4FF, color, 0.18), deep = liquidart::mix(0x9FCBEB, color, 0.3);
   auto outline = [&](bool moveFirst) {
     Point s = halfEllipse(g, liquidX, top, liquidWidth, depth, true, moveFirst);
     // The body's corners, as the body takes them.
@@ -54,13 +56,26 @@ void Liquid::drawIce() {
     g.lineTo(s.x, s.y);
   };
   const Point n{-std::sin(angle), std::cos(angle)};  // into the ice
+  const Point t{std::cos(angle), std::sin(angle)};    // along the surface
   const double span = std::max(liquidY, 1.0);
+  // Clear near the top and the walls, where it froze first and slowly; milky white in
+  // the core, where the last water froze round the air it held.
   platform::Fill body;
   body.kind = platform::Fill::Linear;
   body.x0 = liquidX, body.y0 = top;
   body.x1 = liquidX + n.x * span, body.y1 = top + n.y * span;
-  body.stops = {{0, light, 0.93}, {0.25, liquidart::mix(light, deep, 0.4), 0.9}, {1, deep, 0.88}};
+  body.stops = {{0, light, 0.45}, {0.3, liquidart::mix(light, deep, 0.3), 0.5}, {1, deep, 0.6}};
   g.beginGradientFill(body);
+  outline(true);
+  g.endFill();
+  const Point core{liquidX + n.x * span * 0.55, top + n.y * span * 0.55};
+  const double coreR = std::max(std::min(W * 0.42, span * 0.7), 1.0);
+  platform::Fill milk;
+  milk.kind = platform::Fill::Radial;
+  milk.x0 = milk.x1 = core.x, milk.y0 = milk.y1 = core.y;
+  milk.r = coreR;
+  milk.stops = {{0, 0xFFFFFF, 0.75}, {0.45, liquidart::mix(0xFFFFFF, light, 0.5), 0.5}, {1, light, 0}};
+  g.beginGradientFill(milk);
   outline(true);
   g.endFill();
 
@@ -71,47 +86,52 @@ void Liquid::drawIce() {
   };
   Seq r(static_cast<uint32_t>(W * 31 + H));
   const double unit = W / 100;
-  // Facet lines: long straight cracks at the angles ice grows along.
-  for (int i = 0; i < 38; ++i) {
-    Point a{r.range(0, W), top + r.range(0.05, 1.0) * span};
-    double dir = (r.next() < 0.5 ? 60 : 120) * M_PI / 180 + r.range(-0.15, 0.15) + (r.next() < 0.3 ? M_PI / 2 : 0);
-    double len = unit * r.range(6, 22);
-    Point b{a.x + std::cos(dir) * len, a.y + std::sin(dir) * len};
-    if (!inside(a, 2) || !inside(b, 2)) continue;
-    g.lineStyle(r.range(0.6, 1.6) * unit / 7.5, 0xFFFFFF, r.range(0.25, 0.6));
-    g.moveTo(a.x, a.y);
-    g.lineTo(b.x, b.y);
-    g.noLine();
-  }
-  // Six-armed crystals near the top, where freezing began.
-  for (int i = 0; i < 9; ++i) {
-    Point c{(i + r.range(0.1, 0.9)) / 9 * W, top + depth + r.range(0.04, 0.45) * span};
-    double rr = unit * r.range(2.5, 6);
-    if (!inside(c, rr)) continue;
-    double a0 = r.range(0, M_PI / 3);
-    g.lineStyle(unit * 0.22, 0xFFFFFF, 0.7);
-    for (int k = 0; k < 6; ++k) {
-      double a = a0 + k * M_PI / 3;
-      Point e{c.x + std::cos(a) * rr, c.y + std::sin(a) * rr};
-      g.moveTo(c.x, c.y);
-      g.lineTo(e.x, e.y);
-      for (double f : {0.45, 0.7}) {
-        Point m{c.x + std::cos(a) * rr * f, c.y + std::sin(a) * rr * f};
-        for (double side : {-1.0, 1.0}) {
-          double b = a + side * M_PI / 4;
-          g.moveTo(m.x, m.y);
-          g.lineTo(m.x + std::cos(b) * rr * 0.3, m.y + std::sin(b) * rr * 0.3);
-        }
-      }
+  // Cracks: a few jagged lines, bright where they catch the light with a faint shadow
+  // beside them, running in from the walls and through the core.
+  for (int i = 0; i < 14; ++i) {
+    Point p{r.range(0.05, 0.95) * W, top + r.range(0.15, 0.9) * span};
+    double dir = r.range(0, 2 * M_PI);
+    const int segs = 3 + static_cast<int>(r.next() * 4);
+    std::vector<Point> pts{p};
+    for (int k = 0; k < segs; ++k) {
+      dir += r.range(-0.7, 0.7);
+      const double len = unit * r.range(2.5, 7);
+      p = {p.x + std::cos(dir) * len, p.y + std::sin(dir) * len};
+      if (!inside(p, 2)) break;
+      pts.push_back(p);
     }
-    g.noLine();
+    if (pts.size() < 3 || !inside(pts.front(), 2)) continue;
+    const double w = unit * r.range(0.1, 0.22);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 0) g.lineStyle(w * 3, 0x6E8FA8, 0.18);
+      else g.lineStyle(w, 0xFFFFFF, r.range(0.55, 0.85));
+      g.moveTo(pts[0].x + (pass ? 0 : w), pts[0].y + (pass ? 0 : w));
+      for (size_t k = 1; k < pts.size(); ++k) g.lineTo(pts[k].x + (pass ? 0 : w), pts[k].y + (pass ? 0 : w));
+      g.noLine();
+    }
   }
-  // Trapped air: small white beads, denser towards the middle of the block.
-  for (int i = 0; i < 60; ++i) {
-    Point p{r.range(0, W), top + r.range(0.15, 0.95) * span};
-    double rr = unit * r.range(0.25, 0.8);
+  // Trapped air: streaks of small bubbles, long ones drawn out along the way the ice
+  // grew (down from the top), thickest in the milky core.
+  for (int i = 0; i < 22; ++i) {
+    const double u = r.next(), v = r.next();
+    Point p{core.x + (u - 0.5) * coreR * 1.6 * t.x, core.y + (v - 0.5) * coreR * 1.3};
+    p.x += (r.next() - 0.5) * coreR * 0.6;
+    const int beads = 3 + static_cast<int>(r.next() * 6);
+    double rr = unit * r.range(0.2, 0.55);
+    for (int k = 0; k < beads; ++k) {
+      const Point q{p.x + n.x * k * rr * 3, p.y + n.y * k * rr * 3};
+      if (!inside(q, rr * 2)) continue;
+      g.beginFill(0xFFFFFF, r.range(0.3, 0.7));
+      g.drawEllipse(q.x, q.y, rr * 0.8, rr * 1.6);
+      g.endFill();
+      rr *= r.range(0.8, 1.05);
+    }
+  }
+  for (int i = 0; i < 40; ++i) {
+    Point p{r.range(0, W), top + r.range(0.1, 0.95) * span};
+    const double rr = unit * r.range(0.12, 0.35);
     if (!inside(p, rr)) continue;
-    g.beginFill(0xFFFFFF, r.range(0.35, 0.75));
+    g.beginFill(0xFFFFFF, r.range(0.3, 0.6));
     g.drawCircle(p.x, p.y, rr);
     g.endFill();
   }

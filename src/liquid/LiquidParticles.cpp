@@ -245,6 +245,13 @@ void Bubble::enterFrame() {
   double drift = -Ameter::angle * 2 / kPi * Window::getWidth(1) * Random::look();
   if (ysp < Window::getHeight(1)) ysp += Window::getHeight(0.05);
   if (y <= yth) {
+    // A boiling bubble breaks through the surface at once, with a little splash.
+    if (burst) {
+      if (auto l = liquid_.lock()) l->createDrop(l->getLiquidX() + x, Window::H - l->getLiquidY() + y,
+                                                 0.05 + 8 * std::fabs(scaleX), 0, true);
+      pop();
+      return;
+    }
     // Held just under the surface line, never above it, until it pops.
     y = std::max(yth - 4, 50 * std::fabs(scaleY));
     x += drift * TW;
@@ -252,6 +259,11 @@ void Bubble::enterFrame() {
   } else {
     y -= ysp * TW;
     x += xsp * TW;
+    if (grow != 0) {
+      scaleX = scaleY = std::max(0.0, scaleX * (1 + grow * TW));
+      // A bubble that collapses in water below the boil is gone.
+      if (scaleX < 0.015) pop();
+    }
   }
 }
 

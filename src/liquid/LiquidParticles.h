@@ -33,7 +33,9 @@ class Bubble : public engine::Node, public LiquidParticle {
   double ysp = 0;  // rise speed, px per frame
   double yth = 0;  // surface level, px from the surface line
   double xsp = 0;  // sideways wander while it rises, px per frame
+  double grow = 0;  // change of size per frame as it rises (a boiling bubble swells)
   bool fizz = false;  // one of a reaction's small bubbles, counted in fizzTotal
+  bool burst = false;  // bursts through the surface (a boiling bubble) with a splash
   void enterFrame() override;
   void pop();
   uint64_t pictureKey() const override { return 1; }  // every bubble shows one picture

@@ -9,7 +9,6 @@
 #include "app/Window.h"
 #include "engine/Random.h"
 #include "liquid/Liquid.h"
-#include "sound/SoundBot.h"
 
 namespace mixora {
 
@@ -89,8 +88,8 @@ void Liquid::calcTemp() {
   }
 
   double D = getAvgTemp() - Macro::TEMP;
+  boilSound();
   if (D > 20) {
-    SoundBot::stream("Au_Boil", (D - 20) / 800);
     if (D > 100) D = 100;
     if (D > 70 && engine::Random::next() < (D - 20) / 1000)
       startSpread(engine::Random::next() * Window::W, (D - 20) / 10);
@@ -101,8 +100,6 @@ void Liquid::calcTemp() {
         else boil(count);
       }
     }
-  } else {
-    SoundBot::streamStop("Au_Boil");
   }
 }
 

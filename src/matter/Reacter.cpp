@@ -612,9 +612,8 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     if (three) {
       if (rnd() < 0.002) {
         if (hasBody) push(*lump, offset(0, 15), 150, 80 * mass);
-        explosionSound();
         e->gotoAndPlay("BigExplosion");
-        if (lab_) ReactionLooks::lumpBlast(*lab_, *lump, r, 80 * mass);
+        if (!lab_ || ReactionLooks::lumpBlast(*lab_, *lump, r, 80 * mass)) explosionSound();
       }
       if (rnd() < 0.3) {
         makeSmoke(lump->x, lump->y, r);
@@ -653,8 +652,8 @@ void Reacter::DoEffect(Mass* lump, const Reaction& r) {
     if (liq) liq->addDropLiquid(lump->x, lump->y + 50, power / 10, 0);
     e->setScale(2 + 0.5 * rnd());
     e->gotoAndPlay("BigExplosion");
-    explosionSound();
-    if (lab_) ReactionLooks::lumpBlast(*lab_, *lump, r, power);
+    // Heard once however many checks it goes off in.
+    if (!lab_ || ReactionLooks::lumpBlast(*lab_, *lump, r, power)) explosionSound();
     if (hasBody) push(*lump, offset(0, 15), 150, power);
   }
 }

@@ -70,16 +70,17 @@ void flameLight(Lab& lab, const std::shared_ptr<Mass>& lump, uint32_t color, dou
                false);
 }
 
-void lumpBlast(Lab& lab, const Mass& lump, const Reaction& r, double power) {
-  if (!lab.EffectPlaceUp) return;
+bool lumpBlast(Lab& lab, const Mass& lump, const Reaction& r, double power) {
+  if (!lab.EffectPlaceUp) return true;
   // The fire ball grows with the cube root of the power: a pinch pops, a lump booms.
   const double W = Window::getWidth();
   const double size = std::clamp(W * 0.05 * std::cbrt(std::max(power, 1.0) / 10), W * 0.05, W * 0.45);
   const Liquid* l = lab.MainLiquid.get();
   const bool wet = l && l->realVolume > 0 && l->hitTestDrop(lump.x, lump.y);
   const engine::Point at = lab.EffectPlaceUp->globalToLocal(lump.localToGlobal({0, 0}));
-  if (Blast::near(*lab.EffectPlaceUp, at.x, at.y, size)) return;  // the same blast, still going off
+  if (Blast::near(*lab.EffectPlaceUp, at.x, at.y, size)) return false;  // the same blast, still going off
   Blast::make(*lab.EffectPlaceUp, at.x, at.y, size, colorOf(r), wet ? 0xDDEBFF : 0, true);
+  return true;
 }
 
 void gasBlast(Lab& lab, const Reaction& r, double mol) {

@@ -29,8 +29,9 @@ void flare(Lab& lab, const std::shared_ptr<Mass>& lump, const Reaction& r);
 // A coloured light round a lump burning on the water (sodium's yellow, potassium's lilac).
 void flameLight(Lab& lab, const std::shared_ptr<Mass>& lump, uint32_t color, double strength);
 // A lump blowing up with this much power (the push it gives): a blast at it, with
-// droplets when it is in the liquid.
-void lumpBlast(Lab& lab, const Mass& lump, const Reaction& r, double power);
+// droplets when it is in the liquid. False when a blast is already going off there
+// (the lump's check and its broken piece's in one frame): it is the same blast.
+bool lumpBlast(Lab& lab, const Mass& lump, const Reaction& r, double power);
 // A gas mixture going off: a blast of `mol` of reaction in the air over the liquid.
 void gasBlast(Lab& lab, const Reaction& r, double mol);
 

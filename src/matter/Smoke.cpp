@@ -43,8 +43,9 @@ void Smoke::init(double n, std::function<void()> release) {
   g->rotation = Random::next() * 360;
   seed_ = static_cast<uint32_t>(g->rotation * 1000) + 1;
   art::effects::drawSmokePuff(g->graphics, seed_, pictureTint(pictureTint_));
-  setWidth(Random::next() * Window::getWidth(50) + Window::getWidth(80));
-  setHeight(Random::next() * Window::getHeight(25) + Window::getHeight(25));
+  setWidth((Random::next() * Window::getWidth(50) + Window::getWidth(80)) * size);
+  // A wisp is narrow but keeps much of a puff's height, so it reads as a streak.
+  setHeight((Random::next() * Window::getHeight(25) + Window::getHeight(25)) * std::sqrt(size));
   // A negative or missing strength makes a puff that only fades.
   sp = std::isfinite(n) ? std::clamp(n, 0.0, 0.15) : 0;
   alpha = 0.01;

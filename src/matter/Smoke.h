@@ -39,6 +39,7 @@ class Smoke : public engine::Node {
   double sp = 0;      // rise speed
   double gain = 1;    // opacity factor: steam and fumes over a liquid are denser than a wisp
   double rise = 1;    // speed factor: steam and fumes hang over the liquid they come from
+  double size = 1;    // size factor: a wisp of steam is a fraction of a smoke puff
 
   // Starts the puff with strength n (its speed is min(n, 0.15)). release runs once,
   // when the puff ends or is destroyed first.

@@ -46,6 +46,14 @@ double clockNow() {
 }
 bool isBig(const std::string& sound) { return SoundBank::kind(sound) == SoundBank::Kind::Big; }
 
+// A discovery chimes once: two equations found in the same moment (magnesium burning
+// to its oxide and its nitride) are one discovery to the ear.
+constexpr double kChimeGapMs = 1500;
+std::map<std::string, double>& lastChime() {
+  static std::map<std::string, double> t;
+  return t;
+}
+
 // Fades out the small voices started just before a big one.
 void drownRecent(platform::AudioOut& out, double now) {
   for (auto& [f, q] : voices())
@@ -211,6 +219,11 @@ void SoundBot::play(const std::string& sound, double volume, double pan) {
   const double now = clockNow();
   const bool big = isBig(sound);
   if (!big && now >= 0 && now - lastBigAt() <= kMaskMs) return;
+  if (now >= 0 && sound == "Au_Discovery") {
+    auto it = lastChime().find(sound);
+    if (it != lastChime().end() && now >= it->second && now - it->second < kChimeGapMs) return;
+    lastChime()[sound] = now;
+  }
   if (big && now >= 0) {
     drownRecent(*out, now);
     lastBigAt() = now;
@@ -276,6 +289,7 @@ void SoundBot::reset() {
   budgets().clear();
   lastVariant().clear();
   lastBigAt() = -1e9;
+  lastChime().clear();
   seed() = 0x2545f491u;
 }
 

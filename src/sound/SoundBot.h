@@ -10,7 +10,7 @@ class SoundBot {
   // Volumes are clamped into [0, 1]; pan runs from -1 (left) to 1 (right). A sound
   // with pitch variants plays one of them, never the same one twice in a row. A big
   // sound (an explosion) drowns the smaller one-shots that start within 60 ms of it,
-  // before or after.
+  // before or after; the discovery chime is not started again within 1.5 s of itself.
   static void play(const std::string& sound, double volume, double pan = 0);
   static void stream(const std::string& sound, double volume);
   static void streamStop(const std::string& sound);

@@ -99,17 +99,11 @@ TEST_F(HeatVolume, EntriesPullTowardsTheAverage) {
   ASSERT_EQ(smokes.size(), 2u);
 }
 
-TEST_F(HeatVolume, BoilingStreamsSoundMakesWavesAndBubbles) {
+TEST_F(HeatVolume, AHotMixMakesWavesAndBubbles) {
   // A big, slow dissolved entry holds the mix far above room temperature.
   liquid->addSoloVolume(1000, chem("HA"));
   entry(0).setTemp(225);
-  int frames = 400;
-  for (int f = 0; f < frames; ++f) {
-    liquid->calcTemp();
-    int ch = SoundBot::streamChannel("Au_Boil");
-    ASSERT_GE(ch, 0);
-    EXPECT_NEAR(audio.channel(ch).volume, (200 - 20) / 800.0, 1e-4);
-  }
+  for (int f = 0; f < 400; ++f) liquid->calcTemp();
   // D is cut to 100: waves with chance 0.08 and amount 8, four bubbles with chance 0.4.
   EXPECT_GT(spreads.size(), 10u);
   EXPECT_LT(spreads.size(), 60u);
@@ -121,6 +115,8 @@ TEST_F(HeatVolume, BoilingStreamsSoundMakesWavesAndBubbles) {
   EXPECT_GT(bubbleCounts.size(), 120u);
   EXPECT_LT(bubbleCounts.size(), 200u);
   for (int n : bubbleCounts) EXPECT_EQ(n, 4);
+  // Hot, but nothing in it boils: no boiling sound.
+  EXPECT_EQ(SoundBot::streamChannel("Au_Boil"), -1);
 
   // Just above boiling: no waves, and (D - 20) / 20 bubbles rounded halves up.
   spreads.clear();
@@ -130,11 +126,33 @@ TEST_F(HeatVolume, BoilingStreamsSoundMakesWavesAndBubbles) {
   EXPECT_TRUE(spreads.empty());
   ASSERT_FALSE(bubbleCounts.empty());
   for (int n : bubbleCounts) EXPECT_EQ(n, 2);  // just over 30 / 20 = 1.5
+}
 
-  entry(0).setTemp(40);
-  liquid->calcTemp();
+// The boil is heard only while a liquid in the vessel boils, louder the harder it
+// boils; hot water short of its boiling point, or a dry vessel, is silent.
+TEST_F(HeatVolume, TheBoilIsHeardOnlyWhileSomethingBoils) {
+  struct Case {
+    double temp;
+    double vigour;
+  } cases[] = {{25, 0}, {75, 0}, {94, 0}, {97, 0.5}, {100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temp);
+    liquid->removeAllChem();
+    liquid->addVolume(100, chem("H2O"));
+    entry(0).setTemp(c.temp);
+    EXPECT_NEAR(liquid->boilVigour(), c.vigour, 1e-9);
+    liquid->boilSound();
+    const int ch = SoundBot::streamChannel("Au_Boil");
+    if (c.vigour == 0) {
+      EXPECT_EQ(ch, -1);
+    } else {
+      ASSERT_GE(ch, 0);
+      EXPECT_NEAR(audio.channel(ch).volume, 0.035 + 0.05 * c.vigour, 1e-9);
+    }
+  }
+  liquid->removeAllChem();
+  liquid->boilSound();
   EXPECT_EQ(SoundBot::streamChannel("Au_Boil"), -1);
-  EXPECT_EQ(audio.sounding("Au_Boil"), 0);
 }
 
 TEST_F(HeatVolume, ViscosityAndFreezingFollowTheWater) {

@@ -147,11 +147,15 @@ TEST_F(Vessel, BoilingWaterBubblesAndFreezingShowsFrost) {
   liquid->calcVolume();
   EXPECT_TRUE(liquid->isFrozen);
   EXPECT_EQ(countOf<FreezeEffect>(*effects), 1u);  // the frost, behind the liquid
-  // The frozen block is drawn opaque over the body.
+  // The frozen block is drawn over the body: clear at the top, whiter down into it,
+  // with a milky core.
   frame(1);
   ASSERT_TRUE(liquid->Ice->visible);
-  ASSERT_FALSE(liquid->Ice->graphics.shapes().empty());
-  EXPECT_GE(liquid->Ice->graphics.shapes().front().fill.stops.back().alpha, 0.85);
+  const auto& shapes = liquid->Ice->graphics.shapes();
+  ASSERT_GE(shapes.size(), 2u);
+  EXPECT_LT(shapes[0].fill.stops.front().alpha, shapes[0].fill.stops.back().alpha);
+  EXPECT_EQ(shapes[1].fill.kind, platform::Fill::Radial);
+  EXPECT_EQ(shapes[1].fill.stops.front().color, 0xFFFFFFu);
   liquid->chemList[0]->temp = 10;
   liquid->calcVolume();
   frame(1);

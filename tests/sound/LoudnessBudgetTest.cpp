@@ -156,5 +156,18 @@ TEST_F(BudgetedBot, AnExplosionDrownsTheSmallSoundsThatStartWithIt) {
   EXPECT_EQ(SoundBank::baseName(audio.starts[4].name), "Au_Drip3");
 }
 
+// Two equations found together chime once: the discovery chime within a second and a
+// half is not started again, later it is.
+TEST_F(BudgetedBot, ADiscoveryChimesOnce) {
+  SoundBot::play("Au_Discovery", 1);
+  audio.advance(100);
+  SoundBot::play("Au_Discovery", 1);
+  SoundBot::play("Au_Info", 1);  // another chime is another thing
+  ASSERT_EQ(audio.starts.size(), 2u);
+  audio.advance(1500);
+  SoundBot::play("Au_Discovery", 1);
+  EXPECT_EQ(audio.starts.size(), 3u);
+}
+
 }  // namespace
 }  // namespace mixora

@@ -53,40 +53,6 @@ void fire(Graphics& g, double x, double y, double rx, double ry, double a, uint3
 
 void box(Graphics& g) { hitSquare(g, kPieceSize / 2); }
 
-// A thin line drawn twice: a faint wide halo, then the bright stroke.
-void crystalLine(Graphics& g, double x0, double y0, double x1, double y1, double w, uint32_t c,
-                 double a) {
-  pen(g, w * 3.2, c, a * 0.16);
-  g.moveTo(x0, y0);
-  g.lineTo(x1, y1);
-  pen(g, w, c, a);
-  g.moveTo(x0, y0);
-  g.lineTo(x1, y1);
-}
-
-// One dendrite: a straight arm with side branches at 60° that shorten towards the
-// tip, each with twigs of its own.
-void dendrite(Graphics& g, Wobble& w, double x, double y, double ang, double len, double width,
-              uint32_t c, double a, int depth) {
-  if (len < 0.4) return;
-  double ex = x + std::cos(ang) * len, ey = y + std::sin(ang) * len;
-  if (depth > 0) crystalLine(g, x, y, ex, ey, width, c, a);
-  else {
-    pen(g, width, c, a);
-    g.moveTo(x, y);
-    g.lineTo(ex, ey);
-    return;
-  }
-  for (double t = 0.16 + 0.08 * w.next(); t < 0.92; t += 0.13 + 0.07 * w.next()) {
-    double bx = x + std::cos(ang) * len * t, by = y + std::sin(ang) * len * t;
-    double side = len * (1 - t) * (0.34 + 0.22 * w.next());
-    for (int s : {-1, 1}) {
-      double l = side * (0.8 + 0.4 * w.next());
-      dendrite(g, w, bx, by, ang + s * kPi / 3, l, width * 0.66, c, a * 0.8, depth - 1);
-    }
-  }
-}
-
 }  // namespace
 
 void drawSmokePuff(Graphics& g, uint32_t seed, const Tint& t) {
@@ -147,35 +113,20 @@ void drawFrost(Graphics& g, uint32_t seed, double grown, const Tint& t) {
   g.clear();
   grown = clamp01(grown);
   double R = kFrostSize / 2;
-  // Keeps the picture's box steady while the crystals spread.
+  // Keeps the picture's box steady while the frost spreads.
   hitSquare(g, R);
-  double haze = R * (0.3 + 0.7 * grown);
-  blob(g, 0, 0, haze, haze * 0.92, tinted(0xBFE6FF, t), 0.2 + 0.12 * grown);
-  uint32_t ice = tinted(0xEEF9FF, t);
-  // A few long feathers from the middle, the way ice first shoots across water.
-  int feathers = 4 + static_cast<int>(w.next() * 3);
-  for (int i = 0; i < feathers; ++i) {
-    double ang = w.next() * 2 * kPi;
-    double len = R * (0.45 + 0.45 * w.next()) * grown;
-    dendrite(g, w, 0, 0, ang, len, 0.14, ice, 0.95, 2);
-    double tx = std::cos(ang) * len, ty = std::sin(ang) * len;
-    blob(g, tx, ty, 0.7, 0.7, tinted(0xFFFFFF, t), 0.8 * grown);
-  }
-  // Then many small crystals, irregular and turned every way, appearing from the
-  // middle outwards as the frost spreads.
-  int clusters = 26 + static_cast<int>(w.next() * 10);
-  for (int i = 0; i < clusters; ++i) {
-    double d = R * 0.88 * std::sqrt(w.next()), ang = w.next() * 2 * kPi;
-    double local = clamp01((grown - 0.8 * d / (R * 0.88)) / 0.35);
-    double size = R * (0.07 + 0.12 * w.next()) * (1 - 0.3 * d / R);
-    int arms = 3 + static_cast<int>(w.next() * 4);
-    double spin = w.next() * 2 * kPi;
-    double cx = std::cos(ang) * d, cy = std::sin(ang) * d;
-    for (int k = 0; k < arms; ++k) {
-      double a = spin + (k + 0.5 * (w.next() - 0.5)) * 2 * kPi / arms;
-      double len = size * (0.55 + 0.6 * w.next()) * local;
-      dendrite(g, w, cx, cy, a, len, 0.1, ice, 0.8, 1);
-    }
+  // A soft, uneven mist of rime spreading through the freezing liquid from where it
+  // began, with no shapes of its own to read as objects. It lies below its reference
+  // point, which sits under the surface, so none of it shows in the air above.
+  const double haze = R * (0.35 + 0.65 * grown);
+  blob(g, 0, haze * 0.5, haze, haze * 0.5, tinted(0xDDF1FF, t), 0.22 + 0.1 * grown);
+  const int lobes = 6 + static_cast<int>(w.next() * 4);
+  for (int i = 0; i < lobes; ++i) {
+    // Each lobe stays inside the picture's box, so the box holds as the mist spreads.
+    const double r = haze * (0.2 + 0.2 * w.next());
+    const double x = (w.next() * 2 - 1) * std::max(0.0, haze - 1.4 * r);
+    const double y = r * 0.7 + w.next() * std::max(0.0, haze - 1.4 * r);
+    blob(g, x, y, r * 1.4, r * 0.7, tinted(0xEEF8FF, t), (0.1 + 0.12 * w.next()) * grown);
   }
 }
 

@@ -35,8 +35,8 @@ void drawSmokePuff(engine::Graphics& g, uint32_t seed, const Tint& t = {});
 constexpr double kSparkSize = 10;
 void drawSpark(engine::Graphics& g, const Tint& t = {});
 
-// Nominal 50 x 50: ice crystals branching out from the middle over a cold haze;
-// grown (0..1) is how far the branches have spread.
+// Nominal 50 x 50: a soft mist of rime over a freezing liquid; grown (0..1) is how
+// far it has spread.
 constexpr double kFrostSize = 50;
 void drawFrost(engine::Graphics& g, uint32_t seed, double grown, const Tint& t = {});
 
