@@ -33,7 +33,6 @@
 #include "chem/Chem.h"
 #include "link/VivUro.h"
 #include "link/WSocket.h"
-#include "matter/Mass.h"
 #include "ui/Library.h"
 #include "ui/Reagent.h"
 #include "ui/ScrollerContainer.h"
@@ -222,20 +221,13 @@ class WebAccel : public platform::Accelerometer {
 };
 
 // The position is asked for only once the user taps the Vivuro icon (a prompt at
-// load, without a gesture, is refused by browsers and scares users). A lab built anew
-// gets the last known position at once.
+// load, without a gesture, is refused by browsers and scares users).
 class WebLocation : public platform::Location {
  public:
   bool available() const override { return mx_location_available() != 0; }
   void start(std::function<void(double, double)> onUpdate, std::function<void(bool)> onPermission) override {
     onUpdate_ = std::move(onUpdate);
     onPermission_ = std::move(onPermission);
-    if (known_) {
-      double la = lat_, lo = lon_;
-      engine::Timers::after(0, [this, la, lo] {
-        if (onUpdate_) onUpdate_(la, lo);
-      });
-    }
   }
   void request() {
     if (requested_) return;
@@ -243,18 +235,11 @@ class WebLocation : public platform::Location {
     mx_location_start();
   }
   void update(double lat, double lon) {
-    known_ = true;
-    lat_ = lat;
-    lon_ = lon;
     if (onUpdate_) onUpdate_(lat, lon);
   }
   std::function<void(double, double)> onUpdate_;
   std::function<void(bool)> onPermission_;
   bool requested_ = false;
-
- private:
-  bool known_ = false;
-  double lat_ = 0, lon_ = 0;
 };
 
 class WebHaptics : public platform::Haptics {
@@ -301,8 +286,7 @@ void fetchText(const std::string& url, Done done) {
 }
 
 // Shipped files come through the page, which starts their requests with the page
-// itself and keeps them for a lab built anew; a file that cannot be had is told to
-// the user with a retry.
+// itself; a file that cannot be had is told to the user with a retry.
 class FetchFiles : public platform::Files {
  public:
   void load(const std::string& path, Done done) override {

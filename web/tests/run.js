@@ -1007,10 +1007,13 @@ test('a recording made by the headless driver plays in the browser to the headle
   const icon = headless([...intro, 'state']).json[0].icons.LibraryMenuIcon;
   const s0 = { W: 750, H: 1334 };
   const [cx, cy] = cell(s0, 4).map(Math.round);
+  // The driver's own lab commands play in the browser too.
   const { json, dir } = headless(['record rec.txt', ...intro, `tap ${Math.round(icon.x)} ${Math.round(icon.y)}`, 'wait 900',
-    `tap ${cx} ${cy}`, 'wait 1500', 'tilt 25', 'wait 1200', 'state', 'record stop']);
+    `tap ${cx} ${cy}`, 'wait 1500', 'pour H2O 30', 'lump Zn 3 375 600', 'receive paired', 'tilt 25', 'wait 1200', 'state',
+    'record stop']);
   const native = json[0];
   assert.ok(Object.keys(native.liquid).length + native.lumps.length > 0, 'the headless run put nothing in the vessel');
+  assert.ok(native.lumps.some((l) => l.CName === 'Zn') && native.VivUro.isPaired, 'the driver\'s commands did nothing');
   let text = require('fs').readFileSync(path.join(dir, 'rec.txt'), 'utf8');
   // A native build configured at another commit than the web one names another build;
   // the run itself is the same source here.
