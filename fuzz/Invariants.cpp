@@ -110,7 +110,8 @@ headless::HeadlessApp& SharedLab::get() {
 void SharedLab::reset() {
   if (!lab) return;
   main::instance->lab.lumps->removeAllMass();
-  // The vessel starts empty again: so does its account.
+  // The account starts again from what is left (gases, products still gathering): from
+  // here on nothing may be made or lost.
   main::instance->lab.ledger = std::make_shared<Ledger>();
   // Ended lumps may stay registered; over millions of inputs the walk over them would
   // dominate the run.
@@ -129,6 +130,8 @@ void SharedLab::reset() {
   VivUro::isMute = false;
   VivUro::lastE = 0;
   PartnerCheck::forgetArrivals();
+  const Lab& ctx = main::instance->lab;
+  ctx.ledger->arriveChange({}, inventory(ctx));
 }
 
 void SharedLab::renewEvery(int n) { renewAfter = n; }

@@ -108,6 +108,7 @@ void Liquid::addToVolume(double amount, const Chem* chem, double temp, double se
 // Grams, not a volume: a melt or a product joins with exactly what it weighs.
 void Liquid::addMeltVolume(double amount, const Chem* chem, double temp) {
   if (!chem) return;
+  if (!std::isfinite(temp)) temp = Macro::TEMP;
   if (LiquidMass* e = find(chem, false)) {
     e->mergeTemp(amount, temp);
     e->addMass(amount);
@@ -118,6 +119,7 @@ void Liquid::addMeltVolume(double amount, const Chem* chem, double temp) {
 
 void Liquid::addSuspended(double grams, const Chem* chem, double temp) {
   if (!chem || !(grams > 0)) return;
+  if (!std::isfinite(temp)) temp = Macro::TEMP;  // an empty vessel has no temperature of its own
   if (LiquidMass* e = find(chem, false)) {
     e->mergeTemp(grams, temp);
     e->mass += grams;  // no crumb rule: grains gather from the smallest amounts
