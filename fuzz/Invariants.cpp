@@ -124,8 +124,8 @@ void SharedLab::reset() {
   }
   lab->accel().x = 0, lab->accel().y = 1, lab->accel().z = 0;
   lab->accel().queued.clear();
-  Ameter::angle = 0;
-  Ameter::xfact = 0, Ameter::yfact = 1, Ameter::zfact = 0;
+  // Its smoothing too: a reading of one input must not reach into the next.
+  Ameter::reset();
   VivUro::isPaired = true;
   VivUro::isMute = false;
   VivUro::lastE = 0;

@@ -1,12 +1,11 @@
 // The page around the lab: picks the language, picks the lab's size in device pixels
 // once and fits the canvas to every later viewport (turned to stay portrait on a
-// phone), starts the
-// wasm and table downloads at once with a progress bar, tells load failures with a
-// retry, feeds touch, mouse and keys in, asks for what needs a user gesture on a tap
-// (sound, motion permission, full screen, the screen wake lock), registers the
-// offline worker and exposes small hooks for tests and benchmarks. The R key (or the
-// settings page's button) records; a recording becomes a link of this page with it
-// compressed into the fragment, and a page opened from such a link plays it.
+// phone), starts the wasm and table downloads at once with a progress bar, tells load
+// failures with a retry, feeds touch, mouse and keys in, asks for what needs a user
+// gesture on a tap (sound, motion permission, full screen, the screen wake lock),
+// registers the offline worker and exposes small hooks for tests and benchmarks. The
+// R key (or the settings page's button) records; a recording becomes a link of this
+// page with it compressed into the fragment, and a page opened from such a link plays it.
 (function () {
   'use strict';
   // Times of the start-up steps since the navigation began (bench/web/startup.js).

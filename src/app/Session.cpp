@@ -538,10 +538,10 @@ void Session::handOver() {
   s.done = true;
   paused = false;
   speed = 1;
-  // What the lab has been told stays; from now on it hears the device.
+  // What the lab has been told stays (events are in tick order, and those before `next`
+  // reached it); from now on it hears the device.
   auto& ev = s.replay.events;
-  ev.erase(std::remove_if(ev.begin(), ev.end(), [&](const Recording::Event& e) { return dueTick(e) > s.ticks; }),
-           ev.end());
+  ev.erase(ev.begin() + static_cast<long>(std::min(s.next, ev.size())), ev.end());
   if (s.base == 0) {
     Recording kept = std::move(s.replay);
     s.replay = Recording();

@@ -273,6 +273,26 @@ TEST_F(Replay, AReplayedRunGoesOnAsOneRunThatReplaysAgain) {
   std::filesystem::remove(second);
 }
 
+// Handed over by a touch, the run keeps only what had reached the lab: an input due at
+// that very tick was not played, so a recording made after it holds none.
+TEST_F(Replay, ATouchHandsOverOnlyWhatReachedTheLab) {
+  std::ofstream(storage) << "mixora-storage 1\nBegin=1\n";
+  std::string held = header(100) + "0 G 1 |Mixora2\tBegin\t1\n0 F 1 0\n0 F 1 1\n50 X |pour H2O 20\nend\n";
+  Session::prepareReplay(parsed(held));
+  auto app = fresh::startLab(storage);
+  app->frames(50);
+  app->press(375, 1000);
+  app->release(375, 1000);
+  ASSERT_TRUE(Session::finished());
+  app->frames(20);
+  std::string live = app->state();
+  ASSERT_EQ(live.find("\"H2O\""), std::string::npos) << "the pour reached the lab";
+  std::ofstream(file) << Session::current().serialize();
+  app.reset();
+  std::string played = lastLine(run("replay " + file + "\nstate\n"));
+  EXPECT_EQ(played.find("\"H2O\""), std::string::npos) << played;
+}
+
 // A file seen to arrive after the start is held until that tick; the one never seen
 // to arrive comes when the lab is handed over.
 TEST_F(Replay, AFileThatArrivedLateArrivesAtItsTickAndTheReplayEnds) {
