@@ -235,26 +235,13 @@ bool HeadlessApp::shot(const std::string& file) {
 }
 
 namespace {
-double num(std::istringstream& in, const std::string& line) {
-  std::string tok;
-  if (!(in >> tok)) throw std::runtime_error("missing number in: " + line);
-  char* end = nullptr;
-  double v = std::strtod(tok.c_str(), &end);
-  if (end == tok.c_str() || end != tok.c_str() + tok.size() || !std::isfinite(v))
-    throw std::runtime_error("not a number '" + tok + "' in: " + line);
-  return v;
-}
 
 int count(std::istringstream& in, const std::string& line) {
-  double v = num(in, line);
+  double v = commandNumber(in, line);
   if (v < 0 || v != std::floor(v) || v > 1e7) throw std::runtime_error("not a count in: " + line);
   return static_cast<int>(v);
 }
 
-void noMore(std::istringstream& in, const std::string& line) {
-  std::string extra;
-  if (in >> extra) throw std::runtime_error("unexpected '" + extra + "' in: " + line);
-}
 }  // namespace
 
 void HeadlessApp::command(const std::string& raw, std::ostream& out) {
@@ -268,24 +255,24 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
 
   if (cmd == "frames") {
     int n = count(in, line);
-    noMore(in, line);
+    commandEnds(in, line);
     frames(n);
   } else if (cmd == "wait") {
-    double ms = num(in, line);
-    noMore(in, line);
+    double ms = commandNumber(in, line);
+    commandEnds(in, line);
     if (ms < 0) throw std::runtime_error("negative wait in: " + line);
     waitMs(ms);
   } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
-    double x = num(in, line), y = num(in, line);
-    noMore(in, line);
+    double x = commandNumber(in, line), y = commandNumber(in, line);
+    commandEnds(in, line);
     if (cmd == "press") press(x, y);
     else if (cmd == "move") move(x, y);
     else if (cmd == "release") release(x, y);
     else press(x, y), release(x, y);
   } else if (cmd == "drag") {
-    double x1 = num(in, line), y1 = num(in, line), x2 = num(in, line), y2 = num(in, line);
+    double x1 = commandNumber(in, line), y1 = commandNumber(in, line), x2 = commandNumber(in, line), y2 = commandNumber(in, line);
     int n = count(in, line);
-    noMore(in, line);
+    commandEnds(in, line);
     press(x1, y1);
     for (int i = 1; i <= n; ++i) {
       move(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
@@ -293,17 +280,17 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     }
     release(x2, y2);
   } else if (cmd == "accel") {
-    double ax = num(in, line), ay = num(in, line), az = num(in, line);
-    noMore(in, line);
+    double ax = commandNumber(in, line), ay = commandNumber(in, line), az = commandNumber(in, line);
+    commandEnds(in, line);
     accel_.x = ax, accel_.y = ay, accel_.z = az;
   } else if (cmd == "tilt") {
-    double deg = num(in, line);
-    noMore(in, line);
+    double deg = commandNumber(in, line);
+    commandEnds(in, line);
     double r = deg * M_PI / 180;
     accel_.x = std::sin(r), accel_.y = std::cos(r), accel_.z = 0;
   } else if (cmd == "shake") {
     int n = count(in, line);
-    noMore(in, line);
+    commandEnds(in, line);
     // Each sample swings well past the shake threshold, alternating sides.
     for (int i = 0; i < n; ++i) {
       double s = i % 2 ? -1.2 : 1.2;
@@ -311,10 +298,10 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
     }
     waitMs(50.0 * n);
   } else if (cmd == "state") {
-    noMore(in, line);
+    commandEnds(in, line);
     out << state() << '\n';
   } else if (cmd == "sounds") {
-    noMore(in, line);
+    commandEnds(in, line);
     Json j;
     j.beginArray();
     for (auto& p : audio_.take()) {
@@ -325,25 +312,25 @@ void HeadlessApp::command(const std::string& raw, std::ostream& out) {
   } else if (cmd == "shot") {
     std::string file;
     if (!(in >> file)) throw std::runtime_error("missing file in: " + line);
-    noMore(in, line);
+    commandEnds(in, line);
     if (!shot(file)) throw std::runtime_error("cannot write " + file);
   } else if (cmd == "profile") {
-    noMore(in, line);
+    commandEnds(in, line);
     Json j;
     j.beginObject();
     for (auto& [name, ms] : engine::Profiler::takeMedians()) j.field(name, ms);
     j.endObject();
     out << j.str() << '\n';
   } else if (cmd == "location") {
-    double lat = num(in, line), lon = num(in, line);
-    noMore(in, line);
+    double lat = commandNumber(in, line), lon = commandNumber(in, line);
+    commandEnds(in, line);
     if (location_.update) location_.update(lat, lon);
   } else if (isLabCommand(line)) {
     runLabCommand(line);
   } else if (cmd == "record") {
     std::string file;
     if (!(in >> file)) throw std::runtime_error("missing file in: " + line);
-    noMore(in, line);
+    commandEnds(in, line);
     if (file == "stop") {
       // The settings page's record button may have stopped it already.
       if (!Session::isRecording() && !stoppedByButton_) throw std::runtime_error("not recording in: " + line);

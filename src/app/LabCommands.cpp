@@ -31,21 +31,6 @@ std::string commandOf(const std::string& line) {
   return cmd;
 }
 
-double num(std::istringstream& in, const std::string& line) {
-  std::string tok;
-  if (!(in >> tok)) throw std::runtime_error("missing number in: " + line);
-  char* end = nullptr;
-  double v = std::strtod(tok.c_str(), &end);
-  if (end == tok.c_str() || end != tok.c_str() + tok.size() || !std::isfinite(v))
-    throw std::runtime_error("not a number '" + tok + "' in: " + line);
-  return v;
-}
-
-void noMore(std::istringstream& in, const std::string& line) {
-  std::string extra;
-  if (in >> extra) throw std::runtime_error("unexpected '" + extra + "' in: " + line);
-}
-
 const Chem& chemical(std::istringstream& in, const std::string& line) {
   std::string name;
   if (!(in >> name)) throw std::runtime_error("missing chemical in: " + line);
@@ -67,10 +52,25 @@ double optional(std::istringstream& in, const std::string& line, double fallback
   std::string rest;
   if (!(in >> rest)) return fallback;
   std::istringstream t(rest);
-  return num(t, line);
+  return commandNumber(t, line);
 }
 
 }  // namespace
+
+double commandNumber(std::istringstream& in, const std::string& line) {
+  std::string tok;
+  if (!(in >> tok)) throw std::runtime_error("missing number in: " + line);
+  char* end = nullptr;
+  double v = std::strtod(tok.c_str(), &end);
+  if (end == tok.c_str() || end != tok.c_str() + tok.size() || !std::isfinite(v))
+    throw std::runtime_error("not a number '" + tok + "' in: " + line);
+  return v;
+}
+
+void commandEnds(std::istringstream& in, const std::string& line) {
+  std::string extra;
+  if (in >> extra) throw std::runtime_error("unexpected '" + extra + "' in: " + line);
+}
 
 bool isLabCommand(const std::string& line) {
   std::string cmd = commandOf(line);
@@ -89,9 +89,9 @@ void runLabCommand(const std::string& raw) {
   in >> cmd;
   if (cmd == "pour") {
     const Chem& c = chemical(in, line);
-    double ml = num(in, line);
+    double ml = commandNumber(in, line);
     double temp = optional(in, line, 25);
-    noMore(in, line);
+    commandEnds(in, line);
     if (!root->lab.MainLiquid) throw std::runtime_error("no liquid in: " + line);
     // A solid poured would become a liquid of it: solids come as lumps. The shelf's
     // solutions (liquids of the table) pour with their water whatever their solute.
@@ -100,9 +100,9 @@ void runLabCommand(const std::string& raw) {
     root->lab.MainLiquid->addArriving(ml, &c, temp);
   } else if (cmd == "lump") {
     const Chem& c = chemical(in, line);
-    double grams = num(in, line), x = num(in, line), y = num(in, line);
+    double grams = commandNumber(in, line), x = commandNumber(in, line), y = commandNumber(in, line);
     double temp = optional(in, line, 0);  // 0: room temperature
-    noMore(in, line);
+    commandEnds(in, line);
     if (!(grams > 0)) throw std::runtime_error("a lump needs a positive amount in: " + line);
     // The registry's amount gives a body weighing kBodyShare of it; a lump at or below
     // the least a lump may weigh would vanish at its first step.
@@ -114,13 +114,13 @@ void runLabCommand(const std::string& raw) {
       lab.ledger->arrive(&c, lump->getMass());
   } else if (cmd == "gas") {
     const Chem& c = chemical(in, line);
-    noMore(in, line);
+    commandEnds(in, line);
     if (!root->lab.MainGas) throw std::runtime_error("no gas layer in: " + line);
     root->lab.MainGas->addArriving(&c, 10);
   } else if (cmd == "open") {
     std::string tool;
     if (!(in >> tool)) throw std::runtime_error("missing tool in: " + line);
-    noMore(in, line);
+    commandEnds(in, line);
     // The settings page's button of that tool, as a press on it would.
     static const std::map<std::string, std::string> buttons = {
         {"burner", "btnBurner"}, {"cooler", "btnCondensor"}, {"lid", "btnLid"},
@@ -132,7 +132,7 @@ void runLabCommand(const std::string& raw) {
   } else if (cmd == "help") {
     std::string page;
     if (!(in >> page)) throw std::runtime_error("missing page in: " + line);
-    noMore(in, line);
+    commandEnds(in, line);
     if (!root->MainSetting || !root->MainVideo) throw std::runtime_error("no help pages in: " + line);
     if (!root->MainVideo->pages.count(page))
       throw std::runtime_error("unknown help page '" + page + "' in: " + line);
@@ -141,7 +141,7 @@ void runLabCommand(const std::string& raw) {
     if (!root->MainSetting->isOpen) root->MainSetting->Open(true);
     root->MainSetting->press("help" + page);
   } else if (cmd == "locate") {
-    noMore(in, line);
+    commandEnds(in, line);
     if (!root->MainVideo || !root->MainVideo->isOpen) throw std::runtime_error("no help page shown in: " + line);
     if (!root->MainVideo->locate()) throw std::runtime_error("the page shown has no action button in: " + line);
   } else if (cmd == "receive") {
